@@ -1,0 +1,29 @@
+#ifndef KA_MATH_RANDOM_H
+#define KA_MATH_RANDOM_H
+
+// Random numbers from one process-wide linear congruential generator
+// (state * 214013 + 2531011, 15-bit output). It is the engine's own state,
+// so sequences are the same on every platform.
+class kaMathRandom
+{
+public:
+    virtual ~kaMathRandom() = default;
+
+    static float Rand();
+    static float Rand(float min, float max);
+    static int Rand(int n);
+    static int Rand(int min, int max);
+    static bool Decide(float probability);
+    static bool DecidePermill(int permill);
+    static bool DecidePercent(int percent);
+    // The engine never reseeds; these exist for callers that expect them.
+    static void Seed(int) {}
+    static void Trigger(int) {}
+
+    // The next 15-bit value (0 to 32767) and direct access to the state.
+    static int Next();
+    static void SetState(unsigned int state);
+    static unsigned int GetState();
+};
+
+#endif

@@ -1,0 +1,93 @@
+#include "engine/kaTessera.h"
+
+#include "engine/kaTimer.h"
+#include "engine/kaVideoSystem.h"
+
+#include <unzip.h>
+
+void* kaTessera::g_sDataFile = nullptr;
+
+kaTessera::kaTessera()
+    : m_frameDuration(0.0f), m_nextFrameTime(0), m_frameStart(0), m_frameRate(30)
+{
+    g_sDataFile = unzOpen("data.dat");
+}
+
+kaTessera::~kaTessera()
+{
+    if (g_sDataFile)
+    {
+        unzClose(g_sDataFile);
+        g_sDataFile = nullptr;
+    }
+}
+
+int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool fullScreen,
+                    int bitsPerPixel)
+{
+    if (!(subsystems & SUBSYSTEM_VIDEO))
+        return INIT_NO_VIDEO_BIT;
+
+    // A display that cannot be opened does not stop the engine; the caller
+    // asks the video system for its screen.
+    kaVideoSystem::GetInstance()->Init(width, height, fullScreen, bitsPerPixel);
+
+    // Not yet started here, each arriving with its own module: the audio
+    // device (SUBSYSTEM_AUDIO), the GUI system with its main screen
+    // (SUBSYSTEM_GUI), the mouse and keyboard (SUBSYSTEM_INPUT) and the
+    // event handler (SUBSYSTEM_EVENTS).
+
+    SetFrameRate(frameRate);
+    return INIT_OK;
+}
+
+void kaTessera::Quit()
+{
+    kaVideoSystem::GetInstance()->Quit();
+}
+
+void kaTessera::SetFrameRate(int framesPerSecond)
+{
+    kaTimer* timer = kaTimer::GetInstance();
+    // A rate of 0 or below means no limit, kept as a duration of 0.
+    m_frameDuration = framesPerSecond > 0 ? 1000.0f / static_cast<float>(framesPerSecond) : 0.0f;
+    m_nextFrameTime = timer->GetTicks() + static_cast<Uint32>(static_cast<int>(m_frameDuration));
+    m_frameStart = timer->GetTicks();
+    m_frameRate = framesPerSecond;
+}
+
+void kaTessera::WaitFrame()
+{
+    kaTimer* timer = kaTimer::GetInstance();
+    timer->GetTicks();
+    const Uint32 now = timer->GetTicks();
+    m_frameStart = now;
+    if (m_frameDuration <= 0.0f)
+        return;
+    if (now < m_nextFrameTime)
+        timer->SetDelay(m_nextFrameTime - now);
+    m_nextFrameTime = timer->GetTicks() + static_cast<Uint32>(static_cast<int>(m_frameDuration));
+}
+
+float kaTessera::GetLostFrames() const
+{
+    if (m_frameDuration <= 0.0f)
+        return 1.0f;
+    const Uint32 now = kaTimer::GetInstance()->GetTicks();
+    return static_cast<float>(now - m_frameStart) / m_frameDuration + 1.0f;
+}
+
+float kaTessera::GetRealFrameRate() const
+{
+    return static_cast<float>(m_frameRate) / GetLostFrames();
+}
+
+Uint8 kaTessera::GetApplicationStatus() const
+{
+    return SDL_GetAppState();
+}
+
+void kaTessera::ToggleFullscreen()
+{
+    kaVideoSystem::GetInstance()->ToggleFullscreen();
+}

@@ -1,0 +1,70 @@
+#ifndef KA_TESSERA_H
+#define KA_TESSERA_H
+
+#include "engine/kaSingleton.h"
+#include "engine/kaString.h"
+
+#include <SDL.h>
+
+// The engine object: starts the engine's services in a fixed order, hands
+// them out and shuts them down, and keeps an optional fixed frame clock.
+class kaTessera
+{
+public:
+    enum eSubsystem
+    {
+        SUBSYSTEM_VIDEO = 0x01,
+        SUBSYSTEM_AUDIO = 0x02,
+        SUBSYSTEM_GUI = 0x04,
+        SUBSYSTEM_INPUT = 0x10,
+        SUBSYSTEM_EVENTS = 0x20
+    };
+
+    // Result codes of Init: the bit of the step that failed, 0 on success.
+    enum eInitResult
+    {
+        INIT_OK = 0,
+        INIT_NO_VIDEO_BIT = 1,
+        INIT_NO_AUDIO = 2,
+        INIT_NO_GUI = 4,
+        INIT_NO_INPUT = 16,
+        INIT_NO_EVENTS = 32
+    };
+
+    kaTessera();
+    virtual ~kaTessera();
+
+    static kaTessera* GetInstance() { return kaSingleton<kaTessera>::GetInstance(); }
+
+    int Init(int subsystems, int frameRate, int width, int height, bool fullScreen, int bitsPerPixel);
+    void Quit();
+
+    void SetFrameRate(int framesPerSecond);
+    int GetFrameRate() const { return m_frameRate; }
+    // Sleeps until the next frame may start. The deadline is measured from
+    // the end of the wait, so time lost in a long frame is never made up.
+    void WaitFrame();
+    float GetLostFrames() const;
+    float GetRealFrameRate() const;
+
+    Uint8 GetApplicationStatus() const;
+    void ToggleFullscreen();
+
+    const kaString& GetSavePath() const { return m_savePath; }
+    void SetSavePath(const kaString& path) { m_savePath = path; }
+
+    // The zip data archive "data.dat", opened when the engine object is
+    // made; null when there is none.
+    static void* g_sDataFile;
+
+private:
+    kaString m_savePath;
+    float m_frameDuration;
+    Uint32 m_nextFrameTime;
+    Uint32 m_frameStart;
+    int m_frameRate;
+};
+
+static kaSingleton<kaTessera>::Guard s_kaTesseraGuard;
+
+#endif

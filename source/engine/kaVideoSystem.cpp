@@ -1,0 +1,117 @@
+#include "engine/kaVideoSystem.h"
+
+#include "engine/kaGuiSurface.h"
+
+#include <cstdio>
+
+kaVideoSystem::kaVideoSystem()
+    : m_screen(nullptr), m_width(-1), m_height(-1), m_bitsPerPixel(-1), m_fullScreen(false),
+      m_videoStarted(false)
+{
+}
+
+kaVideoSystem::~kaVideoSystem()
+{
+    Quit();
+}
+
+kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bitsPerPixel)
+{
+    Quit();
+    m_width = width;
+    m_height = height;
+    m_bitsPerPixel = bitsPerPixel;
+    m_fullScreen = fullScreen;
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == -1)
+        return nullptr;
+    m_videoStarted = true;
+    SDL_GetVideoInfo();
+    if (!SetMode(fullScreen ? SDL_FULLSCREEN : 0))
+        return nullptr;
+
+    std::printf("- SDL initialized: %dx%dx%dbpp, %s\n\n", width, height,
+                m_screen->GetSurface()->format->BitsPerPixel, fullScreen ? "Fullscreen" : "Windowed");
+    std::fflush(stdout);
+    return m_screen;
+}
+
+kaGuiSurface* kaVideoSystem::SetMode(Uint32 flags)
+{
+    // SDL owns the display surface; a failed mode change leaves no screen
+    // rather than a wrapper around nothing.
+    SDL_Surface* display = SDL_SetVideoMode(m_width, m_height, m_bitsPerPixel, flags);
+    if (!display)
+        return nullptr;
+    m_screen = new kaGuiSurface("screen", display);
+    return m_screen;
+}
+
+kaGuiSurface* kaVideoSystem::ToggleFullscreen()
+{
+    if (!m_videoStarted)
+        return nullptr;
+    ReleaseScreen();
+    m_fullScreen = !m_fullScreen;
+    if (SetMode(m_fullScreen ? SDL_FULLSCREEN : 0))
+        return m_screen;
+    // The other mode is not to be had: go back to the one that worked.
+    m_fullScreen = !m_fullScreen;
+    return SetMode(m_fullScreen ? SDL_FULLSCREEN : 0);
+}
+
+void kaVideoSystem::ReleaseScreen()
+{
+    if (!m_screen)
+        return;
+    m_screen->SetSurface(nullptr, false);
+    m_screen->DecRef();
+    m_screen = nullptr;
+}
+
+void kaVideoSystem::Quit()
+{
+    ReleaseScreen();
+    if (m_videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_videoStarted = false;
+}
+
+bool kaVideoSystem::Flip()
+{
+    if (!m_screen)
+        return true;
+    SDL_Surface* display = m_screen->GetSurface();
+    if (display->flags & SDL_DOUBLEBUF)
+    {
+        while (SDL_Flip(display) == -1)
+        {
+        }
+    }
+    else
+    {
+        SDL_UpdateRect(display, 0, 0, m_width, m_height);
+    }
+    return true;
+}
+
+void kaVideoSystem::FillScreen(Uint8 r, Uint8 g, Uint8 b)
+{
+    if (m_screen)
+        m_screen->Fill(nullptr, m_screen->MapRGB(r, g, b));
+}
+
+void kaVideoSystem::FillScreenRect(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b)
+{
+    if (!m_screen)
+        return;
+    SDL_Rect rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                  static_cast<Uint16>(h)};
+    m_screen->Fill(&rect, m_screen->MapRGB(r, g, b));
+}
+
+void kaVideoSystem::GetScreenResolution(int& width, int& height) const
+{
+    width = m_width;
+    height = m_height;
+}

@@ -1,0 +1,51 @@
+#ifndef KA_VIDEO_SYSTEM_H
+#define KA_VIDEO_SYSTEM_H
+
+#include "engine/kaSingleton.h"
+
+#include <SDL.h>
+
+class kaGuiSurface;
+
+// The process-wide display: video mode, the screen surface and showing frames.
+class kaVideoSystem
+{
+public:
+    kaVideoSystem();
+    virtual ~kaVideoSystem();
+
+    static kaVideoSystem* GetInstance() { return kaSingleton<kaVideoSystem>::GetInstance(); }
+
+    // Opens the display; null when SDL's video part cannot start or the mode
+    // cannot be set.
+    kaGuiSurface* Init(int width, int height, bool fullScreen, int bitsPerPixel);
+    kaGuiSurface* ToggleFullscreen();
+    void Quit();
+
+    bool Flip();
+    void FillScreen(Uint8 r, Uint8 g, Uint8 b);
+    void ClearScreen() { FillScreen(0, 0, 0); }
+    void FillScreenRect(int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b);
+    void Draw() {}
+
+    kaGuiSurface* GetScreenSurface() const { return m_screen; }
+    void GetScreenResolution(int& width, int& height) const;
+    int GetScreenResolutionX() const { return m_width; }
+    int GetScreenResolutionY() const { return m_height; }
+    bool IsFullscreen() const { return m_fullScreen; }
+
+private:
+    kaGuiSurface* SetMode(Uint32 flags);
+    void ReleaseScreen();
+
+    kaGuiSurface* m_screen;
+    int m_width;
+    int m_height;
+    int m_bitsPerPixel;
+    bool m_fullScreen;
+    bool m_videoStarted;
+};
+
+static kaSingleton<kaVideoSystem>::Guard s_kaVideoSystemGuard;
+
+#endif
