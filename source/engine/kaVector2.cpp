@@ -1,5 +1,7 @@
 #include "engine/kaVector2.h"
 
+#include "engine/kaFile.h"
+
 #include <cmath>
 
 namespace
@@ -134,4 +136,25 @@ void kaVector2::ToCartesian()
     const float a = m_x / DEGREES_PER_RADIAN;
     const float length = m_y;
     Set(std::cos(a) * length, std::sin(a) * length);
+}
+
+bool kaVector2::Read(kaFile* file)
+{
+    Clear();
+    if (!file)
+        return false;
+    float x = 0.0f;
+    if (!file->Read(x))
+        return false;
+    m_x = x;
+    float y = 0.0f;
+    if (!file->Read(y))
+        return false;
+    m_y = y;
+    return true;
+}
+
+bool kaVector2::Write(kaFile* file) const
+{
+    return file && file->Write(m_x) && file->Write(m_y);
 }

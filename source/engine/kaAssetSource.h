@@ -1,0 +1,43 @@
+#ifndef KA_ASSET_SOURCE_H
+#define KA_ASSET_SOURCE_H
+
+#include "engine/kaString.h"
+
+#include <SDL.h>
+
+// Where one asset's bytes come from. A loose file of the path wins, so single
+// assets can be replaced without rebuilding the data archive; otherwise the
+// archive member of the same path is read whole into memory and kept for as
+// long as this object lives (a decoder that streams from it, such as a font
+// or the music, keeps the object alive with it).
+class kaAssetSource
+{
+public:
+    explicit kaAssetSource(const char* path);
+    ~kaAssetSource();
+    kaAssetSource(const kaAssetSource&) = delete;
+    kaAssetSource& operator=(const kaAssetSource&) = delete;
+
+    // Read the loose file by GetPath().
+    bool IsLooseFile() const { return m_looseFile; }
+    bool IsInMemory() const { return m_data != nullptr; }
+    bool IsFound() const { return m_looseFile || m_data; }
+
+    const kaString& GetPath() const { return m_path; }
+    const unsigned char* GetData() const { return m_data; }
+    unsigned long GetSize() const { return m_size; }
+    // The text after the last "." of the path, the type hint for decoders;
+    // empty when the file name has none.
+    kaString GetTypeHint() const;
+    // A read-only stream over the member in memory; null for a loose file.
+    // The stream must be closed before this object goes.
+    SDL_RWops* OpenMemoryStream() const;
+
+private:
+    kaString m_path;
+    bool m_looseFile;
+    unsigned char* m_data;
+    unsigned long m_size;
+};
+
+#endif

@@ -1,0 +1,794 @@
+#include "engine/kaFile.h"
+
+#include "engine/kaExtendedFileSystem.h"
+#include "engine/kaTessera.h"
+#include "engine/kaVector2.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+
+namespace
+{
+// Decoded data grows in steps from this size, so a member whose header claims
+// more than it really holds never gets that claim allocated up front.
+const size_t FIRST_CHUNK = 65536;
+
+template <class T>
+T DecodeLittleEndian(const unsigned char* bytes, size_t count)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+        value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    return static_cast<T>(value);
+}
+
+void EncodeLittleEndian(uint64_t value, unsigned char* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// The little-endian image of an integer, width bytes long.
+template <class T>
+bool ReadImage(kaFile& file, T& value, size_t width)
+{
+    unsigned char bytes[8];
+    if (!file.Read(bytes, width))
+        return false;
+    value = DecodeLittleEndian<T>(bytes, width);
+    return true;
+}
+
+template <class T>
+bool WriteImage(kaFile& file, T value, size_t width)
+{
+    unsigned char bytes[8];
+    EncodeLittleEndian(static_cast<uint64_t>(value), bytes, width);
+    return file.Write(static_cast<const void*>(bytes), width);
+}
+
+bool CreateFolders(const kaString& folder)
+{
+    for (int i = 1; i <= folder.GetLength(); ++i)
+    {
+        if (i < folder.GetLength() && folder[i] != '/')
+            continue;
+        const kaString part = folder.Left(i);
+        struct stat info;
+        if (mkdir(part, 0777) != 0 && (stat(part, &info) != 0 || !S_ISDIR(info.st_mode)))
+            return false;
+    }
+    return true;
+}
+}
+
+kaFile::kaFile()
+    : m_handle(0), m_parsePos(0)
+{
+}
+
+kaFile::~kaFile()
+{
+    if (IsOpened())
+    {
+        Flush();
+        Close();
+    }
+}
+
+bool kaFile::XfsSetupOnDemand()
+{
+    kaExtendedFileSystem* xfs = kaExtendedFileSystem::GetInstance();
+    return xfs->IsSetup() || xfs->Setup();
+}
+
+bool kaFile::Open(const char* name, int mode)
+{
+    XfsSetupOnDemand();
+    if (IsOpened())
+    {
+        Flush();
+        Close();
+    }
+    kaExtendedFileSystem* xfs = kaExtendedFileSystem::GetInstance();
+    if (mode & OPEN_READ)
+        m_handle = xfs->OpenFile(name);
+    else if (mode & OPEN_WRITE)
+        m_handle = xfs->CreateFile(name);
+    else if (mode & OPEN_APPEND)
+        m_handle = xfs->AppendFile(name);
+    m_parsePos = 0;
+    return IsOpened();
+}
+
+bool kaFile::Close()
+{
+    XfsSetupOnDemand();
+    if (!IsOpened())
+        return false;
+    // The file system frees the entry even when closing reports an error, so
+    // the handle must not be kept: it may soon name another file.
+    const bool closed = kaExtendedFileSystem::GetInstance()->CloseFile(m_handle);
+    m_handle = 0;
+    return closed;
+}
+
+bool kaFile::Flush()
+{
+    XfsSetupOnDemand();
+    return IsOpened() && kaExtendedFileSystem::GetInstance()->Flush(m_handle);
+}
+
+bool kaFile::Read(void* buffer, unsigned long size)
+{
+    XfsSetupOnDemand();
+    // A short read would hand back bytes that were never filled in.
+    if (!IsOpened() || size > GetSize() - GetFilePointerPos())
+        return false;
+    return kaExtendedFileSystem::GetInstance()->ReadFile(m_handle, buffer, size);
+}
+
+unsigned long kaFile::ReadRaw(void* buffer, unsigned long size, int count)
+{
+    XfsSetupOnDemand();
+    if (!IsOpened() || count <= 0)
+        return 0;
+    const unsigned long left = GetSize() - GetFilePointerPos();
+    const unsigned long wanted = std::min(size * static_cast<unsigned long>(count), left);
+    if (wanted == 0)
+        return 0;
+    kaExtendedFileSystem::GetInstance()->ReadFile(m_handle, buffer, wanted);
+    return wanted;
+}
+
+bool kaFile::Write(const void* buffer, unsigned long size)
+{
+    XfsSetupOnDemand();
+    return IsOpened() && kaExtendedFileSystem::GetInstance()->WriteFile(m_handle, buffer, size);
+}
+
+unsigned long kaFile::WriteRaw(void* buffer, unsigned long size, int count)
+{
+    if (count <= 0)
+        return 0;
+    const unsigned long total = size * static_cast<unsigned long>(count);
+    return Write(buffer, total) ? total : 0;
+}
+
+bool kaFile::Read(char& value)
+{
+    return ReadImage(*this, value, 1);
+}
+
+bool kaFile::Write(char value)
+{
+    return WriteImage(*this, value, 1);
+}
+
+bool kaFile::Read(short& value)
+{
+    return ReadImage(*this, value, 2);
+}
+
+bool kaFile::Write(short value)
+{
+    return WriteImage(*this, value, 2);
+}
+
+bool kaFile::Read(unsigned short& value)
+{
+    return ReadImage(*this, value, 2);
+}
+
+bool kaFile::Write(unsigned short value)
+{
+    return WriteImage(*this, value, 2);
+}
+
+bool kaFile::Read(unsigned int& value)
+{
+    return ReadImage(*this, value, 4);
+}
+
+bool kaFile::Write(unsigned int value)
+{
+    return WriteImage(*this, value, 4);
+}
+
+bool kaFile::Read(unsigned long& value)
+{
+    return ReadImage(*this, value, 4);
+}
+
+bool kaFile::Write(unsigned long value)
+{
+    return WriteImage(*this, value, 4);
+}
+
+bool kaFile::Read(bool& value)
+{
+    char byte = 0;
+    if (!Read(byte))
+        return false;
+    value = byte != 0;
+    return true;
+}
+
+bool kaFile::Write(bool value)
+{
+    return Write(static_cast<char>(value ? 1 : 0));
+}
+
+// Signed values go through their 32-bit image, so that a long stays 4 bytes
+// and a negative value comes back sign-extended.
+bool kaFile::Read(int& value)
+{
+    unsigned int image = 0;
+    if (!Read(image))
+        return false;
+    value = static_cast<int32_t>(image);
+    return true;
+}
+
+bool kaFile::Write(int value)
+{
+    return Write(static_cast<unsigned int>(value));
+}
+
+bool kaFile::Read(long& value)
+{
+    int image = 0;
+    if (!Read(image))
+        return false;
+    value = image;
+    return true;
+}
+
+bool kaFile::Write(long value)
+{
+    return Write(static_cast<unsigned int>(static_cast<int32_t>(value)));
+}
+
+bool kaFile::Read(float& value)
+{
+    unsigned int image = 0;
+    if (!Read(image))
+        return false;
+    std::memcpy(&value, &image, sizeof(value));
+    return true;
+}
+
+bool kaFile::Write(float value)
+{
+    unsigned int image = 0;
+    std::memcpy(&image, &value, sizeof(image));
+    return Write(image);
+}
+
+bool kaFile::Read(double& value)
+{
+    unsigned char bytes[8];
+    if (!Read(bytes, sizeof(bytes)))
+        return false;
+    const uint64_t image = DecodeLittleEndian<uint64_t>(bytes, sizeof(bytes));
+    std::memcpy(&value, &image, sizeof(value));
+    return true;
+}
+
+bool kaFile::Write(double value)
+{
+    uint64_t image = 0;
+    std::memcpy(&image, &value, sizeof(image));
+    unsigned char bytes[8];
+    EncodeLittleEndian(image, bytes, sizeof(bytes));
+    return Write(bytes, sizeof(bytes));
+}
+
+bool kaFile::Read(kaVector2& value)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!Read(x))
+        return false;
+    value.SetX(x);
+    if (!Read(y))
+        return false;
+    value.SetY(y);
+    return true;
+}
+
+bool kaFile::Write(const kaVector2& value)
+{
+    return Write(value.GetX()) && Write(value.GetY());
+}
+
+bool kaFile::Read(kaString& value)
+{
+    int length = 0;
+    if (!Read(length))
+        return false;
+    if (length <= 0)
+        return true;
+    // A damaged length cannot ask for more than the file still holds.
+    if (static_cast<unsigned long>(length) > GetSize() - GetFilePointerPos())
+        return false;
+    char* buffer = value.GetBuffer(length);
+    if (!Read(buffer, static_cast<unsigned long>(length)))
+    {
+        value.ReleaseBuffer(0);
+        return false;
+    }
+    value.ReleaseBuffer(length);
+    return true;
+}
+
+bool kaFile::Write(const kaString& value)
+{
+    const int length = value.GetLength();
+    if (!Write(length))
+        return false;
+    return length <= 0 || Write(value.GetString(), static_cast<unsigned long>(length));
+}
+
+void kaFile::RememberParsePos()
+{
+    m_parsePos = static_cast<uint32_t>(GetFilePointerPos());
+}
+
+bool kaFile::ReadAscii(char& value, bool skipWhiteSpace)
+{
+    for (;;)
+    {
+        char c = 0;
+        if (!Read(c))
+            return false;
+        if (c == '/')
+        {
+            const unsigned long afterSlash = GetFilePointerPos();
+            char next = 0;
+            if (Read(next) && next == '/')
+            {
+                // A comment runs to the end of its line, whatever bytes it
+                // holds, so comments in any encoding are skipped whole.
+                do
+                {
+                    if (!Read(next))
+                        return false;
+                } while (next != '\n' && next != '\r');
+                skipWhiteSpace = true;
+                continue;
+            }
+            SetFilePointerPos(afterSlash);
+        }
+        else if (skipWhiteSpace && (c == '\t' || c == '\n' || c == '\r' || c == ' '))
+        {
+            continue;
+        }
+        value = c;
+        return true;
+    }
+}
+
+bool kaFile::ReadNumberToken(char* token, int limit, char delimiter)
+{
+    RememberParsePos();
+    char c = 0;
+    if (!ReadAscii(c, true))
+        return false;
+    int length = 0;
+    while (c != delimiter)
+    {
+        if (length == limit)
+            return false;
+        token[length++] = c;
+        if (!ReadAscii(c, false))
+            return false;
+    }
+    token[length] = '\0';
+    return true;
+}
+
+bool kaFile::ReadAscii(int& value, char delimiter)
+{
+    char token[8];
+    if (!ReadNumberToken(token, 7, delimiter))
+        return false;
+    int parsed = 0;
+    if (std::sscanf(token, "%i", &parsed) == 1)
+        value = parsed;
+    return true;
+}
+
+bool kaFile::ReadAscii(long& value, char delimiter)
+{
+    char token[16];
+    if (!ReadNumberToken(token, 15, delimiter))
+        return false;
+    long parsed = 0;
+    if (std::sscanf(token, "%li", &parsed) == 1)
+        value = parsed;
+    return true;
+}
+
+bool kaFile::ReadAscii(unsigned long& value, char delimiter)
+{
+    char token[16];
+    if (!ReadNumberToken(token, 15, delimiter))
+        return false;
+    // Written through the signed form, so -1 stands for 4294967295.
+    long parsed = 0;
+    if (std::sscanf(token, "%li", &parsed) == 1)
+        value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+bool kaFile::ReadAscii(float& value, char delimiter)
+{
+    char token[16];
+    if (!ReadNumberToken(token, 15, delimiter))
+        return false;
+    float parsed = 0.0f;
+    if (std::sscanf(token, "%f", &parsed) == 1)
+        value = parsed;
+    return true;
+}
+
+bool kaFile::ReadAscii(kaString& value)
+{
+    RememberParsePos();
+    value.Empty();
+    char c = 0;
+    for (;;)
+    {
+        if (!Read(c))
+            return false;
+        if (c == '"')
+            break;
+        if (c == '\\')
+        {
+            if (!Read(c))
+                return false;
+            switch (c)
+            {
+            case '"':
+            case '\'':
+            case '\\':
+                break;
+            case 'a':
+                c = '\a';
+                break;
+            case 'b':
+                c = '\b';
+                break;
+            case 'f':
+                c = '\f';
+                break;
+            case 'n':
+                c = '\n';
+                break;
+            case 'r':
+                c = '\r';
+                break;
+            case 't':
+                c = '\t';
+                break;
+            case 'v':
+                c = '\v';
+                break;
+            default:
+                value += '\\';
+                break;
+            }
+        }
+        value += c;
+    }
+    do
+    {
+        if (!Read(c))
+            return false;
+    } while (c != ';');
+    return true;
+}
+
+bool kaFile::ReadConstAscii(char c)
+{
+    RememberParsePos();
+    char read = 0;
+    return ReadAscii(read, true) && read == c;
+}
+
+bool kaFile::ReadConstAscii(const kaString& text)
+{
+    RememberParsePos();
+    const uint32_t start = m_parsePos;
+    bool matched = true;
+    for (int i = 0; matched && i < text.GetLength(); ++i)
+        matched = ReadConstAscii(text[i]);
+    // StepBack after a keyword returns to where the keyword began.
+    m_parsePos = start;
+    return matched;
+}
+
+bool kaFile::WriteAscii(int value)
+{
+    return Printf("%i; ", value);
+}
+
+bool kaFile::WriteAscii(long value)
+{
+    return Printf("%li; ", value);
+}
+
+bool kaFile::WriteAscii(unsigned long value)
+{
+    return Printf("%i; ", static_cast<int32_t>(static_cast<uint32_t>(value)));
+}
+
+bool kaFile::WriteAscii(float value)
+{
+    return Printf("%.4f; ", value);
+}
+
+bool kaFile::WriteAscii(char value)
+{
+    switch (value)
+    {
+    case '\t':
+        return Printf("'\\t'; ");
+    case '\n':
+        return Printf("'\\n'; ");
+    case '\r':
+        return Printf("'\\r'; ");
+    default:
+        return Write('\'') && Write(value) && Printf("'; ");
+    }
+}
+
+bool kaFile::WriteAscii(const kaString& value)
+{
+    return Write('"') && WriteConstAscii(value) && Printf("\"; ");
+}
+
+bool kaFile::WriteConstAscii(char c)
+{
+    if (c == '\n')
+        return Write('\r') && Write('\n');
+    return Write(c);
+}
+
+bool kaFile::WriteConstAscii(const kaString& text)
+{
+    return Write(text.GetString(), static_cast<unsigned long>(text.GetLength()));
+}
+
+bool kaFile::Printf(const char* format, ...)
+{
+    XfsSetupOnDemand();
+    if (!IsOpened())
+        return false;
+    va_list args;
+    va_start(args, format);
+    const bool result = kaExtendedFileSystem::GetInstance()->VPrintf(m_handle, format, args);
+    va_end(args);
+    return result;
+}
+
+bool kaFile::ReadLine(void* buffer, unsigned int size)
+{
+    if (!buffer || size == 0)
+        return false;
+    char* text = static_cast<char*>(buffer);
+    unsigned int stored = 0;
+    char c = 0;
+    bool lookAhead = false;
+    for (;;)
+    {
+        if (stored == size - 1)
+        {
+            lookAhead = true;
+            break;
+        }
+        if (!Read(c))
+        {
+            text[stored] = '\0';
+            return false;
+        }
+        if (c == '\0' || c == '\n')
+            break;
+        if (c == '\r')
+        {
+            lookAhead = true;
+            break;
+        }
+        text[stored++] = c;
+    }
+    text[stored] = '\0';
+    // Only a carriage return, or a line cut by the buffer, may be followed by
+    // the line feed that still belongs to it; a line feed after a line feed
+    // is an empty line of its own.
+    if (lookAhead)
+    {
+        const unsigned long position = GetFilePointerPos();
+        if (Read(c) && c != '\n')
+            SetFilePointerPos(position);
+    }
+    return true;
+}
+
+bool kaFile::IsEof()
+{
+    XfsSetupOnDemand();
+    return IsOpened() && kaExtendedFileSystem::GetInstance()->IsEof(m_handle);
+}
+
+bool kaFile::SetFilePointerPos(unsigned long position)
+{
+    XfsSetupOnDemand();
+    return IsOpened() && kaExtendedFileSystem::GetInstance()->Seek(m_handle, position);
+}
+
+bool kaFile::Skip(long distance)
+{
+    XfsSetupOnDemand();
+    return IsOpened() && kaExtendedFileSystem::GetInstance()->SeekCurrent(m_handle, distance);
+}
+
+unsigned long kaFile::GetFilePointerPos()
+{
+    XfsSetupOnDemand();
+    return IsOpened() ? kaExtendedFileSystem::GetInstance()->Tell(m_handle) : 0;
+}
+
+unsigned long kaFile::GetSize()
+{
+    XfsSetupOnDemand();
+    return IsOpened() ? kaExtendedFileSystem::GetInstance()->GetFileSize(m_handle) : 0;
+}
+
+bool kaFile::StepBack()
+{
+    return SetFilePointerPos(m_parsePos);
+}
+
+bool kaFile::FileExists(const char* path)
+{
+    XfsSetupOnDemand();
+    return kaExtendedFileSystem::GetInstance()->FileExists(path);
+}
+
+unsigned char* kaFile::OpenCompressedFile(const kaString& name)
+{
+    unzFile archive = kaTessera::g_sDataFile;
+    if (!archive || name.IsEmpty())
+        return nullptr;
+    const int caseInsensitive = 2;
+    if (unzLocateFile(archive, name, caseInsensitive) != UNZ_OK)
+        return nullptr;
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(archive) != UNZ_OK)
+        return nullptr;
+
+    // The archive is outside input: its claimed size is only trusted as far
+    // as the member really decodes, and a member that falls short is refused.
+    const size_t claimed = info.uncompressed_size;
+    size_t capacity = std::min(claimed, FIRST_CHUNK);
+    size_t filled = 0;
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(capacity + 1));
+    while (buffer && filled < claimed)
+    {
+        if (filled == capacity)
+        {
+            capacity = std::min(claimed, capacity * 2);
+            unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer, capacity + 1));
+            if (!grown)
+            {
+                std::free(buffer);
+                buffer = nullptr;
+                break;
+            }
+            buffer = grown;
+        }
+        const size_t chunk = std::min<size_t>(capacity - filled, 1u << 30);
+        const int read = unzReadCurrentFile(archive, buffer + filled, static_cast<unsigned>(chunk));
+        if (read <= 0)
+            break;
+        filled += static_cast<size_t>(read);
+    }
+    if (!buffer || filled != claimed)
+    {
+        std::free(buffer);
+        unzCloseCurrentFile(archive);
+        return nullptr;
+    }
+    buffer[filled] = '\0';
+    return buffer;
+}
+
+char* kaFile::OpenCompressedTextFile(const kaString& name)
+{
+    return reinterpret_cast<char*>(OpenCompressedFile(name));
+}
+
+unsigned long kaFile::GetOpenCompressedFileSize()
+{
+    unzFile archive = kaTessera::g_sDataFile;
+    unz_file_info info;
+    if (!archive || unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return 0;
+    return info.uncompressed_size;
+}
+
+void kaFile::CloseCompressedFile(unsigned char* buffer, bool freeBuffer)
+{
+    if (kaTessera::g_sDataFile)
+        unzCloseCurrentFile(kaTessera::g_sDataFile);
+    if (freeBuffer)
+        std::free(buffer);
+}
+
+void kaFile::CloseCompressedTextFile(char* buffer, bool freeBuffer)
+{
+    CloseCompressedFile(reinterpret_cast<unsigned char*>(buffer), freeBuffer);
+}
+
+bool kaFile::DecompressFileToHd(const kaString& name, bool createFolder)
+{
+    unsigned char* buffer = OpenCompressedFile(name);
+    if (!buffer)
+        return false;
+    const unsigned long size = GetOpenCompressedFileSize();
+    const int slash = name.ReverseFind('/');
+    bool written = !createFolder || slash <= 0 || CreateFolders(name.Left(slash));
+    if (written)
+    {
+        FILE* file = std::fopen(name, "wb");
+        written = file && std::fwrite(buffer, 1, size, file) == size;
+        if (file && std::fclose(file) != 0)
+            written = false;
+    }
+    CloseCompressedFile(buffer, true);
+    return written;
+}
+
+bool kaFile::DeleteFileFromHd(const kaString& name, bool removeFolder)
+{
+    if (name.IsEmpty())
+        return false;
+    const bool deleted = std::remove(name) == 0;
+    const int slash = name.ReverseFind('/');
+    // rmdir leaves a folder that still holds files.
+    if (removeFolder && slash > 0)
+        rmdir(name.Left(slash));
+    return deleted;
+}
+
+kaString kaFile::AddFileExtention(const char* base, int type)
+{
+    kaString name(base);
+    name += GetFileExtention(type);
+    return name;
+}
+
+const char* kaFile::GetFileExtention(int type)
+{
+    switch (type)
+    {
+    case 0:
+        return ".png";
+    case 1:
+        return ".wav";
+    case 2:
+        return ".mp3";
+    case 3:
+        return ".fmp";
+    default:
+        return "0";
+    }
+}
