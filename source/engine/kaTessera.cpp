@@ -1,14 +1,20 @@
 #include "engine/kaTessera.h"
 
+#include "engine/kaEventHandler.h"
+#include "engine/kaKeyboard.h"
+#include "engine/kaMouse.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
 
 #include <unzip.h>
 
+#include <new>
+
 void* kaTessera::g_sDataFile = nullptr;
 
 kaTessera::kaTessera()
-    : m_frameDuration(0.0f), m_nextFrameTime(0), m_frameStart(0), m_frameRate(30)
+    : m_mouse(nullptr), m_keyboard(nullptr), m_eventHandler(nullptr), m_frameDuration(0.0f),
+      m_nextFrameTime(0), m_frameStart(0), m_frameRate(30)
 {
     g_sDataFile = unzOpen("data.dat");
 }
@@ -33,9 +39,28 @@ int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool f
     kaVideoSystem::GetInstance()->Init(width, height, fullScreen, bitsPerPixel);
 
     // Not yet started here, each arriving with its own module: the audio
-    // device (SUBSYSTEM_AUDIO), the GUI system with its main screen
-    // (SUBSYSTEM_GUI), the mouse and keyboard (SUBSYSTEM_INPUT) and the
-    // event handler (SUBSYSTEM_EVENTS).
+    // device (SUBSYSTEM_AUDIO) and the GUI system with its main screen
+    // (SUBSYSTEM_GUI).
+
+    if (subsystems & SUBSYSTEM_INPUT)
+    {
+        // The mouse gets its cursor sprite once sprites exist; until then
+        // the system cursor is shown.
+        if (!m_mouse)
+            m_mouse = new (std::nothrow) kaMouse();
+        if (!m_keyboard)
+            m_keyboard = new (std::nothrow) kaKeyboard();
+        if (!m_mouse || !m_keyboard)
+            return INIT_NO_INPUT;
+    }
+
+    if (subsystems & SUBSYSTEM_EVENTS)
+    {
+        if (!m_eventHandler)
+            m_eventHandler = new (std::nothrow) kaEventHandler();
+        if (!m_eventHandler)
+            return INIT_NO_EVENTS;
+    }
 
     SetFrameRate(frameRate);
     return INIT_OK;
@@ -43,6 +68,17 @@ int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool f
 
 void kaTessera::Quit()
 {
+    // Destroying the mouse shows the system cursor again, so it goes before
+    // the display.
+    delete m_mouse;
+    m_mouse = nullptr;
+    // The GUI system shuts down here, between the mouse and the keyboard.
+    delete m_keyboard;
+    m_keyboard = nullptr;
+    // Events still queued are discarded.
+    delete m_eventHandler;
+    m_eventHandler = nullptr;
+    // The audio device closes here, before the display.
     kaVideoSystem::GetInstance()->Quit();
 }
 

@@ -6,6 +6,10 @@
 
 #include <SDL.h>
 
+class kaEventHandler;
+class kaKeyboard;
+class kaMouse;
+
 // The engine object: starts the engine's services in a fixed order, hands
 // them out and shuts them down, and keeps an optional fixed frame clock.
 class kaTessera
@@ -47,6 +51,11 @@ public:
     float GetLostFrames() const;
     float GetRealFrameRate() const;
 
+    // Null where the subsystem was not started.
+    kaMouse* GetMouse() const { return m_mouse; }
+    kaKeyboard* GetKeyboard() const { return m_keyboard; }
+    kaEventHandler* GetEventHandler() const { return m_eventHandler; }
+
     Uint8 GetApplicationStatus() const;
     void ToggleFullscreen();
 
@@ -58,6 +67,9 @@ public:
     static void* g_sDataFile;
 
 private:
+    kaMouse* m_mouse;
+    kaKeyboard* m_keyboard;
+    kaEventHandler* m_eventHandler;
     kaString m_savePath;
     float m_frameDuration;
     Uint32 m_nextFrameTime;
