@@ -1,0 +1,553 @@
+#include "engine/kaFile.h"
+
+#include "engine/kaAssetSource.h"
+#include "engine/kaFileTestSupport.h"
+#include "engine/kaTessera.h"
+#include "engine/kaVector2.h"
+
+#include <gtest/gtest.h>
+#include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Files written or read by one test, all inside its own scratch folder.
+class kaFileFixture : public testing::Test
+{
+protected:
+    std::string Written(const std::function<void(kaFile&)>& write)
+    {
+        const std::string path = m_scratch / ("w" + std::to_string(m_next++));
+        kaFile file;
+        EXPECT_TRUE(file.Open(path.c_str(), kaFile::OPEN_WRITE));
+        write(file);
+        EXPECT_TRUE(file.Close());
+        return ReadDiskFile(path);
+    }
+
+    void OpenWith(kaFile& file, const std::string& bytes)
+    {
+        const std::string path = m_scratch / ("r" + std::to_string(m_next++));
+        WriteDiskFile(path, bytes);
+        ASSERT_TRUE(file.Open(path.c_str(), kaFile::OPEN_READ));
+    }
+
+    ScratchFolder m_scratch;
+    int m_next = 0;
+};
+
+struct ZipMember
+{
+    std::string name;
+    std::string data;
+};
+
+// Points the engine's data archive handle at a zip built by the test and
+// puts the previous one back afterwards.
+class DataArchive
+{
+public:
+    DataArchive(const std::string& path, const std::vector<ZipMember>& members)
+        : m_previous(kaTessera::g_sDataFile)
+    {
+        zipFile zip = zipOpen(path.c_str(), 0);
+        EXPECT_NE(zip, nullptr);
+        for (const ZipMember& member : members)
+        {
+            zip_fileinfo info;
+            std::memset(&info, 0, sizeof(info));
+            EXPECT_EQ(zipOpenNewFileInZip(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                      ZIP_OK);
+            EXPECT_EQ(zipWriteInFileInZip(zip, member.data.data(), static_cast<unsigned>(member.data.size())),
+                      ZIP_OK);
+            EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+        }
+        // A stored member whose header claims far more bytes than it holds.
+        zip_fileinfo info;
+        std::memset(&info, 0, sizeof(info));
+        EXPECT_EQ(zipOpenNewFileInZip2(zip, "liar.bin", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+        EXPECT_EQ(zipWriteInFileInZip(zip, "0123456789", 10), ZIP_OK);
+        EXPECT_EQ(zipCloseFileInZipRaw(zip, 1000000000ul, crc32(0, reinterpret_cast<const Bytef*>("0123456789"), 10)),
+                  ZIP_OK);
+        EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        kaTessera::g_sDataFile = unzOpen(path.c_str());
+        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
+    }
+    ~DataArchive()
+    {
+        if (kaTessera::g_sDataFile)
+            unzClose(kaTessera::g_sDataFile);
+        kaTessera::g_sDataFile = m_previous;
+    }
+    DataArchive(const DataArchive&) = delete;
+    DataArchive& operator=(const DataArchive&) = delete;
+
+private:
+    void* m_previous;
+};
+
+std::string BufferText(const unsigned char* buffer, unsigned long size)
+{
+    return buffer ? std::string(reinterpret_cast<const char*>(buffer), size) : "<null>";
+}
+}
+
+TEST_F(kaFileFixture, TextRecordIsWrittenByteForByte)
+{
+    EXPECT_EQ(Written([](kaFile& f) {
+                  EXPECT_TRUE(f.WriteAscii(42));
+                  EXPECT_TRUE(f.WriteAscii(1.5f));
+                  EXPECT_TRUE(f.WriteAscii(kaString("abc")));
+              }),
+              "42; 1.5000; \"abc\"; ");
+
+    EXPECT_EQ(Written([](kaFile& f) {
+                  f.WriteAscii('\t');
+                  f.WriteAscii('q');
+                  f.WriteAscii('\n');
+                  f.WriteAscii(-7L);
+                  f.WriteAscii(4294967295ul);
+                  f.WriteAscii(kaString());
+                  f.WriteAscii(kaString("say \"hi\""));
+              }),
+              "'\\t'; 'q'; '\\n'; -7; -1; \"\"; \"say \"hi\"\"; ");
+
+    EXPECT_EQ(Written([](kaFile& f) {
+                  f.WriteConstAscii('\t');
+                  f.WriteConstAscii('\n');
+                  f.WriteConstAscii('x');
+                  f.WriteConstAscii(kaString("KEY"));
+                  f.Printf("%03d|", 5);
+              }),
+              "\t\r\nxKEY005|");
+}
+
+TEST_F(kaFileFixture, NumberTokensSkipSpaceAndCommentsAndRefuseOverlongText)
+{
+    struct Case
+    {
+        const char* input;
+        bool result;
+        int value;
+    };
+    const Case cases[] = {
+        {"  // note\n 17;", true, 17},
+        {"\t\r\n-3;", true, -3},
+        {"0x10;", true, 16},
+        {"// a\n// b\r\n5 ;", true, 5},
+        {"abc;", true, 99},
+        {";", true, 99},
+        {"1234567;", true, 1234567},
+        {"12345678;", false, 99},
+        {"12", false, 99},
+        {"// only a comment", false, 99},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        kaFile file;
+        OpenWith(file, c.input);
+        int value = 99;
+        EXPECT_EQ(file.ReadAscii(value, ';'), c.result);
+        EXPECT_EQ(value, c.value);
+    }
+
+    kaFile file;
+    OpenWith(file, "123456789012345; 1234567890123456; -1; 2.25; x;");
+    long big = 0;
+    EXPECT_TRUE(file.ReadAscii(big, ';'));
+    EXPECT_EQ(big, 123456789012345L);
+    EXPECT_FALSE(file.ReadAscii(big, ';'));
+    EXPECT_TRUE(file.SetFilePointerPos(35));
+    unsigned long unsignedValue = 0;
+    EXPECT_TRUE(file.ReadAscii(unsignedValue, ';'));
+    EXPECT_EQ(unsignedValue, 4294967295ul);
+    float f = 0.0f;
+    EXPECT_TRUE(file.ReadAscii(f, ';'));
+    EXPECT_FLOAT_EQ(f, 2.25f);
+    EXPECT_TRUE(file.ReadAscii(f, ';'));
+    EXPECT_FLOAT_EQ(f, 2.25f);
+}
+
+TEST_F(kaFileFixture, ScannerTreatsALoneSlashAsATextByte)
+{
+    kaFile file;
+    OpenWith(file, "/x// caf\xc3\xa9 \x80 comment\nZ");
+    char c = 0;
+    ASSERT_TRUE(file.ReadAscii(c, true));
+    EXPECT_EQ(c, '/');
+    EXPECT_EQ(file.GetFilePointerPos(), 1u);
+    ASSERT_TRUE(file.ReadAscii(c, false));
+    EXPECT_EQ(c, 'x');
+    // A comment ends at its line end, whatever bytes it holds.
+    ASSERT_TRUE(file.ReadAscii(c, false));
+    EXPECT_EQ(c, 'Z');
+    EXPECT_FALSE(file.ReadAscii(c, true));
+
+    kaFile spaces;
+    OpenWith(spaces, " \t q");
+    ASSERT_TRUE(spaces.ReadAscii(c, false));
+    EXPECT_EQ(c, ' ');
+    ASSERT_TRUE(spaces.ReadAscii(c, true));
+    EXPECT_EQ(c, 'q');
+}
+
+TEST_F(kaFileFixture, QuotedStringsDecodeEscapesAndSkipToTheSemicolon)
+{
+    kaFile file;
+    OpenWith(file, "a\\\"b\\\\c\\td\\qe\\n\" junk ;\"unterminated");
+    kaString text("old");
+    ASSERT_TRUE(file.ReadAscii(text));
+    EXPECT_STREQ(text.GetString(), "a\"b\\c\td\\qe\n");
+    EXPECT_FALSE(file.ReadAscii(text));
+    EXPECT_TRUE(file.StepBack());
+    EXPECT_EQ(file.GetFilePointerPos(), 23u);
+}
+
+TEST_F(kaFileFixture, WrittenRecordReadsBack)
+{
+    const std::string path = m_scratch / "record.txt";
+    {
+        kaFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), kaFile::OPEN_WRITE));
+        file.WriteConstAscii(kaString("SPRITE // the header\n"));
+        file.WriteAscii(-12);
+        file.WriteAscii(0.125f);
+        file.WriteAscii(kaString("name with spaces"));
+        file.WriteAscii(123456789L);
+    }
+    kaFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), kaFile::OPEN_READ));
+    EXPECT_FALSE(file.ReadConstAscii(kaString("SPRITZ")));
+    EXPECT_TRUE(file.StepBack());
+    EXPECT_EQ(file.GetFilePointerPos(), 0u);
+    EXPECT_TRUE(file.ReadConstAscii(kaString("SPRITE")));
+    int i = 0;
+    float f = 0.0f;
+    kaString s;
+    long l = 0;
+    EXPECT_TRUE(file.ReadAscii(i, ';'));
+    EXPECT_TRUE(file.ReadAscii(f, ';'));
+    EXPECT_TRUE(file.ReadConstAscii('"'));
+    EXPECT_TRUE(file.ReadAscii(s));
+    EXPECT_TRUE(file.ReadAscii(l, ';'));
+    EXPECT_EQ(i, -12);
+    EXPECT_FLOAT_EQ(f, 0.125f);
+    EXPECT_STREQ(s.GetString(), "name with spaces");
+    EXPECT_EQ(l, 123456789L);
+    char c = 0;
+    EXPECT_FALSE(file.ReadAscii(c, true));
+    EXPECT_TRUE(file.IsEof());
+}
+
+TEST_F(kaFileFixture, ReadLineStopsAtLineEndsAndCutsLongLines)
+{
+    kaFile file;
+    OpenWith(file, std::string("abcdef\nab\r\ncd\n\nx\0y", 18));
+    char line[16];
+    ASSERT_TRUE(file.ReadLine(line, 4));
+    EXPECT_STREQ(line, "abc");
+    EXPECT_EQ(file.GetFilePointerPos(), 3u);
+    ASSERT_TRUE(file.ReadLine(line, 4));
+    EXPECT_STREQ(line, "def");
+    ASSERT_TRUE(file.ReadLine(line, sizeof(line)));
+    EXPECT_STREQ(line, "ab");
+    ASSERT_TRUE(file.ReadLine(line, sizeof(line)));
+    EXPECT_STREQ(line, "cd");
+    // An empty line is a line, not part of the previous line's end.
+    ASSERT_TRUE(file.ReadLine(line, sizeof(line)));
+    EXPECT_STREQ(line, "");
+    ASSERT_TRUE(file.ReadLine(line, sizeof(line)));
+    EXPECT_STREQ(line, "x");
+    EXPECT_FALSE(file.ReadLine(line, sizeof(line)));
+    EXPECT_STREQ(line, "y");
+    EXPECT_FALSE(file.ReadLine(nullptr, 4));
+    EXPECT_FALSE(file.ReadLine(line, 0));
+
+    kaFile crlf;
+    OpenWith(crlf, "ab\r\ncd");
+    ASSERT_TRUE(crlf.ReadLine(line, sizeof(line)));
+    EXPECT_STREQ(line, "ab");
+    EXPECT_FALSE(crlf.ReadLine(line, sizeof(line)));
+    EXPECT_STREQ(line, "cd");
+}
+
+TEST_F(kaFileFixture, BinaryValuesAreLittleEndianImagesOfFixedWidth)
+{
+    const std::string bytes = Written([](kaFile& f) {
+        f.Write(true);
+        f.Write(0x01020304);
+        f.Write(0xFFFFFFFEu);
+        f.Write(-2.5);
+        f.Write('c');
+        f.Write(-5L);
+        f.Write(4000000000ul);
+        f.Write(0.5f);
+        f.Write(static_cast<short>(-2));
+        f.Write(static_cast<unsigned short>(0xBEEF));
+        f.Write(kaVector2(1.0f, -1.0f));
+        f.Write(kaString("hey"));
+        f.Write(kaString());
+    });
+    ASSERT_EQ(bytes.size(), 1u + 4 + 4 + 8 + 1 + 4 + 4 + 4 + 2 + 2 + 8 + 7 + 4);
+    EXPECT_EQ(bytes.substr(0, 5), std::string("\x01\x04\x03\x02\x01", 5));
+    EXPECT_EQ(bytes.substr(17, 5), std::string("c\xFB\xFF\xFF\xFF", 5));
+    EXPECT_EQ(bytes.substr(bytes.size() - 11), std::string("\x03\0\0\0hey\0\0\0\0", 11));
+
+    kaFile file;
+    OpenWith(file, bytes);
+    bool b = false;
+    int i = 0;
+    unsigned int u = 0;
+    double d = 0.0;
+    char c = 0;
+    long l = 0;
+    unsigned long ul = 0;
+    float f = 0.0f;
+    short s = 0;
+    unsigned short us = 0;
+    kaVector2 v;
+    kaString text;
+    kaString untouched("kept");
+    EXPECT_TRUE(file.Read(b) && file.Read(i) && file.Read(u) && file.Read(d) && file.Read(c) && file.Read(l) &&
+                file.Read(ul) && file.Read(f) && file.Read(s) && file.Read(us) && file.Read(v) && file.Read(text) &&
+                file.Read(untouched));
+    EXPECT_TRUE(b);
+    EXPECT_EQ(i, 0x01020304);
+    EXPECT_EQ(u, 0xFFFFFFFEu);
+    EXPECT_EQ(d, -2.5);
+    EXPECT_EQ(c, 'c');
+    EXPECT_EQ(l, -5L);
+    EXPECT_EQ(ul, 4000000000ul);
+    EXPECT_EQ(f, 0.5f);
+    EXPECT_EQ(s, -2);
+    EXPECT_EQ(us, 0xBEEF);
+    EXPECT_TRUE(v == kaVector2(1.0f, -1.0f));
+    EXPECT_STREQ(text.GetString(), "hey");
+    EXPECT_STREQ(untouched.GetString(), "kept");
+    EXPECT_TRUE(file.IsEof());
+    EXPECT_FALSE(file.Read(c));
+}
+
+TEST_F(kaFileFixture, ShortOrDamagedBinaryDataIsRefused)
+{
+    kaFile twoBytes;
+    OpenWith(twoBytes, "ab");
+    int i = 7;
+    EXPECT_FALSE(twoBytes.Read(i));
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(twoBytes.GetFilePointerPos(), 0u);
+    char buffer[4];
+    EXPECT_FALSE(twoBytes.Read(buffer, 3));
+    EXPECT_EQ(twoBytes.ReadRaw(buffer, 2, 2), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "ab");
+    EXPECT_EQ(twoBytes.ReadRaw(buffer, 1, 1), 0u);
+
+    // A length far beyond the file's end must not be allocated.
+    kaFile hugeLength;
+    OpenWith(hugeLength, std::string("\xFF\xFF\xFF\x7Fxyz", 7));
+    kaString text("before");
+    EXPECT_FALSE(hugeLength.Read(text));
+
+    kaFile shortText;
+    OpenWith(shortText, std::string("\x05\0\0\0abc", 7));
+    EXPECT_FALSE(shortText.Read(text));
+
+    kaFile halfVector;
+    OpenWith(halfVector, std::string("\0\0\x80\x3F\0", 5));
+    kaVector2 v(9.0f, 9.0f);
+    EXPECT_FALSE(halfVector.Read(v));
+    EXPECT_EQ(v.GetX(), 1.0f);
+    EXPECT_EQ(v.GetY(), 9.0f);
+}
+
+TEST_F(kaFileFixture, OperationsOnAClosedFileFail)
+{
+    kaFile file;
+    int i = 0;
+    char c = 0;
+    EXPECT_FALSE(file.IsOpened());
+    EXPECT_FALSE(file.Read(i));
+    EXPECT_FALSE(file.Write(1));
+    EXPECT_FALSE(file.WriteAscii(1));
+    EXPECT_FALSE(file.ReadAscii(c, true));
+    EXPECT_FALSE(file.Close());
+    EXPECT_FALSE(file.Flush());
+    EXPECT_FALSE(file.IsEof());
+    EXPECT_FALSE(file.SetFilePointerPos(0));
+    EXPECT_EQ(file.GetSize(), 0u);
+    EXPECT_EQ(file.ReadRaw(&c, 1, 1), 0u);
+    EXPECT_FALSE(file.Open((m_scratch / "missing.txt").c_str(), kaFile::OPEN_READ));
+    EXPECT_FALSE(file.Open((m_scratch / "x.txt").c_str(), 0));
+
+    kaFile open;
+    OpenWith(open, "12345");
+    EXPECT_TRUE(open.SetFilePointerPos(5));
+    EXPECT_FALSE(open.SetFilePointerPos(6));
+    EXPECT_TRUE(open.Skip(-2));
+    EXPECT_EQ(open.GetFilePointerPos(), 3u);
+    EXPECT_FALSE(open.Skip(-4));
+    EXPECT_EQ(open.GetSize(), 5u);
+}
+
+TEST_F(kaFileFixture, AppendingKeepsWhatWasThere)
+{
+    const std::string path = m_scratch / "log.txt";
+    WriteDiskFile(path, "one;");
+    kaFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), kaFile::OPEN_APPEND));
+    EXPECT_EQ(file.GetFilePointerPos(), 4u);
+    EXPECT_TRUE(file.WriteConstAscii(kaString("two;")));
+    // Reopening closes the first handle, so its bytes are on disk.
+    ASSERT_TRUE(file.Open(path.c_str(), kaFile::OPEN_READ));
+    EXPECT_EQ(file.GetSize(), 8u);
+    EXPECT_EQ(ReadDiskFile(path), "one;two;");
+}
+
+TEST_F(kaFileFixture, StringAndVectorFileOperations)
+{
+    EXPECT_EQ(Written([](kaFile& f) {
+                  EXPECT_TRUE(kaString("say \"hi\" now").WriteAscii(&f));
+                  EXPECT_TRUE(kaString("bin").Write(&f));
+                  EXPECT_TRUE(kaVector2(2.0f, 0.5f).Write(&f));
+              }),
+              std::string("\"say \"hi\" now\"\x03\0\0\0bin\0\0\0\x40\0\0\0\x3F", 29));
+
+    kaFile file;
+    OpenWith(file, std::string("\"say \"hi\" now\"\x03\0\0\0bin\0\0\0\x40\0\0\0\x3F", 29));
+    kaString text;
+    EXPECT_TRUE(text.ReadAscii(&file));
+    EXPECT_STREQ(text.GetString(), "say ");
+    ASSERT_TRUE(file.SetFilePointerPos(14));
+    kaString binary;
+    EXPECT_TRUE(binary.Read(&file));
+    EXPECT_STREQ(binary.GetString(), "bin");
+    kaVector2 v;
+    EXPECT_TRUE(v.Read(&file));
+    EXPECT_TRUE(v == kaVector2(2.0f, 0.5f));
+    EXPECT_FALSE(v.Read(&file));
+    EXPECT_TRUE(v == kaVector2(0.0f, 0.0f));
+
+    kaFile lines;
+    OpenWith(lines, "\"two\r\nlines\"\"open");
+    kaString joined;
+    EXPECT_TRUE(joined.ReadAscii(&lines));
+    EXPECT_STREQ(joined.GetString(), "twolines");
+    kaString unterminated;
+    EXPECT_FALSE(unterminated.ReadAscii(&lines));
+
+    EXPECT_FALSE(text.ReadAscii(nullptr));
+    EXPECT_FALSE(text.WriteAscii(nullptr));
+    EXPECT_FALSE(text.Read(nullptr));
+    EXPECT_FALSE(text.Write(nullptr));
+    EXPECT_FALSE(v.Read(nullptr));
+    EXPECT_FALSE(v.Write(nullptr));
+}
+
+TEST(kaFileStatic, FileExtensions)
+{
+    EXPECT_STREQ(kaFile::GetFileExtention(0), ".png");
+    EXPECT_STREQ(kaFile::GetFileExtention(1), ".wav");
+    EXPECT_STREQ(kaFile::GetFileExtention(2), ".mp3");
+    EXPECT_STREQ(kaFile::GetFileExtention(3), ".fmp");
+    EXPECT_STREQ(kaFile::GetFileExtention(7), "0");
+    EXPECT_STREQ(kaFile::GetFileExtention(-1), "0");
+    EXPECT_STREQ(kaFile::AddFileExtention("data/a", 1).GetString(), "data/a.wav");
+}
+
+TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
+{
+    ScratchFolder scratch;
+    DataArchive archive(scratch / "test.zip", {{"Data/Common/Hello.txt", "hello, archive"}, {"b.bin", "bb"}});
+
+    unsigned char* buffer = kaFile::OpenCompressedFile(kaString("data/common/HELLO.TXT"));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 14u);
+    EXPECT_EQ(BufferText(buffer, 14), "hello, archive");
+    EXPECT_EQ(buffer[14], 0);
+    kaFile::CloseCompressedFile(buffer, true);
+
+    // A missing member leaves the previous one selected.
+    EXPECT_EQ(kaFile::OpenCompressedFile(kaString("nothing.txt")), nullptr);
+    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 14u);
+
+    char* text = kaFile::OpenCompressedTextFile(kaString("B.BIN"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "bb");
+    kaFile::CloseCompressedTextFile(text, true);
+
+    // The claimed size is never taken on trust.
+    EXPECT_EQ(kaFile::OpenCompressedFile(kaString("liar.bin")), nullptr);
+    EXPECT_EQ(kaFile::OpenCompressedFile(kaString()), nullptr);
+}
+
+TEST(kaFileCompressed, WithoutAnArchiveNothingIsFound)
+{
+    void* previous = kaTessera::g_sDataFile;
+    kaTessera::g_sDataFile = nullptr;
+    EXPECT_EQ(kaFile::OpenCompressedFile(kaString("a")), nullptr);
+    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 0u);
+    EXPECT_FALSE(kaFile::DecompressFileToHd(kaString("a"), true));
+    kaAssetSource source("data/none.png");
+    EXPECT_FALSE(source.IsFound());
+    kaTessera::g_sDataFile = previous;
+}
+
+TEST(kaFileCompressed, DecompressesToDiskAndDeletesAgain)
+{
+    ScratchFolder scratch;
+    DataArchive archive(scratch / "test.zip", {{"data/sounds/click.wav", "RIFF...."}});
+    ScopedWorkingFolder inside(scratch.Path());
+
+    EXPECT_TRUE(kaFile::DecompressFileToHd(kaString("data/sounds/click.wav"), true));
+    EXPECT_EQ(ReadDiskFile("data/sounds/click.wav"), "RIFF....");
+    EXPECT_TRUE(kaFile::FileExists("data/sounds/click.wav"));
+    EXPECT_FALSE(kaFile::DecompressFileToHd(kaString("data/sounds/none.wav"), true));
+
+    WriteDiskFile("data/keep.txt", "k");
+    EXPECT_TRUE(kaFile::DeleteFileFromHd(kaString("data/sounds/click.wav"), true));
+    EXPECT_FALSE(PathExists("data/sounds"));
+    EXPECT_FALSE(kaFile::DeleteFileFromHd(kaString("data/keep.txt2"), true));
+    EXPECT_TRUE(kaFile::DeleteFileFromHd(kaString("data/keep.txt"), false));
+    EXPECT_TRUE(PathExists("data"));
+}
+
+TEST(kaAssetSource, ALooseFileWinsOverTheArchiveMember)
+{
+    ScratchFolder scratch;
+    DataArchive archive(scratch / "test.zip",
+                        {{"data/both.txt", "from the archive"}, {"data/packed.png", std::string("\x89PNG\0x", 6)}});
+    ScopedWorkingFolder inside(scratch.Path());
+    ASSERT_EQ(mkdir("data", 0777), 0);
+    WriteDiskFile("data/both.txt", "loose");
+
+    kaAssetSource both("data/both.txt");
+    EXPECT_TRUE(both.IsFound());
+    EXPECT_TRUE(both.IsLooseFile());
+    EXPECT_FALSE(both.IsInMemory());
+    EXPECT_EQ(both.OpenMemoryStream(), nullptr);
+    EXPECT_STREQ(both.GetPath().GetString(), "data/both.txt");
+
+    kaAssetSource packed("data/packed.png");
+    EXPECT_TRUE(packed.IsFound());
+    EXPECT_FALSE(packed.IsLooseFile());
+    ASSERT_TRUE(packed.IsInMemory());
+    EXPECT_EQ(BufferText(packed.GetData(), packed.GetSize()), std::string("\x89PNG\0x", 6));
+    EXPECT_STREQ(packed.GetTypeHint().GetString(), "png");
+    SDL_RWops* stream = packed.OpenMemoryStream();
+    ASSERT_NE(stream, nullptr);
+    char bytes[8];
+    EXPECT_EQ(SDL_RWread(stream, bytes, 1, sizeof(bytes)), 6);
+    EXPECT_EQ(std::string(bytes, 6), std::string("\x89PNG\0x", 6));
+    SDL_RWclose(stream);
+
+    EXPECT_FALSE(kaAssetSource("data/absent.png").IsFound());
+    EXPECT_TRUE(kaAssetSource("data.d/noext").GetTypeHint().IsEmpty());
+}

@@ -1,0 +1,93 @@
+#ifndef KA_FILE_TEST_SUPPORT_H
+#define KA_FILE_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A fresh folder under the test temporary folder, removed with everything in
+// it when the test ends.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        std::string pattern = testing::TempDir() + "marblefall_files_XXXXXX";
+        char* made = mkdtemp(&pattern[0]);
+        EXPECT_NE(made, nullptr);
+        m_path = made ? made : "";
+    }
+    ~ScratchFolder()
+    {
+        if (!m_path.empty())
+            nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+    {
+        return std::remove(path);
+    }
+
+    std::string m_path;
+};
+
+// Runs the test from inside a folder, for code that works with relative paths.
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder(const std::string& folder)
+    {
+        char* previous = getcwd(nullptr, 0);
+        m_previous = previous ? previous : ".";
+        std::free(previous);
+        EXPECT_EQ(chdir(folder.c_str()), 0);
+    }
+    ~ScopedWorkingFolder() { EXPECT_EQ(chdir(m_previous.c_str()), 0); }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+inline void WriteDiskFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+}
+
+// The file's bytes, or "<missing>" when it cannot be read.
+inline std::string ReadDiskFile(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "<missing>";
+    std::string bytes;
+    char chunk[4096];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.append(chunk, count);
+    std::fclose(file);
+    return bytes;
+}
+
+inline bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+#endif
