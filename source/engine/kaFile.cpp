@@ -71,6 +71,9 @@ bool CreateFolders(const kaString& folder)
 kaFile::kaFile()
     : m_handle(0), m_parsePos(0)
 {
+    // The file system then exists before any file and outlives it, even for
+    // files with static storage.
+    XfsSetupOnDemand();
 }
 
 kaFile::~kaFile()
