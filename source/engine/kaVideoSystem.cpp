@@ -1,6 +1,7 @@
 #include "engine/kaVideoSystem.h"
 
 #include "engine/kaGuiSurface.h"
+#include "platform/kaPlatform.h"
 
 #include <cstdio>
 
@@ -26,6 +27,8 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == -1)
         return nullptr;
     m_videoStarted = true;
+    if (kaPlatform::IsUnrequestedHeadlessVideo())
+        return nullptr;
     SDL_GetVideoInfo();
     if (!SetMode(fullScreen ? SDL_FULLSCREEN : 0))
         return nullptr;

@@ -35,7 +35,9 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
     // clear word instead of drawing into nothing.
     if (!kaVideoSystem::GetInstance()->GetScreenSurface())
     {
-        std::fprintf(stderr, "Marblefall: cannot open a %dx%d display: %s\n", width, height, SDL_GetError());
+        const char* reason = SDL_GetError();
+        std::fprintf(stderr, "Marblefall: no display could be opened for a %dx%d window%s%s\n", width, height,
+                     *reason ? ": " : "", reason);
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 void kaPlatform::DebugOutput(const char* text)
@@ -72,4 +74,15 @@ bool kaPlatform::SetWindowIcon()
 bool kaPlatform::GameWindowHasFocus()
 {
     return (SDL_GetAppState() & SDL_APPINPUTFOCUS) != 0;
+}
+
+bool kaPlatform::IsUnrequestedHeadlessVideo()
+{
+    char driver[64] = "";
+    if (!SDL_VideoDriverName(driver, sizeof(driver)))
+        return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+        return false;
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return !requested || std::strcmp(requested, driver) != 0;
 }

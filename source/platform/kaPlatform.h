@@ -18,6 +18,11 @@ public:
     // True while the game window has the keyboard focus; the mouse leaving
     // the window does not count as a loss.
     static bool GameWindowHasFocus();
+    // True when SDL's video part runs on a driver without a screen that
+    // nobody asked for: with no display at all SDL falls back to one, and a
+    // game that nobody can see must not start. Naming the driver in
+    // SDL_VIDEODRIVER (as the tests do) is asking for it.
+    static bool IsUnrequestedHeadlessVideo();
 };
 
 #endif
