@@ -1,0 +1,38 @@
+#include "engine/kaLanguageDatabase.h"
+
+kaLanguageDatabase::kaLanguageDatabase()
+    : kaGuiObject("langdb"), m_currentLanguage(-1), m_stringDatabase(nullptr)
+{
+}
+
+kaLanguageDatabase::~kaLanguageDatabase()
+{
+    if (m_stringDatabase)
+        m_stringDatabase->DecRef();
+}
+
+void kaLanguageDatabase::AddLanguage(int id, const kaString& file)
+{
+    m_languages.emplace(id, file);
+}
+
+void kaLanguageDatabase::SetLanguage(int id)
+{
+    kaStringDatabase* database = new kaStringDatabase;
+    if (m_stringDatabase)
+        m_stringDatabase->DecRef();
+    m_stringDatabase = database;
+
+    const auto found = m_languages.find(id);
+    const kaString file = found != m_languages.end() ? found->second : kaString();
+    database->SetLanguage(id, file);
+    database->Load(file);
+    m_currentLanguage = id;
+}
+
+const kaString& kaLanguageDatabase::GetString(int id)
+{
+    if (!m_stringDatabase)
+        return m_noText;
+    return m_stringDatabase->GetString(id);
+}

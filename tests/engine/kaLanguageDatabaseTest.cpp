@@ -1,0 +1,237 @@
+#include "engine/kaLanguageDatabase.h"
+#include "engine/kaStringDatabase.h"
+
+#include "engine/kaFileTestSupport.h"
+#include "engine/kaTessera.h"
+
+#include <gtest/gtest.h>
+#include <unzip.h>
+#include <zip.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+// An empty kaString holds no text at all; compare texts as std::string.
+std::string Text(const kaString& text)
+{
+    return text.IsEmpty() ? std::string() : std::string(text.GetString());
+}
+
+std::string LanguageFile(const std::string& entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
+           "<stringdb language=\"testish\">\n" + entries + "</stringdb>\n";
+}
+
+// Points the engine's data archive at a zip holding one member and puts the
+// previous archive back afterwards.
+class OneMemberArchive
+{
+public:
+    OneMemberArchive(const std::string& path, const std::string& name, const std::string& data)
+        : m_previous(kaTessera::g_sDataFile)
+    {
+        zipFile zip = zipOpen(path.c_str(), 0);
+        EXPECT_NE(zip, nullptr);
+        zip_fileinfo info;
+        std::memset(&info, 0, sizeof(info));
+        EXPECT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        EXPECT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+        EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        kaTessera::g_sDataFile = unzOpen(path.c_str());
+        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
+    }
+    ~OneMemberArchive()
+    {
+        if (kaTessera::g_sDataFile)
+            unzClose(kaTessera::g_sDataFile);
+        kaTessera::g_sDataFile = m_previous;
+    }
+    OneMemberArchive(const OneMemberArchive&) = delete;
+    OneMemberArchive& operator=(const OneMemberArchive&) = delete;
+
+private:
+    void* m_previous;
+};
+
+class kaStringDatabaseFixture : public testing::Test
+{
+protected:
+    // Writes the text as a loose file and loads it into m_db.
+    bool LoadText(const std::string& text)
+    {
+        const std::string path = m_scratch / "lang.xml";
+        WriteDiskFile(path, text);
+        return m_db.Load(path.c_str());
+    }
+
+    ScratchFolder m_scratch;
+    kaStringDatabase m_db;
+};
+
+TEST_F(kaStringDatabaseFixture, CountIsHighestIdPlusOneAndEachIdKeepsItsCaption)
+{
+    ASSERT_TRUE(LoadText(LanguageFile("<string stringid=\"1\" descriptor=\"one\" caption=\"first\"/>\n"
+                                      "<string stringid=\"5\" descriptor=\"five\" caption=\"fifth\"/>\n"
+                                      "<string stringid=\"3\" caption=\"third\"/>\n")));
+    EXPECT_EQ(m_db.GetCount(), 6);
+    EXPECT_EQ(Text(m_db.GetString(5)), "fifth");
+    EXPECT_EQ(Text(m_db.GetString(1)), "first");
+    EXPECT_EQ(Text(m_db.GetString(3)), "third");
+    EXPECT_EQ(Text(m_db.GetDescriptor(5)), "five");
+    EXPECT_EQ(Text(m_db.GetDescriptor(3)), "");
+    EXPECT_EQ(Text(m_db.GetLanguageName()), "testish");
+}
+
+TEST_F(kaStringDatabaseFixture, FirstEntryOfAnIdWinsAndLaterElementsOfAnyNameAreEntries)
+{
+    ASSERT_TRUE(LoadText(LanguageFile("<string stringid=\"2\" caption=\"kept\"/>\n"
+                                      "<string stringid=\"2\" caption=\"dropped\"/>\n"
+                                      "<other stringid=\"7\" caption=\"from another element\"/>\n"
+                                      "<string stringid=\"8\" descriptor=\"no caption\"/>\n"
+                                      "<string caption=\"no id means zero\"/>\n")));
+    EXPECT_EQ(Text(m_db.GetString(2)), "kept");
+    EXPECT_EQ(Text(m_db.GetString(7)), "from another element");
+    EXPECT_TRUE(m_db.HasString(8));
+    EXPECT_EQ(Text(m_db.GetString(8)), "");
+    EXPECT_EQ(Text(m_db.GetString(0)), "no id means zero");
+    EXPECT_EQ(m_db.GetCount(), 9);
+}
+
+TEST_F(kaStringDatabaseFixture, ElementsBeforeTheFirstStringAreNotEntries)
+{
+    ASSERT_TRUE(LoadText(LanguageFile("<note stringid=\"4\" caption=\"ignored\"/>\n"
+                                      "<string stringid=\"1\" caption=\"one\"/>\n")));
+    EXPECT_FALSE(m_db.HasString(4));
+    EXPECT_EQ(m_db.GetCount(), 2);
+}
+
+TEST_F(kaStringDatabaseFixture, AbsentIdFallsBackToIdZeroElseEmpty)
+{
+    ASSERT_TRUE(LoadText(LanguageFile("<string stringid=\"0\" caption=\"fallback\"/>\n"
+                                      "<string stringid=\"4\" caption=\"four\"/>\n")));
+    EXPECT_EQ(Text(m_db.GetString(999)), "fallback");
+
+    kaStringDatabase withoutZero;
+    const std::string path = m_scratch / "nozero.xml";
+    WriteDiskFile(path, LanguageFile("<string stringid=\"4\" caption=\"four\"/>\n"));
+    ASSERT_TRUE(withoutZero.Load(path.c_str()));
+    const kaString& absent = withoutZero.GetString(999);
+    EXPECT_EQ(Text(absent), "");
+    // The reference stays valid across further lookups.
+    EXPECT_EQ(Text(withoutZero.GetString(4)), "four");
+    EXPECT_EQ(Text(absent), "");
+    EXPECT_EQ(withoutZero.GetCount(), 5);
+}
+
+// Whatever is wrong with the file, the database ends up empty and every
+// lookup answers with an empty text instead of stale or garbage entries.
+TEST_F(kaStringDatabaseFixture, UnusableFileLeavesAnEmptyDatabase)
+{
+    const struct
+    {
+        const char* label;
+        const char* text; // null: no file at all
+    } cases[] = {
+        {"missing file", nullptr},
+        {"empty file", ""},
+        {"not XML", "caption=\"x\" this is no markup"},
+        {"unclosed element", "<stringdb language=\"x\"><string stringid=\"1\" caption=\"a\"/>"},
+        {"other root element", "<strings><string stringid=\"1\" caption=\"a\"/></strings>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(LoadText(LanguageFile("<string stringid=\"0\" caption=\"stale\"/>\n")));
+        const std::string path = m_scratch / "broken.xml";
+        std::remove(path.c_str());
+        if (c.text)
+            WriteDiskFile(path, c.text);
+        EXPECT_FALSE(m_db.Load(path.c_str()));
+        EXPECT_EQ(m_db.GetCount(), 0);
+        EXPECT_EQ(Text(m_db.GetString(0)), "");
+        EXPECT_EQ(Text(m_db.GetString(1)), "");
+    }
+}
+
+TEST_F(kaStringDatabaseFixture, ReadsTheArchiveMemberUnlessALooseFileExists)
+{
+    OneMemberArchive archive(m_scratch / "data.dat", "data/lang.xml",
+                             LanguageFile("<string stringid=\"1\" caption=\"packed\"/>\n"));
+    const std::string work = m_scratch / "work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    ScopedWorkingFolder inside(work);
+
+    ASSERT_TRUE(m_db.Load("data/lang.xml"));
+    EXPECT_EQ(Text(m_db.GetString(1)), "packed");
+
+    ASSERT_EQ(mkdir("data", 0755), 0);
+    WriteDiskFile("data/lang.xml", LanguageFile("<string stringid=\"1\" caption=\"loose\"/>\n"));
+    ASSERT_TRUE(m_db.Load("data/lang.xml"));
+    EXPECT_EQ(Text(m_db.GetString(1)), "loose");
+
+    EXPECT_FALSE(m_db.Load("data/absent.xml"));
+    EXPECT_EQ(Text(m_db.GetString(1)), "");
+}
+
+TEST(kaLanguageDatabaseTest, AnswersEmptyUntilALanguageIsSet)
+{
+    kaLanguageDatabase languages;
+    EXPECT_EQ(languages.GetCurrentLanguage(), -1);
+    EXPECT_EQ(languages.GetStringDatabase(), nullptr);
+    EXPECT_EQ(Text(languages.GetString(0)), "");
+    EXPECT_EQ(Text(languages.GetString(12)), "");
+}
+
+TEST(kaLanguageDatabaseTest, FirstRegistrationWinsAndSettingAgainReloadsIntoAFreshDatabase)
+{
+    ScratchFolder scratch;
+    const std::string first = scratch / "first.xml";
+    const std::string second = scratch / "second.xml";
+    WriteDiskFile(first, LanguageFile("<string stringid=\"1\" caption=\"old\"/>\n"
+                                      "<string stringid=\"2\" caption=\"only in the old file\"/>\n"));
+    WriteDiskFile(second, LanguageFile("<string stringid=\"1\" caption=\"wrong file\"/>\n"));
+
+    kaLanguageDatabase languages;
+    languages.AddLanguage(0, first.c_str());
+    languages.AddLanguage(0, second.c_str());
+    languages.SetLanguage(0);
+    EXPECT_EQ(languages.GetCurrentLanguage(), 0);
+    EXPECT_EQ(Text(languages.GetString(1)), "old");
+    EXPECT_EQ(languages.GetStringDatabase()->GetLanguageId(), 0);
+
+    WriteDiskFile(first, LanguageFile("<string stringid=\"1\" caption=\"new\"/>\n"));
+    languages.SetLanguage(0);
+    EXPECT_EQ(Text(languages.GetString(1)), "new");
+    EXPECT_FALSE(languages.GetStringDatabase()->HasString(2));
+}
+
+TEST(kaLanguageDatabaseTest, UnregisteredLanguageGivesAnEmptyDatabase)
+{
+    ScratchFolder scratch;
+    const std::string file = scratch / "lang.xml";
+    WriteDiskFile(file, LanguageFile("<string stringid=\"0\" caption=\"font\"/>\n"));
+    kaLanguageDatabase languages;
+    languages.AddLanguage(0, file.c_str());
+    languages.SetLanguage(0);
+    ASSERT_EQ(Text(languages.GetString(3)), "font");
+
+    languages.SetLanguage(4);
+    EXPECT_EQ(languages.GetCurrentLanguage(), 4);
+    ASSERT_NE(languages.GetStringDatabase(), nullptr);
+    EXPECT_EQ(Text(languages.GetStringDatabase()->GetLanguageName()), "");
+    EXPECT_EQ(Text(languages.GetString(3)), "");
+}
+
+TEST(kaLanguageDatabaseTest, ProcessWideInstanceIsNamedAndShared)
+{
+    kaLanguageDatabase* languages = kaLanguageDatabase::GetInstance();
+    EXPECT_EQ(languages, kaLanguageDatabase::GetInstance());
+    EXPECT_STREQ(languages->GetName(), "langdb");
+}
+}
