@@ -1,6 +1,10 @@
 #include "game/GameApplication.h"
 
+#include "engine/kaEventHandler.h"
+#include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiSurface.h"
+#include "engine/kaKeyboard.h"
+#include "engine/kaMouse.h"
 #include "engine/kaTessera.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
@@ -9,12 +13,43 @@
 #include <cstdio>
 
 GameApplication::GameApplication()
-    : m_screen(nullptr), m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
-      m_frameFactor(1.0f), m_quitRequested(false), m_frameStart(0)
+    : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr),
+      m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
+      m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
+      m_frameStart(0)
 {
+    AddGameState(STATE_TITLE, "Title", &GameApplication::StateTitle);
+    AddGameState(STATE_MAIN_MENU, "MainMenu", &GameApplication::StateMainMenu);
+    AddGameState(STATE_ARCADE_INIT, "InGameArcadeInit", &GameApplication::StateArcadeInit);
+    AddGameState(STATE_ARCADE, "InGameArcade", &GameApplication::StateArcade);
+    AddGameState(STATE_ARCADE_QUIT, "InGameArcadeQuit", &GameApplication::StateArcadeQuit);
+    AddGameState(STATE_HIGHSCORE, "Highscore", &GameApplication::StateHighscore);
+    AddGameState(STATE_OPTIONS, "Options", &GameApplication::StateOptions);
+    AddGameState(STATE_PROFILES, "Profiles", &GameApplication::StateProfiles);
+    AddGameState(STATE_CREDITS, "Credits", &GameApplication::StateCredits);
+    m_stateMachine->GetState(STATE_ARCADE)->AddTransition(
+        static_cast<kaTransitionCondition>(&GameApplication::IsRoundOver), STATE_ARCADE_QUIT);
+
+    m_stateMachine->SetInitialState(STATE_TITLE);
+    m_stateMachine->Reset();
 }
 
-GameApplication::~GameApplication() = default;
+GameApplication::~GameApplication()
+{
+    int id = 0;
+    for (kaFiniteStateMachineState* state = m_stateMachine->GetFirstState(id); state;
+         state = m_stateMachine->GetNextState(id))
+        delete state;
+    delete m_stateMachine;
+}
+
+void GameApplication::AddGameState(int id, const char* name, void (GameApplication::*handler)(eProcessState))
+{
+    kaFiniteStateMachineState* state =
+        new kaFiniteStateMachineState(id, this, static_cast<kaStateHandler>(handler));
+    state->SetName(name);
+    m_stateMachine->AddState(state);
+}
 
 bool GameApplication::Init(int subsystems, int frameRate, int width, int height, bool fullScreen,
                            int bitsPerPixel)
@@ -45,56 +80,52 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
 
 void GameApplication::LoadResources()
 {
-    m_screen = kaVideoSystem::GetInstance()->GetScreenSurface();
+    m_stateMachine->StateTransition(STATE_TITLE);
 }
 
 void GameApplication::Run()
 {
-    kaTimer* timer = kaTimer::GetInstance();
+    m_screen = kaVideoSystem::GetInstance()->GetScreenSurface();
     while (!m_quitRequested)
+        RunFrame();
+}
+
+float GameApplication::RunFrame()
+{
+    kaTimer* timer = kaTimer::GetInstance();
+    m_frameStart = timer->GetTicks();
+    if (m_active)
     {
-        m_frameStart = timer->GetTicks();
-        if (m_active)
-        {
-            ProcessFrame();
-            Update(m_frameFactor);
-            Draw(m_screen);
-        }
-        else
-        {
-            DrainEvents();
-            kaPlatform::Sleep(100);
-        }
-        m_frameFactor = FrameFactorFor(timer->GetTicks() - m_frameStart);
+        if (!m_stateMachine->WasResetted() && m_stateMachine->IsATransitionActive())
+            m_stateMachine->StateTransition();
+        m_stateMachine->ProcessCurrentState();
+        Update(m_frameFactor);
+        Draw(m_screen);
     }
-}
-
-void GameApplication::ProcessFrame()
-{
-    // Until the game's screens exist, the application alone reads the event
-    // queue and the screen stays black.
-    DrainEvents();
-    kaVideoSystem::GetInstance()->ClearScreen();
-}
-
-void GameApplication::DrainEvents()
-{
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        HandleEvent(event);
+    else
+    {
+        DrainEvents();
+        timer->SetDelay(100);
+    }
+    m_frameFactor = FrameFactorFor(timer->GetTicks() - m_frameStart);
+    return m_frameFactor;
 }
 
 void GameApplication::Quit()
 {
+    m_board.Reset();
+    m_boardEvents.clear();
     kaTessera::GetInstance()->Quit();
     m_screen = nullptr;
 }
 
-void GameApplication::Update(float)
+void GameApplication::Update(float frameFactor)
 {
+    if (kaMouse* mouse = kaTessera::GetInstance()->GetMouse())
+        mouse->Update(frameFactor);
 }
 
-void GameApplication::Draw(GUI_Surface*)
+void GameApplication::Draw(kaGuiSurface*)
 {
     kaVideoSystem::GetInstance()->Flip();
 }
@@ -117,13 +148,248 @@ void GameApplication::HandleEvent(const SDL_Event& event)
             m_active = true;
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT))
-            m_quitRequested = true;
-        break;
+        if (event.key.keysym.sym != SDLK_F4 || !(event.key.keysym.mod & KMOD_ALT))
+            break;
+        [[fallthrough]];
     case SDL_QUIT:
-        m_quitRequested = true;
+        // A round is never dropped unasked: the player confirms first, and
+        // the program ends once the round has been recorded.
+        if (m_stateMachine->GetCurrentState() == STATE_ARCADE)
+        {
+            AskBackToMenu();
+            m_quitAfterRound = true;
+        }
+        else
+        {
+            m_quitRequested = true;
+        }
         break;
     default:
         break;
     }
+}
+
+void GameApplication::ForwardInputToBoard(const SDL_Event& event)
+{
+    if (!m_board || event.type < SDL_KEYDOWN || event.type > SDL_MOUSEBUTTONUP)
+        return;
+    kaEventHandler* events = kaTessera::GetInstance()->GetEventHandler();
+    if (!events)
+        return;
+    m_boardEvents.push_back(event);
+    events->Trigger(event.type, this, m_board.Get(), reinterpret_cast<unsigned long>(&m_boardEvents.back()), 0, 0, 0);
+}
+
+void GameApplication::DrainEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+}
+
+void GameApplication::DrainEventsWithMenu(bool forwardToBoard)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        HandleEvent(event);
+        PassEventToMenu(event);
+        if (forwardToBoard)
+            ForwardInputToBoard(event);
+    }
+}
+
+bool GameApplication::IsRoundOver() const
+{
+    return false;
+}
+
+bool GameApplication::IsGoOnPressed()
+{
+    kaTessera* engine = kaTessera::GetInstance();
+    kaMouse* mouse = engine->GetMouse();
+    kaKeyboard* keyboard = engine->GetKeyboard();
+    const bool clicked = mouse && mouse->IsButtonUp(1);
+    const bool keyed = keyboard && (keyboard->IsKeyPressed(SDLK_RETURN) || keyboard->IsKeyPressed(SDLK_ESCAPE) ||
+                                    keyboard->IsKeyPressed(SDLK_SPACE));
+    return clicked || keyed;
+}
+
+void GameApplication::StateTitle(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        ShowMenuScreen("titlemenu");
+        m_titleFade = 0.0f;
+    }
+    else if (phase == PS_PROCESS)
+    {
+        DrawMenu();
+        // Events wait until the picture has faded in; held keys and the
+        // mouse button still count below.
+        if (m_titleFade < 1.0f)
+            m_titleFade += m_frameFactor * 0.02f;
+        else
+            DrainEventsWithMenu(false);
+        if (IsGoOnPressed())
+            m_stateMachine->StateTransition(STATE_MAIN_MENU);
+    }
+}
+
+void GameApplication::StateMainMenu(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        ShowMenuScreen("startmenu");
+        EnsureCurrentProfile();
+    }
+    else if (phase == PS_PROCESS)
+    {
+        DrainEventsWithMenu(false);
+        kaVideoSystem::GetInstance()->ClearScreen();
+        DrawMenu();
+    }
+}
+
+void GameApplication::StateArcadeInit(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+        StartRound();
+    else if (phase == PS_PROCESS)
+        m_stateMachine->StateTransition(STATE_ARCADE);
+}
+
+void GameApplication::StateArcade(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        ShowMenuScreen("InGameMenu");
+    }
+    else if (phase == PS_PROCESS)
+    {
+        DrainEventsWithMenu(true);
+        if (kaEventHandler* events = kaTessera::GetInstance()->GetEventHandler())
+            events->Update();
+        m_boardEvents.clear();
+        UpdateRound();
+        UpdateHud();
+        DrawMenu();
+        DrawHud();
+        DrawRound();
+    }
+}
+
+void GameApplication::StateArcadeQuit(eProcessState phase)
+{
+    if (phase != PS_PROCESS)
+        return;
+    EndRound();
+    m_board.Reset();
+    m_stateMachine->StateTransition(RecordRound() ? STATE_HIGHSCORE : STATE_MAIN_MENU);
+    if (m_quitAfterRound)
+        m_quitRequested = true;
+}
+
+void GameApplication::StateHighscore(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        ShowMenuScreen("highscore");
+    }
+    else if (phase == PS_PROCESS)
+    {
+        DrainEventsWithMenu(false);
+        DrawMenu();
+    }
+}
+
+void GameApplication::StateOptions(eProcessState phase)
+{
+    if (phase != PS_PROCESS)
+        return;
+    DrainEventsWithMenu(false);
+    kaVideoSystem::GetInstance()->ClearScreen();
+    DrawMenu();
+}
+
+void GameApplication::StateProfiles(eProcessState phase)
+{
+    if (phase == PS_PROCESS)
+        DrainEvents();
+}
+
+void GameApplication::StateCredits(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        ResetCredits();
+        ShowMenuScreen("Credits");
+    }
+    else if (phase == PS_PROCESS)
+    {
+        DrainEventsWithMenu(false);
+        kaVideoSystem::GetInstance()->ClearScreen();
+        DrawMenu();
+        DrawCredits();
+    }
+}
+
+void GameApplication::ShowMenuScreen(const char*)
+{
+}
+
+void GameApplication::PassEventToMenu(const SDL_Event&)
+{
+}
+
+void GameApplication::DrawMenu()
+{
+}
+
+void GameApplication::AskBackToMenu()
+{
+    // The "Back To Menu?" question opens over the in-game menu screen; the
+    // round waits in the options state until it is answered.
+    m_stateMachine->StateTransition(STATE_OPTIONS);
+}
+
+void GameApplication::EnsureCurrentProfile()
+{
+}
+
+void GameApplication::StartRound()
+{
+}
+
+void GameApplication::UpdateRound()
+{
+}
+
+void GameApplication::DrawRound()
+{
+}
+
+void GameApplication::UpdateHud()
+{
+}
+
+void GameApplication::DrawHud()
+{
+}
+
+void GameApplication::EndRound()
+{
+}
+
+bool GameApplication::RecordRound()
+{
+    return false;
+}
+
+void GameApplication::ResetCredits()
+{
+}
+
+void GameApplication::DrawCredits()
+{
 }

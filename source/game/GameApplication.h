@@ -1,20 +1,41 @@
 #ifndef GAME_APPLICATION_H
 #define GAME_APPLICATION_H
 
+#include "engine/kaFiniteStateMachineState.h"
+#include "engine/kaGuiObject.h"
+#include "engine/kaRefPtr.h"
 #include "engine/kaSingleton.h"
 
 #include <SDL.h>
 
-class GUI_Surface;
+#include <deque>
+
+class kaFiniteStateMachine;
+class kaGuiSurface;
 
 // The game's one application object: starts the engine with the game's
-// display settings, runs the frame loop until a quit is asked for and tears
+// display settings, owns the top-level state machine whose states are the
+// game's screens, runs the frame loop until a quit is asked for and tears
 // everything down in order.
-class GameApplication
+class GameApplication : public kaGuiObject
 {
 public:
+    // The game's screens, by state id.
+    enum eGameState
+    {
+        STATE_TITLE = 0,
+        STATE_MAIN_MENU = 1,
+        STATE_PROFILES = 2,
+        STATE_CREDITS = 3,
+        STATE_OPTIONS = 4,
+        STATE_HIGHSCORE = 5,
+        STATE_ARCADE_INIT = 7,
+        STATE_ARCADE = 8,
+        STATE_ARCADE_QUIT = 9
+    };
+
     GameApplication();
-    virtual ~GameApplication();
+    ~GameApplication() override;
 
     static GameApplication* GetInstance() { return kaSingleton<GameApplication>::GetInstance(); }
 
@@ -22,36 +43,84 @@ public:
     bool Init(int subsystems, int frameRate, int width, int height, bool fullScreen, int bitsPerPixel);
     void LoadResources();
     void Run();
+    // One pass of the frame loop; returns the frame factor it measured.
+    float RunFrame();
     void Quit();
 
     // The application's own reaction to an event: focus, Alt+F4, closing.
+    // Every state that drains the event queue passes each event here first.
     void HandleEvent(const SDL_Event& event);
+    // During a round, queues input events for the board.
+    void ForwardInputToBoard(const SDL_Event& event);
 
-    virtual void Update(float frameFactor);
-    virtual void Draw(GUI_Surface* surface);
+    void Update(float frameFactor) override;
+    void Draw(kaGuiSurface* surface) override;
 
     // The number of 60-Hz frames an elapsed time stands for, at most 3.
     static float FrameFactorFor(Uint32 elapsedMs);
 
+    kaFiniteStateMachine* GetStateMachine() const { return m_stateMachine; }
     float GetFrameFactor() const { return m_frameFactor; }
     bool IsActive() const { return m_active; }
     bool IsQuitRequested() const { return m_quitRequested; }
+    bool IsQuitAfterRound() const { return m_quitAfterRound; }
     void RequestQuit() { m_quitRequested = true; }
-    GUI_Surface* GetScreen() const { return m_screen; }
+    kaGuiSurface* GetScreen() const { return m_screen; }
 
 private:
-    void ProcessFrame();
+    void AddGameState(int id, const char* name, void (GameApplication::*handler)(eProcessState));
     void DrainEvents();
+    void DrainEventsWithMenu(bool forwardToBoard);
+    bool IsRoundOver() const;
+    bool IsGoOnPressed();
 
-    GUI_Surface* m_screen;
+    void StateTitle(eProcessState phase);
+    void StateMainMenu(eProcessState phase);
+    void StateArcadeInit(eProcessState phase);
+    void StateArcade(eProcessState phase);
+    void StateArcadeQuit(eProcessState phase);
+    void StateHighscore(eProcessState phase);
+    void StateOptions(eProcessState phase);
+    void StateProfiles(eProcessState phase);
+    void StateCredits(eProcessState phase);
+
+    // Call sites of the game's menus, profiles, board and HUD, which arrive
+    // with their own modules; until then they do nothing.
+    void ShowMenuScreen(const char* screenName);
+    void PassEventToMenu(const SDL_Event& event);
+    void DrawMenu();
+    void AskBackToMenu();
+    void EnsureCurrentProfile();
+    void StartRound();
+    void UpdateRound();
+    void DrawRound();
+    void UpdateHud();
+    void DrawHud();
+    void EndRound();
+    // Records the round in the profile store; true when it entered the
+    // local highscore table.
+    bool RecordRound();
+    void ResetCredits();
+    void DrawCredits();
+
+    kaFiniteStateMachine* m_stateMachine;
+    kaGuiSurface* m_screen;
+    // The board of the running round, as the event queue addresses it;
+    // empty outside a round.
+    kaRefPtr<kaGuiObject> m_board;
     int m_subsystems;
     int m_width;
     int m_height;
     int m_frameRate;
     bool m_active;
     float m_frameFactor;
+    float m_titleFade;
     bool m_quitRequested;
+    bool m_quitAfterRound;
     Uint32 m_frameStart;
+    // Copies of the events queued for the board this frame; each stays
+    // unchanged until the event queue has delivered it.
+    std::deque<SDL_Event> m_boardEvents;
 };
 
 static kaSingleton<GameApplication>::Guard s_gameApplicationGuard;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 void kaPlatform::DebugOutput(const char* text)
 {
@@ -14,18 +13,6 @@ void kaPlatform::DebugOutput(const char* text)
         return;
     std::fputs(text, stderr);
     std::fflush(stderr);
-}
-
-void kaPlatform::Sleep(unsigned int milliseconds)
-{
-    SDL_Delay(milliseconds);
-}
-
-unsigned int kaPlatform::GetTimeMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<unsigned int>(now.tv_sec * 1000u + now.tv_nsec / 1000000);
 }
 
 bool kaPlatform::SetWindowIcon()

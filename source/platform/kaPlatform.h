@@ -2,17 +2,13 @@
 #define KA_PLATFORM_H
 
 // The few operating-system services the engine needs beyond SDL, in their
-// Linux form: diagnostic output, sleeping, a millisecond clock, the window
-// icon and the question whether the game window has the input focus.
+// Linux form: diagnostic output, the window icon and the question whether the game window has the input focus.
 class kaPlatform
 {
 public:
     // Diagnostics go to standard error, where a developer's terminal or a
     // debugger sees them.
     static void DebugOutput(const char* text);
-    static void Sleep(unsigned int milliseconds);
-    // Milliseconds since an arbitrary start; wraps like a 32-bit counter.
-    static unsigned int GetTimeMs();
     // Sets the window icon: a marble drawn in code, so it needs no file.
     static bool SetWindowIcon();
     // True while the game window has the keyboard focus; the mouse leaving
