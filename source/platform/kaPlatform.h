@@ -2,7 +2,8 @@
 #define KA_PLATFORM_H
 
 // The few operating-system services the engine needs beyond SDL, in their
-// Linux form: diagnostic output, the window icon and the question whether the game window has the input focus.
+// Linux form: diagnostic output, the window icon and whether the game
+// window has the input focus.
 class kaPlatform
 {
 public:
