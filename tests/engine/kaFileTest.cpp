@@ -42,56 +42,19 @@ protected:
     int m_next = 0;
 };
 
-struct ZipMember
+// Adds a stored member whose header claims far more bytes than it holds.
+void AppendLyingMember(const std::string& path)
 {
-    std::string name;
-    std::string data;
-};
-
-// Points the engine's data archive handle at a zip built by the test and
-// puts the previous one back afterwards.
-class DataArchive
-{
-public:
-    DataArchive(const std::string& path, const std::vector<ZipMember>& members)
-        : m_previous(kaTessera::g_sDataFile)
-    {
-        zipFile zip = zipOpen(path.c_str(), 0);
-        EXPECT_NE(zip, nullptr);
-        for (const ZipMember& member : members)
-        {
-            zip_fileinfo info;
-            std::memset(&info, 0, sizeof(info));
-            EXPECT_EQ(zipOpenNewFileInZip(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION),
-                      ZIP_OK);
-            EXPECT_EQ(zipWriteInFileInZip(zip, member.data.data(), static_cast<unsigned>(member.data.size())),
-                      ZIP_OK);
-            EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-        }
-        // A stored member whose header claims far more bytes than it holds.
-        zip_fileinfo info;
-        std::memset(&info, 0, sizeof(info));
-        EXPECT_EQ(zipOpenNewFileInZip2(zip, "liar.bin", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
-        EXPECT_EQ(zipWriteInFileInZip(zip, "0123456789", 10), ZIP_OK);
-        EXPECT_EQ(zipCloseFileInZipRaw(zip, 1000000000ul, crc32(0, reinterpret_cast<const Bytef*>("0123456789"), 10)),
-                  ZIP_OK);
-        EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-        kaTessera::g_sDataFile = unzOpen(path.c_str());
-        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
-    }
-    ~DataArchive()
-    {
-        if (kaTessera::g_sDataFile)
-            unzClose(kaTessera::g_sDataFile);
-        kaTessera::g_sDataFile = m_previous;
-    }
-    DataArchive(const DataArchive&) = delete;
-    DataArchive& operator=(const DataArchive&) = delete;
-
-private:
-    void* m_previous;
-};
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_ADDINZIP);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof(info));
+    EXPECT_EQ(zipOpenNewFileInZip2(zip, "liar.bin", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, "0123456789", 10), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZipRaw(zip, 1000000000ul, crc32(0, reinterpret_cast<const Bytef*>("0123456789"), 10)),
+              ZIP_OK);
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
 
 std::string BufferText(const unsigned char* buffer, unsigned long size)
 {
@@ -465,7 +428,9 @@ TEST(kaFileStatic, FileExtensions)
 TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
 {
     ScratchFolder scratch;
-    DataArchive archive(scratch / "test.zip", {{"Data/Common/Hello.txt", "hello, archive"}, {"b.bin", "bb"}});
+    WriteZip(scratch / "test.zip", {{"Data/Common/Hello.txt", "hello, archive"}, {"b.bin", "bb"}});
+    AppendLyingMember(scratch / "test.zip");
+    DataArchive archive(scratch / "test.zip");
 
     unsigned char* buffer = kaFile::OpenCompressedFile(kaString("data/common/HELLO.TXT"));
     ASSERT_NE(buffer, nullptr);

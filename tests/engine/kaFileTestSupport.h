@@ -1,14 +1,20 @@
 #ifndef KA_FILE_TEST_SUPPORT_H
 #define KA_FILE_TEST_SUPPORT_H
 
+#include "engine/kaTessera.h"
+
 #include <gtest/gtest.h>
+#include <unzip.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // A fresh folder under the test temporary folder, removed with everything in
 // it when the test ends.
@@ -83,6 +89,61 @@ inline std::string ReadDiskFile(const std::string& path)
     std::fclose(file);
     return bytes;
 }
+
+struct ZipMember
+{
+    std::string name;
+    std::string data;
+};
+
+inline void WriteZip(const std::string& path, const std::vector<ZipMember>& members)
+{
+    zipFile zip = zipOpen(path.c_str(), 0);
+    ASSERT_NE(zip, nullptr);
+    for (const ZipMember& member : members)
+    {
+        zip_fileinfo info;
+        std::memset(&info, 0, sizeof(info));
+        EXPECT_EQ(zipOpenNewFileInZip(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        EXPECT_EQ(zipWriteInFileInZip(zip, member.data.data(), static_cast<unsigned>(member.data.size())), ZIP_OK);
+        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// Points the engine's data archive handle at a zip built by the test and
+// puts the previous one back afterwards.
+class DataArchive
+{
+public:
+    // Opens a zip the test has written already.
+    explicit DataArchive(const std::string& path)
+        : m_previous(kaTessera::g_sDataFile)
+    {
+        kaTessera::g_sDataFile = unzOpen(path.c_str());
+        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
+    }
+    DataArchive(const std::string& path, const std::vector<ZipMember>& members)
+        : m_previous(kaTessera::g_sDataFile)
+    {
+        WriteZip(path, members);
+        kaTessera::g_sDataFile = unzOpen(path.c_str());
+        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
+    }
+    ~DataArchive()
+    {
+        if (kaTessera::g_sDataFile)
+            unzClose(kaTessera::g_sDataFile);
+        kaTessera::g_sDataFile = m_previous;
+    }
+    DataArchive(const DataArchive&) = delete;
+    DataArchive& operator=(const DataArchive&) = delete;
+
+private:
+    void* m_previous;
+};
 
 inline bool PathExists(const std::string& path)
 {
