@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 void kaPlatform::DebugOutput(const char* text)
 {
@@ -13,6 +14,15 @@ void kaPlatform::DebugOutput(const char* text)
         return;
     std::fputs(text, stderr);
     std::fflush(stderr);
+}
+
+unsigned int kaPlatform::GetTimeMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const unsigned long long seconds = static_cast<unsigned long long>(now.tv_sec);
+    const unsigned long long nanoseconds = static_cast<unsigned long long>(now.tv_nsec);
+    return static_cast<unsigned int>(seconds * 1000ull + nanoseconds / 1000000ull);
 }
 
 bool kaPlatform::SetWindowIcon()

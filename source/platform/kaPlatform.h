@@ -2,14 +2,16 @@
 #define KA_PLATFORM_H
 
 // The few operating-system services the engine needs beyond SDL, in their
-// Linux form: diagnostic output, the window icon and whether the game
-// window has the input focus.
+// Linux form: diagnostic output, a millisecond clock, the window icon and
+// whether the game window has the input focus.
 class kaPlatform
 {
 public:
     // Diagnostics go to standard error, where a developer's terminal or a
     // debugger sees them.
     static void DebugOutput(const char* text);
+    // Milliseconds of a monotonic system clock; wraps like any 32-bit count.
+    static unsigned int GetTimeMs();
     // Sets the window icon: a marble drawn in code, so it needs no file.
     static bool SetWindowIcon();
     // True while the game window has the keyboard focus; the mouse leaving
