@@ -1,19 +1,106 @@
 #include "oldgui/Surface.h"
 
+#include "engine/kaAssetSource.h"
 #include "engine/kaError.h"
+#include "engine/kaMathRandom.h"
 #include "oldgui/Exception.h"
 
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+
+std::map<std::string, SDL_Surface*> GUI_Surface::m_dbMap;
+std::set<std::string> GUI_Surface::m_dbFailed;
+std::vector<WATEREFFECT_LINE> GUI_Surface::m_nLineList;
+
+namespace
+{
+const char* const DEFAULT_BITMAP_NAME = "screenshot.bmp";
+const double PI = 3.14159265358979323846;
+
+Uint8* PixelAddress(SDL_Surface* image, int x, int y)
+{
+    return static_cast<Uint8*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
+}
+}
+
 GUI_Surface::GUI_Surface(const char* name, SDL_Surface* image)
-    : GUI_Object(name), m_surface(image), m_shared(false), m_colorKey(0)
+    : GUI_Object(name), m_surface(image), m_shared(false), m_bIsLocked(false), m_hasAlpha(false), m_colorKey(0)
 {
     KA_VERIFY(image != nullptr);
     SetColorKey(MapRGB(255, 0, 255));
+}
+
+GUI_Surface::GUI_Surface(const char* name, Uint32 flags, int w, int h, int depth, Uint32 rmask, Uint32 gmask,
+                         Uint32 bmask, Uint32 amask)
+    : GUI_Object(name), m_surface(nullptr), m_shared(false), m_bIsLocked(false), m_hasAlpha(false), m_colorKey(0)
+{
+    m_surface = SDL_CreateRGBSurface(flags, w, h, depth, rmask, gmask, bmask, amask);
+    if (!m_surface)
+        throw GUI_Exception("failed to allocate surface (f=%d, w=%d, h=%d, d=%d)", static_cast<int>(flags), w, h,
+                            depth);
+    SetColorKeyOrRelease();
+}
+
+GUI_Surface::GUI_Surface(const char* name, void* pixels, int w, int h, int depth, int pitch, Uint32 rmask,
+                         Uint32 gmask, Uint32 bmask, Uint32 amask)
+    : GUI_Object(name), m_surface(nullptr), m_shared(false), m_bIsLocked(false), m_hasAlpha(false), m_colorKey(0)
+{
+    m_surface = SDL_CreateRGBSurfaceFrom(pixels, w, h, depth, pitch, rmask, gmask, bmask, amask);
+    if (!m_surface)
+        throw GUI_Exception("failed to allocate surface (w=%d, h=%d, d=%d)", w, h, depth);
+    SetColorKeyOrRelease();
+}
+
+GUI_Surface::GUI_Surface(const char* name, bool alpha)
+    : GUI_Object(name), m_surface(nullptr), m_shared(true), m_bIsLocked(false), m_hasAlpha(alpha), m_colorKey(0)
+{
+    m_surface = AddSurfaceToDatabase(name, alpha);
+    SetColorKey(MapRGB(255, 0, 255));
+}
+
+GUI_Surface::GUI_Surface(const GUI_Surface& other)
+    : GUI_Object(other), m_surface(other.m_surface), m_shared(true), m_bIsLocked(other.m_bIsLocked),
+      m_hasAlpha(other.m_hasAlpha), m_colorKey(other.m_colorKey)
+{
+}
+
+GUI_Surface& GUI_Surface::operator=(const GUI_Surface& other)
+{
+    if (this == &other)
+        return *this;
+    if (m_surface && !m_shared && m_surface != other.m_surface)
+        SDL_FreeSurface(m_surface);
+    GUI_Object::operator=(other);
+    m_surface = other.m_surface;
+    m_shared = true;
+    m_bIsLocked = other.m_bIsLocked;
+    m_hasAlpha = other.m_hasAlpha;
+    m_colorKey = other.m_colorKey;
+    return *this;
 }
 
 GUI_Surface::~GUI_Surface()
 {
     if (m_surface && !m_shared)
         SDL_FreeSurface(m_surface);
+}
+
+void GUI_Surface::SetColorKeyOrRelease()
+{
+    // A constructor that throws runs no destructor, so the new image would
+    // otherwise be lost.
+    try
+    {
+        SetColorKey(MapRGB(255, 0, 255));
+    }
+    catch (...)
+    {
+        SDL_FreeSurface(m_surface);
+        m_surface = nullptr;
+        throw;
+    }
 }
 
 void GUI_Surface::Blit(SDL_Rect* sourceRect, GUI_Surface* destination, SDL_Rect* destinationRect)
@@ -24,6 +111,11 @@ void GUI_Surface::Blit(SDL_Rect* sourceRect, GUI_Surface* destination, SDL_Rect*
 void GUI_Surface::UpdateRect(int x, int y, int w, int h)
 {
     SDL_UpdateRect(m_surface, x, y, w, h);
+}
+
+void GUI_Surface::UpdateRects(int count, SDL_Rect* rects)
+{
+    SDL_UpdateRects(m_surface, count, rects);
 }
 
 void GUI_Surface::Fill(SDL_Rect* rect, Uint32 color)
@@ -51,9 +143,20 @@ int GUI_Surface::IsDoubleBuffered() const
     return (m_surface->flags & SDL_DOUBLEBUF) ? 1 : 0;
 }
 
+int GUI_Surface::IsHardware() const
+{
+    return (m_surface->flags & SDL_HWSURFACE) ? 1 : 0;
+}
+
 void GUI_Surface::Flip()
 {
     SDL_Flip(m_surface);
+}
+
+void GUI_Surface::SetAlpha(Uint32 flags, Uint8 alpha)
+{
+    if (m_hasAlpha)
+        SDL_SetAlpha(m_surface, flags, alpha);
 }
 
 void GUI_Surface::SetColorKey(Uint32 key)
@@ -63,9 +166,303 @@ void GUI_Surface::SetColorKey(Uint32 key)
         throw GUI_Exception("failed to set color key for surface: %s", SDL_GetError());
 }
 
+bool GUI_Surface::SaveBMP(const char* name)
+{
+    return SDL_SaveBMP(m_surface, (name && *name) ? name : DEFAULT_BITMAP_NAME) == 0;
+}
+
+void GUI_Surface::Lock()
+{
+    if (SDL_MUSTLOCK(m_surface))
+        SDL_LockSurface(m_surface);
+    m_bIsLocked = true;
+}
+
+void GUI_Surface::Unlock()
+{
+    KA_VERIFY(m_bIsLocked);
+    if (SDL_MUSTLOCK(m_surface))
+        SDL_UnlockSurface(m_surface);
+    m_bIsLocked = false;
+}
+
+bool GUI_Surface::DrawPixel(int x, int y, Uint8 r, Uint8 g, Uint8 b)
+{
+    KA_VERIFY(m_bIsLocked);
+    if (x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h)
+        return false;
+    const Uint32 pixel = MapRGB(r, g, b);
+    Uint8* address = PixelAddress(m_surface, x, y);
+    switch (m_surface->format->BytesPerPixel)
+    {
+    case 1:
+        *address = static_cast<Uint8>(pixel);
+        break;
+    case 2:
+        *reinterpret_cast<Uint16*>(address) = static_cast<Uint16>(pixel);
+        break;
+    case 3:
+        address[0] = static_cast<Uint8>(pixel);
+        address[1] = static_cast<Uint8>(pixel >> 8);
+        address[2] = static_cast<Uint8>(pixel >> 16);
+        break;
+    default:
+        *reinterpret_cast<Uint32*>(address) = pixel;
+        break;
+    }
+    return true;
+}
+
+Uint32 GUI_Surface::GetPixel(int x, int y)
+{
+    KA_VERIFY(m_bIsLocked);
+    if (x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h)
+        return 0;
+    const Uint8* address = PixelAddress(m_surface, x, y);
+    switch (m_surface->format->BytesPerPixel)
+    {
+    case 1:
+        return *address;
+    case 2:
+        return *reinterpret_cast<const Uint16*>(address);
+    case 3:
+        return address[0] | (address[1] << 8) | (address[2] << 16);
+    case 4:
+        return *reinterpret_cast<const Uint32*>(address);
+    default:
+        std::printf("!Warning! undefined bytes per pixel value\n");
+        return 0;
+    }
+}
+
+void GUI_Surface::GetPixel(int x, int y, Uint8& r, Uint8& g, Uint8& b)
+{
+    SDL_GetRGB(GetPixel(x, y), m_surface->format, &r, &g, &b);
+}
+
+void GUI_Surface::FadeToBlack(float factor)
+{
+    const SDL_PixelFormat* format = m_surface->format;
+    if (format->BytesPerPixel != 2)
+        return;
+    int level = static_cast<int>(factor * 16.0f);
+    level = level < 0 ? 0 : (level > 15 ? 15 : level);
+    const float scale = level * 0.0625f;
+
+    // One lookup per pixel: every possible 16-bit value darkened once.
+    static Uint16 table[65536];
+    const Uint32 masks[3] = {format->Rmask, format->Gmask, format->Bmask};
+    const Uint8 shifts[3] = {format->Rshift, format->Gshift, format->Bshift};
+    const Uint8 losses[3] = {format->Rloss, format->Gloss, format->Bloss};
+    for (Uint32 pixel = 0; pixel < 65536; ++pixel)
+    {
+        Uint32 darkened = 0;
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const Uint32 value = ((pixel & masks[channel]) >> shifts[channel]) << losses[channel];
+            const Uint32 scaled = static_cast<Uint32>(value * scale);
+            darkened |= ((scaled >> losses[channel]) << shifts[channel]) & masks[channel];
+        }
+        table[pixel] = static_cast<Uint16>(darkened);
+    }
+
+    Lock();
+    Uint8* row = static_cast<Uint8*>(m_surface->pixels);
+    for (int y = 0; y < m_surface->h; ++y, row += m_surface->pitch)
+    {
+        Uint16* pixel = reinterpret_cast<Uint16*>(row);
+        for (int x = 0; x < m_surface->w; ++x)
+            pixel[x] = table[pixel[x]];
+    }
+    Unlock();
+}
+
 void GUI_Surface::SetSurface(SDL_Surface* image, bool freeOld)
 {
     if (freeOld && m_surface)
         SDL_FreeSurface(m_surface);
     m_surface = image;
+}
+
+void GUI_Surface::WarnLoadFailure(const char* name, const char* reason)
+{
+    // A missing picture is asked for again by every sprite that uses it; say
+    // so once per name.
+    if (m_dbFailed.insert(name).second)
+        kaError::Warning("image %s could not be loaded: %s\n", name, reason);
+}
+
+void GUI_Surface::FailLoading(const char* name, const char* reason)
+{
+    WarnLoadFailure(name, reason);
+    throw GUI_Exception("failed to load image %s", name);
+}
+
+SDL_Surface* GUI_Surface::GetObject(const char* name)
+{
+    const auto entry = m_dbMap.find(name);
+    return entry == m_dbMap.end() ? nullptr : entry->second;
+}
+
+SDL_Surface* GUI_Surface::AddSurfaceToDatabase(const char* name, bool alpha)
+{
+    if (SDL_Surface* stored = GetObject(name))
+        return stored;
+
+    SDL_Surface* decoded = nullptr;
+    {
+        const kaAssetSource source(name);
+        if (!source.IsFound())
+            FailLoading(name, "neither a file nor a member of the data archive");
+        if (source.IsLooseFile())
+        {
+            decoded = IMG_Load(name);
+        }
+        else if (SDL_RWops* stream = source.OpenMemoryStream())
+        {
+            const kaString hint = source.GetTypeHint();
+            decoded = IMG_LoadTyped_RW(stream, 1, hint.IsEmpty() ? nullptr : const_cast<char*>(hint.GetString()));
+        }
+    }
+    if (!decoded)
+        FailLoading(name, SDL_GetError());
+
+    if (alpha)
+        SDL_SetAlpha(decoded, SDL_SRCALPHA, 255);
+    SDL_SetColorKey(decoded, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    SDL_Surface* converted = SDL_DisplayFormat(decoded);
+    SDL_FreeSurface(decoded);
+    if (!converted)
+    {
+        WarnLoadFailure(name, SDL_GetError());
+        throw GUI_Exception("failed to format surface for display: %s", SDL_GetError());
+    }
+    std::printf((converted->flags & SDL_HWSURFACE) ? "surface %s is hardware!\n" : "surface %s is software!\n",
+                name);
+    m_dbMap[name] = converted;
+    return converted;
+}
+
+void GUI_Surface::ClearSurfaceDatabase()
+{
+    for (auto& entry : m_dbMap)
+        SDL_FreeSurface(entry.second);
+    m_dbMap.clear();
+    m_dbFailed.clear();
+}
+
+void GUI_Surface::WaterEffect(GUI_Surface* surface, float speed, int maxWaves, int linesPerWave, float amplitude)
+{
+    SDL_Surface* image = surface ? surface->m_surface : nullptr;
+    if (!image || image->format->BytesPerPixel != 2)
+        return;
+    const int width = image->w;
+    const int height = image->h;
+
+    surface->Lock();
+    if (static_cast<long>(m_nLineList.size()) < static_cast<long>(maxWaves) * linesPerWave &&
+        kaMathRandom::Next() % 500 < 5)
+    {
+        const float velocity = (kaMathRandom::Next() % 3 + 1) * 0.25f;
+        for (int i = 0; i < linesPerWave; ++i)
+        {
+            WATEREFFECT_LINE line;
+            line.y = static_cast<float>(height + i);
+            line.velocity = velocity;
+            line.phase = static_cast<float>(i * PI / linesPerWave);
+            line.offset = std::sin(line.phase) * amplitude;
+            line.maxOffset = std::fabs(line.offset);
+            m_nLineList.push_back(line);
+        }
+    }
+
+    for (WATEREFFECT_LINE& line : m_nLineList)
+    {
+        line.y -= speed * line.velocity;
+        line.phase -= 0.025f;
+        line.offset = std::sin(line.phase) * amplitude;
+        if (line.offset > line.maxOffset)
+            line.offset = line.maxOffset;
+        else if (line.offset < -line.maxOffset)
+            line.offset = -line.maxOffset;
+        if (line.y < 0.0f)
+            line.y = 0.0f;
+    }
+
+    Uint8* pixels = static_cast<Uint8*>(image->pixels);
+    for (const WATEREFFECT_LINE& line : m_nLineList)
+    {
+        // Lines start below the image; only rows inside it are touched.
+        const int row = static_cast<int>(line.y);
+        if (row >= height)
+            continue;
+        const int shift = static_cast<int>(std::fabs(line.offset));
+        if (shift <= 0 || shift >= width)
+            continue;
+        Uint16* pixel = reinterpret_cast<Uint16*>(pixels + row * image->pitch);
+        for (int x = 0; x < width - shift; ++x)
+            pixel[x] = pixel[x + shift];
+    }
+
+    for (auto line = m_nLineList.begin(); line != m_nLineList.end(); ++line)
+    {
+        if (line->y <= 0.0f)
+        {
+            m_nLineList.erase(line);
+            break;
+        }
+    }
+    surface->Unlock();
+}
+
+void GUI_Surface::ResetWaterEffect()
+{
+    m_nLineList.clear();
+}
+
+GUI_Surface* GUI_SurfaceLoad(const char* name)
+{
+    return new GUI_Surface(name, false);
+}
+
+GUI_Surface* GUI_SurfaceCreate(const char* name, Uint32 flags, int w, int h, int depth, Uint32 rmask, Uint32 gmask,
+                               Uint32 bmask, Uint32 amask)
+{
+    return new GUI_Surface(name, flags, w, h, depth, rmask, gmask, bmask, amask);
+}
+
+void GUI_SurfaceBlit(GUI_Surface* source, SDL_Rect* sourceRect, GUI_Surface* destination,
+                     SDL_Rect* destinationRect)
+{
+    source->Blit(sourceRect, destination, destinationRect);
+}
+
+void GUI_SurfaceUpdateRect(GUI_Surface* surface, int x, int y, int w, int h)
+{
+    surface->UpdateRect(x, y, w, h);
+}
+
+void GUI_SurfaceUpdateRects(GUI_Surface* surface, int count, SDL_Rect* rects)
+{
+    surface->UpdateRects(count, rects);
+}
+
+void GUI_SurfaceFill(GUI_Surface* surface, SDL_Rect* rect, Uint32 color)
+{
+    surface->Fill(rect, color);
+}
+
+int GUI_SurfaceGetWidth(GUI_Surface* surface)
+{
+    return surface->GetWidth();
+}
+
+int GUI_SurfaceGetHeight(GUI_Surface* surface)
+{
+    return surface->GetHeight();
+}
+
+Uint32 GUI_SurfaceMapRGB(GUI_Surface* surface, Uint8 r, Uint8 g, Uint8 b)
+{
+    return surface->MapRGB(r, g, b);
 }

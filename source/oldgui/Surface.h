@@ -5,35 +5,117 @@
 
 #include <SDL.h>
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// One row of the water effect: where it is, how fast it rises and how far
+// it pushes its row to the left.
+struct WATEREFFECT_LINE
+{
+    float y;
+    float velocity;
+    float offset;
+    float maxOffset;
+    float phase;
+};
+
 // An image together with its pixel format, wrapping one SDL surface. Every
-// surface gets magenta as its colour key when it is made.
+// surface gets magenta as its colour key when it is made. Images loaded by
+// file name are shared through one process-wide image database, so a picture
+// used by many sprites or widgets is decoded and converted once.
 class GUI_Surface : public GUI_Object
 {
 public:
     // Adopts image and frees it with the surface.
     GUI_Surface(const char* name, SDL_Surface* image);
-    GUI_Surface(const GUI_Surface& other) = default;
-    GUI_Surface& operator=(const GUI_Surface& other) = default;
+    // A new image of its own; throws GUI_Exception when SDL cannot make it.
+    GUI_Surface(const char* name, Uint32 flags, int w, int h, int depth, Uint32 rmask, Uint32 gmask,
+                Uint32 bmask, Uint32 amask);
+    // Wraps pixel memory that stays the caller's.
+    GUI_Surface(const char* name, void* pixels, int w, int h, int depth, int pitch, Uint32 rmask, Uint32 gmask,
+                Uint32 bmask, Uint32 amask);
+    // The image file called name, through the image database. A picture that
+    // can be neither found nor decoded throws GUI_Exception naming the file.
+    GUI_Surface(const char* name, bool alpha);
+    // A copy refers to the same image but never frees it.
+    GUI_Surface(const GUI_Surface& other);
+    GUI_Surface& operator=(const GUI_Surface& other);
     ~GUI_Surface() override;
 
     void Blit(SDL_Rect* sourceRect, GUI_Surface* destination, SDL_Rect* destinationRect);
     void UpdateRect(int x, int y, int w, int h);
+    void UpdateRects(int count, SDL_Rect* rects);
     void Fill(SDL_Rect* rect, Uint32 color);
     int GetWidth() const;
     int GetHeight() const;
     Uint32 MapRGB(Uint8 r, Uint8 g, Uint8 b) const;
     int IsDoubleBuffered() const;
+    int IsHardware() const;
     void Flip();
+    // Acts only on a surface loaded with alpha asked for.
+    void SetAlpha(Uint32 flags, Uint8 alpha);
     void SetColorKey(Uint32 key);
+    Uint32 GetColorKey() const { return m_colorKey; }
+    // Writes the image as a BMP file under name, or "screenshot.bmp" in the
+    // working folder when no name is given; false when it cannot be written.
+    bool SaveBMP(const char* name);
+
+    void Lock();
+    void Unlock();
+    bool IsLocked() const { return m_bIsLocked; }
+    // Pixel access on a locked surface; outside the image nothing is written
+    // (false) and 0 is read.
+    bool DrawPixel(int x, int y, Uint8 r, Uint8 g, Uint8 b);
+    Uint32 GetPixel(int x, int y);
+    void GetPixel(int x, int y, Uint8& r, Uint8& g, Uint8& b);
+    // Darkens the image in place: 1 keeps 15/16 of each channel, 0 is black.
+    // Only 16-bit images are touched.
+    void FadeToBlack(float factor);
 
     SDL_Surface* GetSurface() const { return m_surface; }
     // Frees the current image first when asked, then adopts image.
     void SetSurface(SDL_Surface* image, bool freeOld);
+    bool HasAlpha() const { return m_hasAlpha; }
+    // True when the image is not this object's to free (database images and
+    // copies).
+    bool IsShared() const { return m_shared; }
+
+    static void ClearSurfaceDatabase();
+    // Rising rows that push a 16-bit image sideways; call once per frame.
+    static void WaterEffect(GUI_Surface* surface, float speed, int maxWaves, int linesPerWave, float amplitude);
+    static void ResetWaterEffect();
+    static const std::vector<WATEREFFECT_LINE>& GetWaterLines() { return m_nLineList; }
 
 private:
+    static SDL_Surface* AddSurfaceToDatabase(const char* name, bool alpha);
+    static SDL_Surface* GetObject(const char* name);
+    static void WarnLoadFailure(const char* name, const char* reason);
+    [[noreturn]] static void FailLoading(const char* name, const char* reason);
+    void SetColorKeyOrRelease();
+
     SDL_Surface* m_surface;
     bool m_shared;
+    bool m_bIsLocked;
+    bool m_hasAlpha;
     Uint32 m_colorKey;
+
+    static std::map<std::string, SDL_Surface*> m_dbMap;
+    static std::set<std::string> m_dbFailed;
+    static std::vector<WATEREFFECT_LINE> m_nLineList;
 };
+
+GUI_Surface* GUI_SurfaceLoad(const char* name);
+GUI_Surface* GUI_SurfaceCreate(const char* name, Uint32 flags, int w, int h, int depth, Uint32 rmask, Uint32 gmask,
+                               Uint32 bmask, Uint32 amask);
+void GUI_SurfaceBlit(GUI_Surface* source, SDL_Rect* sourceRect, GUI_Surface* destination,
+                     SDL_Rect* destinationRect);
+void GUI_SurfaceUpdateRect(GUI_Surface* surface, int x, int y, int w, int h);
+void GUI_SurfaceUpdateRects(GUI_Surface* surface, int count, SDL_Rect* rects);
+void GUI_SurfaceFill(GUI_Surface* surface, SDL_Rect* rect, Uint32 color);
+int GUI_SurfaceGetWidth(GUI_Surface* surface);
+int GUI_SurfaceGetHeight(GUI_Surface* surface);
+Uint32 GUI_SurfaceMapRGB(GUI_Surface* surface, Uint8 r, Uint8 g, Uint8 b);
 
 #endif

@@ -1,0 +1,415 @@
+#include "oldgui/Surface.h"
+
+#include "engine/kaFileTestSupport.h"
+#include "engine/kaMathRandom.h"
+#include "engine/kaTessera.h"
+#include "engine/kaVideoSystem.h"
+#include "oldgui/Exception.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unzip.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// The bytes of a BMP file of one colour.
+std::string BitmapBytes(const ScratchFolder& scratch, int w, int h, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    EXPECT_NE(image, nullptr);
+    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, r, g, b));
+    const std::string path = scratch / "made.bmp";
+    EXPECT_EQ(SDL_SaveBMP(image, path.c_str()), 0);
+    SDL_FreeSurface(image);
+    const std::string bytes = ReadDiskFile(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+// Points the engine's data archive at a zip made of the given members for
+// the life of the object.
+class TestArchive
+{
+public:
+    TestArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
+        : m_previous(kaTessera::g_sDataFile)
+    {
+        zipFile zip = zipOpen(path.c_str(), 0);
+        EXPECT_NE(zip, nullptr);
+        for (const auto& member : members)
+        {
+            zip_fileinfo info;
+            std::memset(&info, 0, sizeof(info));
+            EXPECT_EQ(zipOpenNewFileInZip(zip, member.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                      ZIP_OK);
+            EXPECT_EQ(zipWriteInFileInZip(zip, member.second.data(), static_cast<unsigned>(member.second.size())),
+                      ZIP_OK);
+            EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+        }
+        EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        kaTessera::g_sDataFile = unzOpen(path.c_str());
+        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
+    }
+    ~TestArchive()
+    {
+        if (kaTessera::g_sDataFile)
+            unzClose(kaTessera::g_sDataFile);
+        kaTessera::g_sDataFile = m_previous;
+    }
+    TestArchive(const TestArchive&) = delete;
+    TestArchive& operator=(const TestArchive&) = delete;
+
+private:
+    void* m_previous;
+};
+
+// Loading converts to the display's format, so these tests open the
+// 800 x 600 x 16 display on the dummy driver.
+class GuiSurfaceDatabase : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(kaVideoSystem::GetInstance()->Init(800, 600, false, 16), nullptr);
+        ASSERT_EQ(mkdir((m_scratch / "pics").c_str(), 0755), 0);
+    }
+    void TearDown() override
+    {
+        GUI_Surface::ClearSurfaceDatabase();
+        kaVideoSystem::GetInstance()->Quit();
+    }
+
+    Uint32 FirstPixel(GUI_Surface* surface)
+    {
+        surface->Lock();
+        const Uint32 pixel = surface->GetPixel(0, 0);
+        surface->Unlock();
+        return pixel;
+    }
+
+    Uint32 Display565(Uint8 r, Uint8 g, Uint8 b) { return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); }
+
+    ScratchFolder m_scratch;
+};
+
+TEST_F(GuiSurfaceDatabase, OneImagePerNameSharedAndSurvivingEitherUser)
+{
+    WriteDiskFile(m_scratch / "pics/red.bmp", BitmapBytes(m_scratch, 4, 3, 255, 0, 0));
+    WriteDiskFile(m_scratch / "pics/blue.bmp", BitmapBytes(m_scratch, 4, 3, 0, 0, 255));
+    ScopedWorkingFolder inside(m_scratch.Path());
+
+    for (bool destroyFirst : {true, false})
+    {
+        GUI_Surface* first = new GUI_Surface("pics/red.bmp", false);
+        GUI_Surface* second = GUI_SurfaceLoad("pics/red.bmp");
+        GUI_Surface* other = new GUI_Surface("pics/blue.bmp", false);
+        EXPECT_EQ(first->GetSurface(), second->GetSurface());
+        EXPECT_NE(first->GetSurface(), other->GetSurface());
+        EXPECT_TRUE(first->IsShared());
+        EXPECT_EQ(first->GetWidth(), 4);
+        EXPECT_EQ(first->GetHeight(), 3);
+        EXPECT_EQ(first->GetSurface()->format->BitsPerPixel, 16);
+
+        GUI_Surface* survivor = destroyFirst ? second : first;
+        (destroyFirst ? first : second)->DecRef();
+        EXPECT_EQ(FirstPixel(survivor), Display565(255, 0, 0));
+        EXPECT_EQ(FirstPixel(other), Display565(0, 0, 255));
+        survivor->DecRef();
+        other->DecRef();
+    }
+}
+
+TEST_F(GuiSurfaceDatabase, LooseFileWinsAndArchiveMembersDecodeWithOrWithoutTypeHint)
+{
+    const std::string green = BitmapBytes(m_scratch, 2, 2, 0, 255, 0);
+    TestArchive archive(m_scratch / "data.dat", {{"pics/both.bmp", green},
+                                                 {"pics/only.bmp", green},
+                                                 {"pics/nodot", BitmapBytes(m_scratch, 5, 1, 255, 255, 255)}});
+    WriteDiskFile(m_scratch / "pics/both.bmp", BitmapBytes(m_scratch, 2, 2, 255, 0, 0));
+    ScopedWorkingFolder inside(m_scratch.Path());
+
+    GUI_Surface both("pics/both.bmp", false);
+    GUI_Surface only("pics/only.bmp", false);
+    GUI_Surface noDot("pics/nodot", false);
+    EXPECT_EQ(FirstPixel(&both), Display565(255, 0, 0));
+    EXPECT_EQ(FirstPixel(&only), Display565(0, 255, 0));
+    EXPECT_EQ(noDot.GetWidth(), 5);
+    EXPECT_EQ(FirstPixel(&noDot), 0xFFFFu);
+}
+
+TEST_F(GuiSurfaceDatabase, AMissingOrBrokenImageThrowsNamingItAndWarnsOncePerName)
+{
+    TestArchive archive(m_scratch / "data.dat", {{"pics/broken.png", "not an image at all"}});
+    WriteDiskFile(m_scratch / "pics/garbage.bmp", "BMxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
+    ScopedWorkingFolder inside(m_scratch.Path());
+
+    for (const char* name : {"pics/missing.png", "pics/garbage.bmp", "pics/broken.png", ""})
+    {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            try
+            {
+                GUI_Surface surface(name, false);
+                ADD_FAILURE() << "loaded an image that is not there";
+            }
+            catch (const GUI_Exception& failure)
+            {
+                EXPECT_NE(std::strstr(failure.GetMessage(), name), nullptr) << failure.GetMessage();
+            }
+        }
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        const std::string warning = std::string("image ") + name + " could not be loaded";
+        const size_t first = warnings.find(warning);
+        EXPECT_NE(first, std::string::npos) << warnings;
+        EXPECT_EQ(warnings.find("could not be loaded", first + warning.size()), std::string::npos) << warnings;
+    }
+
+    // A name far longer than any message field is cut, not overrun.
+    const std::string longName = "pics/" + std::string(300, 'n') + ".png";
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(GUI_Surface(longName.c_str(), false), GUI_Exception);
+    testing::internal::GetCapturedStderr();
+    try
+    {
+        GUI_Surface surface(longName.c_str(), false);
+    }
+    catch (const GUI_Exception& failure)
+    {
+        EXPECT_EQ(std::strlen(failure.GetMessage()), 127u);
+    }
+}
+
+TEST_F(GuiSurfaceDatabase, SetAlphaActsOnlyWhenAlphaWasAskedFor)
+{
+    WriteDiskFile(m_scratch / "pics/plain.bmp", BitmapBytes(m_scratch, 2, 2, 10, 20, 30));
+    WriteDiskFile(m_scratch / "pics/alpha.bmp", BitmapBytes(m_scratch, 2, 2, 10, 20, 30));
+    ScopedWorkingFolder inside(m_scratch.Path());
+
+    GUI_Surface plain("pics/plain.bmp", false);
+    GUI_Surface alpha("pics/alpha.bmp", true);
+    EXPECT_FALSE(plain.HasAlpha());
+    EXPECT_TRUE(alpha.HasAlpha());
+    plain.SetAlpha(SDL_SRCALPHA, 100);
+    alpha.SetAlpha(SDL_SRCALPHA, 100);
+    EXPECT_FALSE(plain.GetSurface()->flags & SDL_SRCALPHA);
+    EXPECT_EQ(plain.GetSurface()->format->alpha, 255);
+    EXPECT_TRUE(alpha.GetSurface()->flags & SDL_SRCALPHA);
+    EXPECT_EQ(alpha.GetSurface()->format->alpha, 100);
+}
+
+TEST_F(GuiSurfaceDatabase, EveryConstructorKeysOnMagenta)
+{
+    Uint16 pixels[4 * 2] = {};
+    WriteDiskFile(m_scratch / "pics/key.bmp", BitmapBytes(m_scratch, 2, 2, 1, 2, 3));
+    ScopedWorkingFolder inside(m_scratch.Path());
+
+    GUI_Surface created("created", SDL_SWSURFACE, 4, 2, 16, 0xF800, 0x07E0, 0x001F, 0);
+    GUI_Surface wrapped("wrapped", pixels, 4, 2, 16, 8, 0xF800, 0x07E0, 0x001F, 0);
+    GUI_Surface adopted("adopted", SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+    GUI_Surface loaded("pics/key.bmp", false);
+    for (GUI_Surface* surface : {&created, &wrapped, &adopted, &loaded})
+    {
+        SCOPED_TRACE(surface->GetName());
+        EXPECT_TRUE(surface->GetSurface()->flags & SDL_SRCCOLORKEY);
+        EXPECT_EQ(surface->GetColorKey(), surface->MapRGB(255, 0, 255));
+        EXPECT_EQ(surface->GetSurface()->format->colorkey, surface->MapRGB(255, 0, 255));
+    }
+
+    // The wrapped pixels stay the caller's and see the surface's writes.
+    wrapped.Lock();
+    EXPECT_TRUE(wrapped.DrawPixel(3, 1, 255, 255, 255));
+    wrapped.Unlock();
+    EXPECT_EQ(pixels[7], 0xFFFF);
+
+    try
+    {
+        GUI_Surface impossible("impossible", SDL_SWSURFACE, -5, 16, 16, 0xF800, 0x07E0, 0x001F, 0);
+        ADD_FAILURE() << "made a surface of negative width";
+    }
+    catch (const GUI_Exception& failure)
+    {
+        EXPECT_STREQ(failure.GetMessage(), "failed to allocate surface (f=0, w=-5, h=16, d=16)");
+    }
+}
+
+TEST(GuiSurface, PixelsReadBackAtEveryDepthAndNothingIsWrittenOutsideTheImage)
+{
+    struct Case
+    {
+        int depth;
+        Uint32 rmask, gmask, bmask;
+    };
+    const Case cases[] = {{8, 0xE0, 0x1C, 0x03},
+                          {16, 0xF800, 0x07E0, 0x001F},
+                          {24, 0xFF0000, 0x00FF00, 0x0000FF},
+                          {32, 0x00FF0000, 0x0000FF00, 0x000000FF}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        GUI_Surface surface("pixels", SDL_SWSURFACE, 5, 3, c.depth, c.rmask, c.gmask, c.bmask, 0);
+        surface.Fill(nullptr, 0);
+        surface.Lock();
+        EXPECT_TRUE(surface.DrawPixel(4, 2, 255, 255, 255));
+        EXPECT_FALSE(surface.DrawPixel(5, 0, 255, 255, 255));
+        EXPECT_FALSE(surface.DrawPixel(-1, 0, 255, 255, 255));
+        EXPECT_FALSE(surface.DrawPixel(0, 3, 255, 255, 255));
+        EXPECT_EQ(surface.GetPixel(4, 2), surface.MapRGB(255, 255, 255));
+        EXPECT_EQ(surface.GetPixel(3, 2), 0u);
+        EXPECT_EQ(surface.GetPixel(5, 2), 0u);
+        Uint8 r = 0, g = 0, b = 0;
+        surface.GetPixel(4, 2, r, g, b);
+        EXPECT_EQ(r, 255);
+        EXPECT_EQ(b, 255);
+        surface.Unlock();
+        EXPECT_FALSE(surface.IsLocked());
+    }
+
+    // Three-byte pixels are kept low byte first.
+    GUI_Surface packed("packed", SDL_SWSURFACE, 2, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    packed.Lock();
+    packed.DrawPixel(1, 0, 0x12, 0x34, 0x56);
+    const Uint8* bytes = static_cast<const Uint8*>(packed.GetSurface()->pixels) + 3;
+    EXPECT_EQ(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16), 0x123456);
+    EXPECT_EQ(packed.GetPixel(1, 0), 0x123456u);
+    packed.Unlock();
+}
+
+TEST(GuiSurfaceDeathTest, PixelAccessNeedsALock)
+{
+    GUI_Surface surface("unlocked", SDL_SWSURFACE, 2, 2, 16, 0xF800, 0x07E0, 0x001F, 0);
+    EXPECT_DEATH(surface.GetPixel(0, 0), "m_bIsLocked");
+    EXPECT_DEATH(surface.Unlock(), "m_bIsLocked");
+}
+
+TEST(GuiSurface, FadeToBlackDarkensSixteenBitImagesThroughTheirPitch)
+{
+    struct Case
+    {
+        float factor;
+        Uint16 expected;
+    };
+    // White is (31, 63, 31); a factor of 1 keeps 15/16 of each channel.
+    const Case cases[] = {{0.0f, 0x0000}, {1.0f, (29 << 11) | (59 << 5) | 29}, {-3.0f, 0x0000},
+                          {0.5f, (15 << 11) | (31 << 5) | 15}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.factor);
+        // An odd width leaves padding at the end of every row.
+        GUI_Surface surface("fade", SDL_SWSURFACE, 3, 4, 16, 0xF800, 0x07E0, 0x001F, 0);
+        ASSERT_GT(surface.GetSurface()->pitch, 6);
+        surface.Fill(nullptr, 0xFFFF);
+        surface.FadeToBlack(c.factor);
+        EXPECT_FALSE(surface.IsLocked());
+        surface.Lock();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(surface.GetPixel(x, y), c.expected) << x << "," << y;
+        surface.Unlock();
+    }
+
+    GUI_Surface deep("deep", SDL_SWSURFACE, 3, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    deep.Fill(nullptr, 0xFFFFFF);
+    deep.FadeToBlack(0.0f);
+    EXPECT_FALSE(deep.IsLocked());
+    deep.Lock();
+    EXPECT_EQ(deep.GetPixel(2, 1), 0xFFFFFFu);
+    deep.Unlock();
+}
+
+TEST(GuiSurface, WaterEffectShiftsWholeRowsLeftAndEndsItsLines)
+{
+    const int width = 40;
+    const int height = 12;
+    GUI_Surface surface("water", SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
+    GUI_Surface deep("deep", SDL_SWSURFACE, width, height, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    const auto snapshot = [](GUI_Surface& s) {
+        std::vector<Uint32> pixels;
+        s.Lock();
+        for (int y = 0; y < s.GetHeight(); ++y)
+            for (int x = 0; x < s.GetWidth(); ++x)
+                pixels.push_back(s.GetPixel(x, y));
+        s.Unlock();
+        return pixels;
+    };
+    surface.Lock();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            surface.DrawPixel(x, y, static_cast<Uint8>(x * 6), static_cast<Uint8>(y * 20), 0);
+    surface.Unlock();
+    deep.Fill(nullptr, 0x123456);
+    const std::vector<Uint32> deepBefore = snapshot(deep);
+
+    GUI_Surface::ResetWaterEffect();
+    kaMathRandom::SetState(1);
+    bool started = false;
+    bool shifted = false;
+    for (int frame = 0; frame < 20000 && !(started && GUI_Surface::GetWaterLines().empty()); ++frame)
+    {
+        const std::vector<Uint32> before = snapshot(surface);
+        GUI_Surface::WaterEffect(&surface, 1.0f, 1, 4, 3.0f);
+        GUI_Surface::WaterEffect(&deep, 1.0f, 1, 4, 3.0f);
+        EXPECT_FALSE(surface.IsLocked());
+        ASSERT_LE(GUI_Surface::GetWaterLines().size(), 4u);
+        started = started || !GUI_Surface::GetWaterLines().empty();
+        const std::vector<Uint32> after = snapshot(surface);
+        for (int y = 0; y < height; ++y)
+        {
+            const Uint32* was = &before[y * width];
+            const Uint32* now = &after[y * width];
+            if (std::equal(was, was + width, now))
+                continue;
+            // A touched row is the old row moved left, its tail left as it was.
+            int shift = 1;
+            while (shift < width && !std::equal(was + shift, was + width, now))
+                ++shift;
+            ASSERT_LT(shift, width) << "row " << y << " is not a left shift";
+            EXPECT_TRUE(std::equal(was + width - shift, was + width, now + width - shift));
+            shifted = true;
+        }
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(shifted);
+    EXPECT_TRUE(GUI_Surface::GetWaterLines().empty());
+    EXPECT_EQ(snapshot(deep), deepBefore);
+}
+
+TEST(GuiSurface, SaveBMPWritesTheGivenNameOrTheScreenshot)
+{
+    ScratchFolder scratch;
+    GUI_Surface surface("shot", SDL_SWSURFACE, 6, 5, 16, 0xF800, 0x07E0, 0x001F, 0);
+    surface.Fill(nullptr, 0x07E0);
+
+    EXPECT_TRUE(surface.SaveBMP((scratch / "named.bmp").c_str()));
+    {
+        ScopedWorkingFolder inside(scratch.Path());
+        EXPECT_TRUE(surface.SaveBMP(nullptr));
+        EXPECT_TRUE(surface.SaveBMP(""));
+    }
+    for (const char* name : {"named.bmp", "screenshot.bmp"})
+    {
+        SDL_Surface* written = SDL_LoadBMP((scratch / name).c_str());
+        ASSERT_NE(written, nullptr) << name;
+        EXPECT_EQ(written->w, 6);
+        EXPECT_EQ(written->h, 5);
+        Uint32 first = 0;
+        std::memcpy(&first, written->pixels, written->format->BytesPerPixel);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(first, written->format, &r, &g, &b);
+        EXPECT_EQ(r, 0) << name;
+        EXPECT_GE(g, 252) << name;
+        EXPECT_EQ(b, 0) << name;
+        SDL_FreeSurface(written);
+    }
+    EXPECT_FALSE(surface.SaveBMP((scratch / "no/such/folder.bmp").c_str()));
+}
+}
