@@ -1,5 +1,6 @@
 #include "engine/kaTessera.h"
 
+#include "engine/kaAudioDevice.h"
 #include "engine/kaEventHandler.h"
 #include "engine/kaKeyboard.h"
 #include "engine/kaMouse.h"
@@ -13,8 +14,8 @@
 void* kaTessera::g_sDataFile = nullptr;
 
 kaTessera::kaTessera()
-    : m_mouse(nullptr), m_keyboard(nullptr), m_eventHandler(nullptr), m_frameDuration(0.0f),
-      m_nextFrameTime(0), m_frameStart(0), m_frameRate(30)
+    : m_audioDevice(nullptr), m_mouse(nullptr), m_keyboard(nullptr), m_eventHandler(nullptr),
+      m_frameDuration(0.0f), m_nextFrameTime(0), m_frameStart(0), m_frameRate(30)
 {
     g_sDataFile = unzOpen("data.dat");
 }
@@ -38,9 +39,18 @@ int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool f
     // asks the video system for its screen.
     kaVideoSystem::GetInstance()->Init(width, height, fullScreen, bitsPerPixel);
 
-    // Not yet started here, each arriving with its own module: the audio
-    // device (SUBSYSTEM_AUDIO) and the GUI system with its main screen
-    // (SUBSYSTEM_GUI).
+    if (subsystems & SUBSYSTEM_AUDIO)
+    {
+        if (!m_audioDevice)
+            m_audioDevice = new (std::nothrow) kaAudioDevice();
+        if (!m_audioDevice)
+            return INIT_NO_AUDIO;
+        // Without a sound device the game runs silently.
+        m_audioDevice->Open();
+    }
+
+    // Not yet started here, arriving with its own module: the GUI system
+    // with its main screen (SUBSYSTEM_GUI).
 
     if (subsystems & SUBSYSTEM_INPUT)
     {
@@ -78,7 +88,12 @@ void kaTessera::Quit()
     // Events still queued are discarded.
     delete m_eventHandler;
     m_eventHandler = nullptr;
-    // The audio device closes here, before the display.
+    if (m_audioDevice)
+    {
+        m_audioDevice->Close();
+        delete m_audioDevice;
+        m_audioDevice = nullptr;
+    }
     kaVideoSystem::GetInstance()->Quit();
 }
 

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+class kaAudioDevice;
 class kaEventHandler;
 class kaKeyboard;
 class kaMouse;
@@ -67,6 +68,7 @@ public:
     static void* g_sDataFile;
 
 private:
+    kaAudioDevice* m_audioDevice;
     kaMouse* m_mouse;
     kaKeyboard* m_keyboard;
     kaEventHandler* m_eventHandler;

@@ -1,0 +1,133 @@
+#include "engine/kaMusic.h"
+
+#include "engine/kaSoundTestSupport.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+namespace
+{
+class kaMusicFixture : public kaAudioFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_music.Quit();
+        kaAudioFixture::TearDown();
+    }
+
+    kaMusic m_music;
+};
+
+TEST_F(kaMusicFixture, MusicStreamsFromTheArchiveOrALooseFile)
+{
+    TestDataArchive archive(m_scratch / "data.zip",
+                            {{"data/music/packed.ogg", ToneOgg(300)}, {"data/music/packed.wav", ToneWav(300)}});
+    ASSERT_EQ(mkdir("data", 0777), 0);
+    ASSERT_EQ(mkdir("data/music", 0777), 0);
+    WriteFile("data/music/loose.ogg", ToneOgg(300));
+
+    const struct
+    {
+        const char* name;
+        Mix_MusicType type;
+    } cases[] = {{"data/music/packed.ogg", MUS_OGG}, {"data/music/packed.wav", MUS_WAV}, {"data/music/loose.ogg", MUS_OGG}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(m_music.Init(test.name));
+        EXPECT_EQ(m_music.GetType(), test.type);
+        ASSERT_EQ(m_music.Play(0), 0);
+        EXPECT_TRUE(m_music.IsPlaying());
+        // Played to its end, so the whole stream was read.
+        EXPECT_TRUE(EventuallyTrue([this] { return !m_music.IsPlaying(); }));
+    }
+}
+
+TEST_F(kaMusicFixture, MissingOrBrokenMusicLoadsNothing)
+{
+    TestDataArchive archive(m_scratch / "data.zip", {{"data/music/broken.ogg", "OggS but nothing more"}});
+    for (const char* name : {"data/music/broken.ogg", "data/music/absent.ogg", ""})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(m_music.Init(name));
+        EXPECT_TRUE(m_music.IsEnabled());
+        EXPECT_EQ(m_music.Play(-1), -1);
+        EXPECT_FALSE(m_music.IsPlaying());
+    }
+}
+
+TEST_F(kaMusicFixture, DisablingPausesAndEnablingResumesOrStarts)
+{
+    WriteFile("tune.ogg", ToneOgg(1000));
+    ASSERT_TRUE(m_music.Init("tune.ogg"));
+    ASSERT_EQ(m_music.Play(-1), 0);
+
+    m_music.Enable(false);
+    EXPECT_FALSE(m_music.IsEnabled());
+    EXPECT_TRUE(Mix_PausedMusic());
+    EXPECT_EQ(m_music.Play(-1), -1);
+    EXPECT_FALSE(m_music.IsPlaying());
+
+    m_music.Enable(true);
+    EXPECT_TRUE(m_music.IsEnabled());
+    EXPECT_FALSE(m_music.IsPaused());
+    EXPECT_TRUE(m_music.IsPlaying());
+
+    // With nothing playing, enabling starts the music looping.
+    m_music.Halt();
+    EXPECT_FALSE(m_music.IsPlaying());
+    m_music.Enable(false);
+    m_music.Enable(true);
+    EXPECT_TRUE(m_music.IsPlaying());
+}
+
+TEST_F(kaMusicFixture, VolumeIsStoredAlwaysAndAppliedWhileEnabled)
+{
+    WriteFile("tune.ogg", ToneOgg(1000));
+    Mix_VolumeMusic(10);
+    ASSERT_TRUE(m_music.Init("tune.ogg"));
+    EXPECT_EQ(m_music.GetVolume(), kaMusic::DEFAULT_VOLUME);
+    ASSERT_EQ(m_music.Play(-1), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), kaMusic::DEFAULT_VOLUME);
+
+    m_music.SetVolume(40);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 40);
+    m_music.Enable(false);
+    m_music.SetVolume(90);
+    EXPECT_EQ(m_music.GetVolume(), 90);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 40);
+    m_music.Enable(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 90);
+}
+
+TEST_F(kaMusicFixture, FadesPauseAndPosition)
+{
+    WriteFile("tune.ogg", ToneOgg(1000));
+    ASSERT_TRUE(m_music.Init("tune.ogg"));
+
+    ASSERT_EQ(m_music.FadeIn(-1, 100), 0);
+    EXPECT_TRUE(m_music.IsFading());
+    EXPECT_TRUE(EventuallyTrue([this] { return !m_music.IsFading(); }));
+    EXPECT_TRUE(m_music.IsPlaying());
+
+    m_music.Pause();
+    EXPECT_TRUE(m_music.IsPaused());
+    m_music.Resume();
+    EXPECT_FALSE(m_music.IsPaused());
+    EXPECT_EQ(m_music.SetPosition(0.5), 0);
+    m_music.Rewind();
+
+    EXPECT_EQ(m_music.FadeOut(100), 1);
+    EXPECT_TRUE(m_music.IsFading());
+    EXPECT_TRUE(EventuallyTrue([this] { return !m_music.IsPlaying(); }));
+
+    ASSERT_EQ(m_music.FadeInPos(0, 50, 0.5), 0);
+    EXPECT_TRUE(m_music.IsPlaying());
+    EXPECT_EQ(m_music.Halt(), 0);
+    EXPECT_FALSE(m_music.IsPlaying());
+}
+}
