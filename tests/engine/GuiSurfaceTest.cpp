@@ -2,19 +2,14 @@
 
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaMathRandom.h"
-#include "engine/kaTessera.h"
 #include "engine/kaVideoSystem.h"
 #include "oldgui/Exception.h"
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unzip.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -32,44 +27,6 @@ std::string BitmapBytes(const ScratchFolder& scratch, int w, int h, Uint8 r, Uin
     std::remove(path.c_str());
     return bytes;
 }
-
-// Points the engine's data archive at a zip made of the given members for
-// the life of the object.
-class TestArchive
-{
-public:
-    TestArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
-        : m_previous(kaTessera::g_sDataFile)
-    {
-        zipFile zip = zipOpen(path.c_str(), 0);
-        EXPECT_NE(zip, nullptr);
-        for (const auto& member : members)
-        {
-            zip_fileinfo info;
-            std::memset(&info, 0, sizeof(info));
-            EXPECT_EQ(zipOpenNewFileInZip(zip, member.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION),
-                      ZIP_OK);
-            EXPECT_EQ(zipWriteInFileInZip(zip, member.second.data(), static_cast<unsigned>(member.second.size())),
-                      ZIP_OK);
-            EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-        }
-        EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-        kaTessera::g_sDataFile = unzOpen(path.c_str());
-        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
-    }
-    ~TestArchive()
-    {
-        if (kaTessera::g_sDataFile)
-            unzClose(kaTessera::g_sDataFile);
-        kaTessera::g_sDataFile = m_previous;
-    }
-    TestArchive(const TestArchive&) = delete;
-    TestArchive& operator=(const TestArchive&) = delete;
-
-private:
-    void* m_previous;
-};
 
 // Loading converts to the display's format, so these tests open the
 // 800 x 600 x 16 display on the dummy driver.
@@ -130,7 +87,7 @@ TEST_F(GuiSurfaceDatabase, OneImagePerNameSharedAndSurvivingEitherUser)
 TEST_F(GuiSurfaceDatabase, LooseFileWinsAndArchiveMembersDecodeWithOrWithoutTypeHint)
 {
     const std::string green = BitmapBytes(m_scratch, 2, 2, 0, 255, 0);
-    TestArchive archive(m_scratch / "data.dat", {{"pics/both.bmp", green},
+    DataArchive archive(m_scratch / "data.dat", {{"pics/both.bmp", green},
                                                  {"pics/only.bmp", green},
                                                  {"pics/nodot", BitmapBytes(m_scratch, 5, 1, 255, 255, 255)}});
     WriteDiskFile(m_scratch / "pics/both.bmp", BitmapBytes(m_scratch, 2, 2, 255, 0, 0));
@@ -147,7 +104,7 @@ TEST_F(GuiSurfaceDatabase, LooseFileWinsAndArchiveMembersDecodeWithOrWithoutType
 
 TEST_F(GuiSurfaceDatabase, AMissingOrBrokenImageThrowsNamingItAndWarnsOncePerName)
 {
-    TestArchive archive(m_scratch / "data.dat", {{"pics/broken.png", "not an image at all"}});
+    DataArchive archive(m_scratch / "data.dat", {{"pics/broken.png", "not an image at all"}});
     WriteDiskFile(m_scratch / "pics/garbage.bmp", "BMxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
     ScopedWorkingFolder inside(m_scratch.Path());
 
