@@ -1,18 +1,33 @@
 #include "engine/kaMouse.h"
 
-kaMouse::kaMouse()
-    : m_seenDown{}, m_buttonState(0)
+#include "engine/kaSprite.h"
+
+kaMouse::kaMouse(kaSprite* cursor)
+    : m_seenDown{}, m_cursor(cursor), m_buttonState(0)
 {
 }
 
 kaMouse::~kaMouse()
 {
     ShowCursor();
+    if (m_cursor)
+        m_cursor->DecRef();
 }
 
 void kaMouse::Update(float)
 {
-    TakeButtonState(GetButtonState());
+    int x = 0;
+    int y = 0;
+    const int buttons = SDL_GetMouseState(&x, &y);
+    if (m_cursor)
+        m_cursor->SetPos(x, y);
+    TakeButtonState(buttons);
+}
+
+void kaMouse::Draw(kaGuiSurface* surface)
+{
+    if (m_cursor)
+        m_cursor->Draw(surface);
 }
 
 void kaMouse::TakeButtonState(int mask)
@@ -70,9 +85,13 @@ bool kaMouse::IsButtonUp(int button)
 void kaMouse::ShowCursor()
 {
     SDL_ShowCursor(SDL_ENABLE);
+    if (m_cursor)
+        m_cursor->SetActive(true);
 }
 
 void kaMouse::HideCursor()
 {
     SDL_ShowCursor(SDL_DISABLE);
+    if (m_cursor)
+        m_cursor->SetActive(false);
 }

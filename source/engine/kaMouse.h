@@ -3,22 +3,27 @@
 
 #include <SDL.h>
 
+class kaGuiSurface;
+class kaSprite;
+
 // Mouse position and buttons over SDL's mouse state, with edge detection for
 // button releases. Button queries use the state taken at the last Update,
 // so every query within one frame sees the same buttons.
-//
-// The cursor sprite that follows the pointer (moved in Update, drawn by a
-// Draw, shown and hidden with the system cursor) is not here yet: it needs
-// sprites. Until then the system cursor is the only one.
+// An optional cursor sprite follows the pointer; it is shown and hidden with
+// the system cursor.
 class kaMouse
 {
 public:
-    kaMouse();
+    // Takes over the cursor sprite, which may be null.
+    explicit kaMouse(kaSprite* cursor = nullptr);
     // Shows the system cursor again.
     virtual ~kaMouse();
 
-    // Reads the button state from SDL; frameFactor is not used.
+    // Moves the cursor sprite to the pointer and reads the button state
+    // from SDL; frameFactor is not used.
     void Update(float frameFactor);
+    void Draw(kaGuiSurface* surface);
+    kaSprite* GetCursor() const { return m_cursor; }
     // The button mask for this update, bit (button - 1) per button.
     void TakeButtonState(int mask);
 
@@ -52,6 +57,7 @@ private:
     // Set while a button has been seen down and not yet reported released;
     // index 0 is not used.
     Uint8 m_seenDown[BUTTON_COUNT];
+    kaSprite* m_cursor;
     int m_buttonState;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/kaEventHandler.h"
 #include "engine/kaKeyboard.h"
 #include "engine/kaMouse.h"
+#include "engine/kaSprite.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
 
@@ -54,10 +55,8 @@ int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool f
 
     if (subsystems & SUBSYSTEM_INPUT)
     {
-        // The mouse gets its cursor sprite once sprites exist; until then
-        // the system cursor is shown.
         if (!m_mouse)
-            m_mouse = new (std::nothrow) kaMouse();
+            m_mouse = new (std::nothrow) kaMouse(new kaSprite(kaString("data/common/sprites/tf_cursor")));
         if (!m_keyboard)
             m_keyboard = new (std::nothrow) kaKeyboard();
         if (!m_mouse || !m_keyboard)

@@ -1,6 +1,7 @@
 #include "engine/kaVideoSystem.h"
 
 #include "engine/kaGuiSurface.h"
+#include "engine/kaSprite.h"
 #include "platform/kaPlatform.h"
 
 #include <cstdio>
@@ -74,6 +75,7 @@ void kaVideoSystem::ReleaseScreen()
 
 void kaVideoSystem::Quit()
 {
+    ClearSpriteDatabase();
     ReleaseScreen();
     if (m_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -117,4 +119,27 @@ void kaVideoSystem::GetScreenResolution(int& width, int& height) const
 {
     width = m_width;
     height = m_height;
+}
+
+void kaVideoSystem::AddSpriteToDatabase(const kaString& name, kaSprite* sprite)
+{
+    if (!sprite || m_sprites.count(name))
+        return;
+    m_sprites[name] = new kaSprite(*sprite);
+}
+
+bool kaVideoSystem::FindSpriteInDatabase(const kaString& name, kaSprite* out) const
+{
+    const auto found = m_sprites.find(name);
+    if (found == m_sprites.end() || !out)
+        return false;
+    *out = *found->second;
+    return true;
+}
+
+void kaVideoSystem::ClearSpriteDatabase()
+{
+    for (auto& entry : m_sprites)
+        entry.second->DecRef();
+    m_sprites.clear();
 }

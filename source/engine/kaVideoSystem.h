@@ -2,10 +2,14 @@
 #define KA_VIDEO_SYSTEM_H
 
 #include "engine/kaSingleton.h"
+#include "engine/kaString.h"
 
 #include <SDL.h>
 
+#include <map>
+
 class kaGuiSurface;
+class kaSprite;
 
 // The process-wide display: video mode, the screen surface and showing frames.
 class kaVideoSystem
@@ -34,6 +38,13 @@ public:
     int GetScreenResolutionY() const { return m_height; }
     bool IsFullscreen() const { return m_fullScreen; }
 
+    // Sprites loaded once, by description name, so that later sprites of the
+    // same name are copied instead of read again. The first entry of a name
+    // stays.
+    void AddSpriteToDatabase(const kaString& name, kaSprite* sprite);
+    bool FindSpriteInDatabase(const kaString& name, kaSprite* out) const;
+    void ClearSpriteDatabase();
+
 private:
     kaGuiSurface* SetMode(Uint32 flags);
     void ReleaseScreen();
@@ -44,6 +55,7 @@ private:
     int m_bitsPerPixel;
     bool m_fullScreen;
     bool m_videoStarted;
+    std::map<kaString, kaSprite*, kaStringLess> m_sprites;
 };
 
 static kaSingleton<kaVideoSystem>::Guard s_kaVideoSystemGuard;
