@@ -25,16 +25,18 @@ protected:
 TEST_F(kaMusicFixture, MusicStreamsFromTheArchiveOrALooseFile)
 {
     TestDataArchive archive(m_scratch / "data.zip",
-                            {{"data/music/packed.ogg", ToneOgg(300)}, {"data/music/packed.wav", ToneWav(300)}});
+                            {{"data/music/packed.ogg", ToneOgg(400)}, {"data/music/packed.wav", ToneWav(400)}});
     ASSERT_EQ(mkdir("data", 0777), 0);
     ASSERT_EQ(mkdir("data/music", 0777), 0);
-    WriteFile("data/music/loose.ogg", ToneOgg(300));
+    WriteFile("data/music/loose.ogg", ToneOgg(400));
 
     const struct
     {
         const char* name;
         Mix_MusicType type;
-    } cases[] = {{"data/music/packed.ogg", MUS_OGG}, {"data/music/packed.wav", MUS_WAV}, {"data/music/loose.ogg", MUS_OGG}};
+    } cases[] = {{"data/music/packed.ogg", MUS_OGG},
+                 {"data/music/packed.wav", MUS_WAV},
+                 {"data/music/loose.ogg", MUS_OGG}};
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.name);
@@ -109,7 +111,7 @@ TEST_F(kaMusicFixture, FadesPauseAndPosition)
     WriteFile("tune.ogg", ToneOgg(1000));
     ASSERT_TRUE(m_music.Init("tune.ogg"));
 
-    ASSERT_EQ(m_music.FadeIn(-1, 100), 0);
+    ASSERT_EQ(m_music.FadeIn(-1, 300), 0);
     EXPECT_TRUE(m_music.IsFading());
     EXPECT_TRUE(EventuallyTrue([this] { return !m_music.IsFading(); }));
     EXPECT_TRUE(m_music.IsPlaying());
@@ -121,7 +123,7 @@ TEST_F(kaMusicFixture, FadesPauseAndPosition)
     EXPECT_EQ(m_music.SetPosition(0.5), 0);
     m_music.Rewind();
 
-    EXPECT_EQ(m_music.FadeOut(100), 1);
+    EXPECT_EQ(m_music.FadeOut(300), 1);
     EXPECT_TRUE(m_music.IsFading());
     EXPECT_TRUE(EventuallyTrue([this] { return !m_music.IsPlaying(); }));
 

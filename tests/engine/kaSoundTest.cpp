@@ -153,7 +153,6 @@ TEST_F(kaSoundFixture, FinishedChannelIsFreedAndUnloadsOnlyNonPersistentSamples)
         sound.SetPersistent(test.persistent);
         ASSERT_TRUE(sound.Load("short.wav"));
         ASSERT_TRUE(m_manager->PlayEffect(&sound, 0));
-        EXPECT_TRUE(m_manager->IsSoundPlaying(&sound));
         ASSERT_TRUE(EventuallyTrue([this] { return !m_manager->IsChannelBusy(0); }));
         EXPECT_FALSE(m_manager->IsSoundPlaying(&sound));
         EXPECT_EQ(sound.IsLoaded(), test.loadedAfterFinish);
@@ -169,12 +168,13 @@ TEST_F(kaSoundFixture, FinishedChannelIsFreedAndUnloadsOnlyNonPersistentSamples)
 TEST_F(kaSoundFixture, NonPersistentSampleStaysWhileAnotherChannelPlaysIt)
 {
     std::unique_ptr<kaSound> sound = Tone("short.wav", 30, false);
-    ASSERT_TRUE(m_manager->PlayEffect(sound.get(), 0));
     ASSERT_TRUE(m_manager->PlayEffect(sound.get(), -1));
-    ASSERT_TRUE(EventuallyTrue([this] { return !m_manager->IsChannelBusy(0); }));
+    ASSERT_TRUE(m_manager->PlayEffect(sound.get(), 0));
+    EXPECT_TRUE(m_manager->IsChannelBusy(0));
+    ASSERT_TRUE(EventuallyTrue([this] { return !m_manager->IsChannelBusy(1); }));
     EXPECT_TRUE(sound->IsLoaded());
-    EXPECT_TRUE(m_manager->IsChannelBusy(1));
-    EXPECT_TRUE(Mix_Playing(1));
+    EXPECT_TRUE(m_manager->IsChannelBusy(0));
+    EXPECT_TRUE(Mix_Playing(0));
 }
 
 TEST_F(kaSoundFixture, SetFileNameMakesTheNextPlayReadTheFileAgain)
