@@ -2,13 +2,9 @@
 #include "engine/kaStringDatabase.h"
 
 #include "engine/kaFileTestSupport.h"
-#include "engine/kaTessera.h"
 
 #include <gtest/gtest.h>
-#include <unzip.h>
-#include <zip.h>
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -24,40 +20,6 @@ std::string LanguageFile(const std::string& entries)
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n"
            "<stringdb language=\"testish\">\n" + entries + "</stringdb>\n";
 }
-
-// Points the engine's data archive at a zip holding one member and puts the
-// previous archive back afterwards.
-class OneMemberArchive
-{
-public:
-    OneMemberArchive(const std::string& path, const std::string& name, const std::string& data)
-        : m_previous(kaTessera::g_sDataFile)
-    {
-        zipFile zip = zipOpen(path.c_str(), 0);
-        EXPECT_NE(zip, nullptr);
-        zip_fileinfo info;
-        std::memset(&info, 0, sizeof(info));
-        EXPECT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION),
-                  ZIP_OK);
-        EXPECT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
-        EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-        EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-        kaTessera::g_sDataFile = unzOpen(path.c_str());
-        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
-    }
-    ~OneMemberArchive()
-    {
-        if (kaTessera::g_sDataFile)
-            unzClose(kaTessera::g_sDataFile);
-        kaTessera::g_sDataFile = m_previous;
-    }
-    OneMemberArchive(const OneMemberArchive&) = delete;
-    OneMemberArchive& operator=(const OneMemberArchive&) = delete;
-
-private:
-    void* m_previous;
-};
 
 class kaStringDatabaseFixture : public testing::Test
 {
@@ -161,8 +123,8 @@ TEST_F(kaStringDatabaseFixture, UnusableFileLeavesAnEmptyDatabase)
 
 TEST_F(kaStringDatabaseFixture, ReadsTheArchiveMemberUnlessALooseFileExists)
 {
-    OneMemberArchive archive(m_scratch / "data.dat", "data/lang.xml",
-                             LanguageFile("<string stringid=\"1\" caption=\"packed\"/>\n"));
+    DataArchive archive(m_scratch / "data.dat",
+                        {{"data/lang.xml", LanguageFile("<string stringid=\"1\" caption=\"packed\"/>\n")}});
     const std::string work = m_scratch / "work";
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     ScopedWorkingFolder inside(work);
