@@ -1,0 +1,94 @@
+// Makes the game's data archive: paints every picture and sprite bitmap,
+// synthesises every sound and both music loops, and packs them with the
+// language file, the sprite descriptions and the font.
+#include "Archive.h"
+#include "Generator.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: marblegen --data <data folder> --font <bold font> --font-regular <font> --out <archive>"
+                 " [--dump <folder>]\n");
+    return 2;
+}
+}
+
+int main(int argc, char** argv)
+{
+    std::string dataFolder, boldFont, regularFont, outPath, dumpFolder;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string key = argv[i], value = argv[i + 1];
+        if (key == "--data")
+            dataFolder = value;
+        else if (key == "--font")
+            boldFont = value;
+        else if (key == "--font-regular")
+            regularFont = value;
+        else if (key == "--out")
+            outPath = value;
+        else if (key == "--dump")
+            dumpFolder = value;
+        else
+            return Usage();
+    }
+    if (argc % 2 == 0 || dataFolder.empty() || boldFont.empty() || regularFont.empty() || outPath.empty())
+        return Usage();
+
+    if (TTF_Init() != 0)
+    {
+        std::fprintf(stderr, "marblegen: %s\n", TTF_GetError());
+        return 1;
+    }
+    int result = 0;
+    try
+    {
+        Kit kit(boldFont, regularFont);
+        Output out(dumpFolder);
+        out.AddFile("data/english.xml", ReadWhole(dataFolder + "/english.xml"));
+        out.AddFile("data/fonts/main.ttf", ReadWhole(boldFont));
+        PaintScenes(kit, out);
+        PaintGui(kit, out);
+        PaintSprites(kit, out, dataFolder);
+        MakeSounds(out);
+        MakeMusic(out);
+
+        // Written under a temporary name, so that a failed run never leaves
+        // a half archive that looks finished to the build.
+        const std::string partial = outPath + ".part";
+        Archive archive(partial);
+        for (const auto& member : out.Members())
+            archive.Add(member.first, member.second);
+        archive.Close();
+        if (std::rename(partial.c_str(), outPath.c_str()) != 0)
+            throw std::runtime_error("cannot move " + partial + " to " + outPath);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "marblegen: %s\n", e.what());
+        result = 1;
+    }
+    TTF_Quit();
+    return result;
+}
