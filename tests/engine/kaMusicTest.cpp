@@ -24,7 +24,7 @@ protected:
 
 TEST_F(kaMusicFixture, MusicStreamsFromTheArchiveOrALooseFile)
 {
-    TestDataArchive archive(m_scratch / "data.zip",
+    DataArchive archive(m_scratch / "data.zip",
                             {{"data/music/packed.ogg", ToneOgg(400)}, {"data/music/packed.wav", ToneWav(400)}});
     ASSERT_EQ(mkdir("data", 0777), 0);
     ASSERT_EQ(mkdir("data/music", 0777), 0);
@@ -51,7 +51,7 @@ TEST_F(kaMusicFixture, MusicStreamsFromTheArchiveOrALooseFile)
 
 TEST_F(kaMusicFixture, MissingOrBrokenMusicLoadsNothing)
 {
-    TestDataArchive archive(m_scratch / "data.zip", {{"data/music/broken.ogg", "OggS but nothing more"}});
+    DataArchive archive(m_scratch / "data.zip", {{"data/music/broken.ogg", "OggS but nothing more"}});
     for (const char* name : {"data/music/broken.ogg", "data/music/absent.ogg", ""})
     {
         SCOPED_TRACE(name);

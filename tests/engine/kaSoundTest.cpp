@@ -206,7 +206,7 @@ TEST_F(kaSoundFixture, SetFileNameMakesTheNextPlayReadTheFileAgain)
 
 TEST_F(kaSoundFixture, SamplesComeFromTheArchiveUnlessALooseFileExists)
 {
-    TestDataArchive archive(m_scratch / "data.zip", {{"data/sounds/packed.wav", ToneWav(100)},
+    DataArchive archive(m_scratch / "data.zip", {{"data/sounds/packed.wav", ToneWav(100)},
                                                      {"data/sounds/both.wav", ToneWav(100)},
                                                      {"data/sounds/broken.wav", kBrokenWav}});
     ASSERT_EQ(mkdir("data", 0777), 0);

@@ -20,10 +20,6 @@
 #include <utility>
 #include <vector>
 
-// The tests never reach a sound card: unless a driver was chosen they use
-// SDL's dummy driver, which still consumes the output in real time.
-inline const bool kDummyAudioDriver = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
-
 constexpr double kTwoPi = 6.283185307179586;
 
 // Sample frames of a tone at the mixer's own rate, so a loaded sample holds
@@ -130,43 +126,6 @@ inline std::string ToneOgg(int milliseconds)
     return bytes;
 }
 
-// Points the engine's data archive at a zip of the given members, built by
-// the test, and puts the previous archive back afterwards.
-class TestDataArchive
-{
-public:
-    TestDataArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
-        : m_previous(kaTessera::g_sDataFile)
-    {
-        zipFile zip = zipOpen(path.c_str(), 0);
-        EXPECT_NE(zip, nullptr);
-        for (const auto& member : members)
-        {
-            zip_fileinfo info;
-            std::memset(&info, 0, sizeof(info));
-            EXPECT_EQ(zipOpenNewFileInZip(zip, member.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                          Z_DEFLATED, Z_DEFAULT_COMPRESSION),
-                      ZIP_OK);
-            EXPECT_EQ(zipWriteInFileInZip(zip, member.second.data(), static_cast<unsigned>(member.second.size())),
-                      ZIP_OK);
-            EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-        }
-        EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-        kaTessera::g_sDataFile = unzOpen(path.c_str());
-        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
-    }
-    ~TestDataArchive()
-    {
-        if (kaTessera::g_sDataFile)
-            unzClose(kaTessera::g_sDataFile);
-        kaTessera::g_sDataFile = m_previous;
-    }
-    TestDataArchive(const TestDataArchive&) = delete;
-    TestDataArchive& operator=(const TestDataArchive&) = delete;
-
-private:
-    void* m_previous;
-};
 
 // Polls a state that the mixer's thread changes in its own time, with a
 // generous bound so a slow machine does not fail the test.
