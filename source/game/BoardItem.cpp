@@ -1,6 +1,7 @@
 #include "game/BoardItem.h"
 
 #include "engine/kaFiniteStateMachine.h"
+#include "engine/kaLanguageDatabase.h"
 #include "game/BoardRandom.h"
 #include "game/PuzzleBoard.h"
 
@@ -21,8 +22,26 @@ const float MAX_FALL_SPEED = 700.0f;
 const float SPIRAL_TURN_SPEED = 2.0933335f;
 const float SPIRAL_RADIUS_SPEED = 266.66666f;
 const float SCREEN_BOTTOM = 600.0f;
-const int CELL_SIZE = 64;
 const int BOMB_SPARKLES = 5;
+
+// Language-database ids of the sprites; an item's picture is the first id
+// plus its kind.
+const int MAIN_SPRITE_ID = 116;
+const int SELECTION_SPRITE_ID = 52;
+const int HINT_SPRITE_ID = 53;
+const int BOMB_SPRITE_ID = 54;
+
+enum eItemAnim
+{
+    ANIM_IDLE = 0,
+    ANIM_SELECTED = 1,
+    ANIM_FLYING = 2
+};
+
+const kaString& SpritePath(int id)
+{
+    return kaLanguageDatabase::GetInstance()->GetString(id);
+}
 }
 
 BoardItem::BoardItem()
@@ -94,7 +113,8 @@ BoardItem::~BoardItem()
 
 void BoardItem::AddState(int id, const char* name, void (BoardItem::*handler)(eProcessState))
 {
-    kaFiniteStateMachineState* state = new kaFiniteStateMachineState(id, this, static_cast<kaStateHandler>(handler));
+    kaFiniteStateMachineState* state =
+        new kaFiniteStateMachineState(id, this, static_cast<kaStateHandler>(handler));
     state->SetName(name);
     m_stateMachine->AddState(state);
 }
@@ -112,26 +132,54 @@ void BoardItem::Init(float x, float y, int kind, PuzzleBoard* board)
     m_drawY = y;
     m_kind = kind;
     m_board = board;
+    CreateMainSprite();
+    m_selectionSprite.Create(SpritePath(SELECTION_SPRITE_ID));
+    m_bombSprite.Create(SpritePath(BOMB_SPRITE_ID));
+    m_hintSprite.Create(SpritePath(HINT_SPRITE_ID));
+    PlaceSprites(static_cast<int>(x), static_cast<int>(y));
+    // Items shimmer at different speeds so that a full board does not pulse
+    // in step.
+    m_mainSprite.PlayAnim(ANIM_IDLE, -1);
+    m_mainSprite.SetAnimSpeed(ANIM_IDLE, BoardRandom::Next() % 10 + 5);
+    m_bombSprite.PlayAnim(0, -1);
 }
 
 void BoardItem::ChangeKind(int kind)
 {
     m_kind = kind;
+    CreateMainSprite();
+}
+
+void BoardItem::CreateMainSprite()
+{
+    m_mainSprite.Create(SpritePath(MAIN_SPRITE_ID + m_kind));
+}
+
+void BoardItem::PlaceSprites(int x, int y)
+{
+    m_mainSprite.SetPos(x, y);
+    m_selectionSprite.SetPos(x, y);
+    m_bombSprite.SetPos(x, y);
+    m_hintSprite.SetPos(x, y);
 }
 
 void BoardItem::Select()
 {
     m_selected = true;
+    m_mainSprite.PlayAnim(ANIM_SELECTED, -1);
+    m_selectionSprite.PlayAnim(0, -1);
 }
 
 void BoardItem::Deselect()
 {
     m_selected = false;
+    m_mainSprite.PlayAnim(ANIM_IDLE, -1);
 }
 
 void BoardItem::ShowHint()
 {
     m_hint = true;
+    m_hintSprite.PlayAnim(0, -1);
 }
 
 void BoardItem::HideHint()
@@ -145,7 +193,8 @@ bool BoardItem::Contains(int px, int py) const
         return false;
     const int left = static_cast<int>(m_x);
     const int top = static_cast<int>(m_y);
-    return px >= left && px < left + CELL_SIZE && py >= top && py < top + CELL_SIZE;
+    return px >= left && px < left + m_mainSprite.GetWidth() && py >= top &&
+           py < top + m_mainSprite.GetHeight();
 }
 
 bool BoardItem::IsMovable() const
@@ -277,6 +326,22 @@ void BoardItem::Update(float frameFactor)
     if (!m_stateMachine->WasResetted() && m_stateMachine->IsATransitionActive())
         m_stateMachine->StateTransition();
     m_stateMachine->ProcessCurrentState();
+    m_mainSprite.Update(frameFactor);
+    m_selectionSprite.Update(frameFactor);
+    m_bombSprite.Update(frameFactor);
+    m_hintSprite.Update(frameFactor);
+}
+
+void BoardItem::Draw(kaGuiSurface* surface)
+{
+    PlaceSprites(static_cast<int>(m_drawX), static_cast<int>(m_drawY));
+    m_mainSprite.Draw(surface);
+    if (m_selected)
+        m_selectionSprite.Draw(surface);
+    if (m_bomb)
+        m_bombSprite.Draw(surface);
+    if (m_hint)
+        m_hintSprite.Draw(surface);
 }
 
 void BoardItem::SyncDrawPosition()
@@ -307,7 +372,9 @@ bool BoardItem::IsBelowScreen() const
 
 void BoardItem::StateIdle(eProcessState phase)
 {
-    if (phase == PS_PROCESS)
+    if (phase == PS_ENTER)
+        m_mainSprite.PlayAnim(ANIM_IDLE, -1);
+    else if (phase == PS_PROCESS)
         SyncDrawPosition();
     else if (phase == PS_LEAVE)
         m_hint = false;
@@ -404,6 +471,7 @@ void BoardItem::StateCycleIn(eProcessState phase)
     if (phase == PS_ENTER)
     {
         m_spiralInTimer = SPIRAL_SECONDS;
+        m_mainSprite.PlayAnim(ANIM_FLYING, -1);
     }
     else if (phase == PS_PROCESS)
     {
@@ -427,6 +495,7 @@ void BoardItem::StateCycleOut(eProcessState phase)
     if (phase == PS_ENTER)
     {
         m_spiralOutTimer = SPIRAL_SECONDS;
+        m_mainSprite.PlayAnim(ANIM_FLYING, -1);
     }
     else if (phase == PS_PROCESS)
     {
@@ -457,6 +526,8 @@ void BoardItem::StateFall(eProcessState phase)
 
 void BoardItem::StateClear(eProcessState phase)
 {
+    if (phase == PS_ENTER)
+        m_mainSprite.PlayAnim(ANIM_FLYING, -1);
     if (phase != PS_PROCESS)
         return;
     m_x += m_velocity.GetX() * m_frameSeconds;
@@ -494,6 +565,7 @@ void BoardItem::StateBlock(eProcessState phase)
     {
         m_gravity = START_GRAVITY;
         Fling();
+        m_mainSprite.PlayAnim(ANIM_FLYING, -1);
         m_flyTimer = FLY_SECONDS;
     }
     else if (phase == PS_PROCESS)

@@ -3,6 +3,7 @@
 
 #include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaGuiObject.h"
+#include "engine/kaSprite.h"
 #include "engine/kaVector2.h"
 
 class kaFiniteStateMachine;
@@ -96,7 +97,15 @@ public:
     void FlyOff(float gravity);
     void ClearMoved() { m_moved = false; }
 
+    // The sprites: the item's picture (animation 0 idle, 1 selected, 2
+    // flying) and the selection, bomb and hint overlays.
+    const kaSprite& GetMainSprite() const { return m_mainSprite; }
+    const kaSprite& GetSelectionSprite() const { return m_selectionSprite; }
+    const kaSprite& GetBombSprite() const { return m_bombSprite; }
+    const kaSprite& GetHintSprite() const { return m_hintSprite; }
+
     void Update(float frameFactor) override;
+    void Draw(kaGuiSurface* surface) override;
 
 private:
     BoardItem(const BoardItem&) = delete;
@@ -104,6 +113,8 @@ private:
 
     void AddState(int id, const char* name, void (BoardItem::*handler)(eProcessState));
     void AddTransition(int from, bool (BoardItem::*condition)() const, int to);
+    void CreateMainSprite();
+    void PlaceSprites(int x, int y);
     void SyncDrawPosition();
     // Random sideways and upward speed of an item flung off the board.
     void Fling();
@@ -160,6 +171,10 @@ private:
     int m_spiralOutY;
     float m_spiralOutTimer;
     float m_flyTimer;
+    kaSprite m_mainSprite;
+    kaSprite m_selectionSprite;
+    kaSprite m_bombSprite;
+    kaSprite m_hintSprite;
 };
 
 #endif

@@ -1,10 +1,22 @@
 #include "game/PuzzleBoard.h"
 
+#include "engine/kaLanguageDatabase.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
 
+namespace
+{
+// Language-database ids of the board's sprites.
+const int PAUSE_SPRITE_ID = 97;
+const int KIND_SPRITE_ID = 116;
+// Kinds whose sprites are loaded with the board: the plain kinds, the
+// blocker and the joker.
+const int LOADED_KINDS[] = {0, 1, 2, 3, 4, 5, 6, 7, BoardItem::KIND_BLOCKER, BoardItem::KIND_JOKER};
+}
+
 PuzzleBoard::PuzzleBoard()
     : kaGuiObject("map"),
+      m_pauseSprite(nullptr),
       m_mode(1),
       m_extra(0),
       m_originX(0),
@@ -21,11 +33,20 @@ PuzzleBoard::PuzzleBoard()
 
 PuzzleBoard::~PuzzleBoard()
 {
+    ReleasePauseSprite();
     DeleteAllItems();
+}
+
+void PuzzleBoard::ReleasePauseSprite()
+{
+    if (m_pauseSprite)
+        m_pauseSprite->DecRef();
+    m_pauseSprite = nullptr;
 }
 
 void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
 {
+    ReleasePauseSprite();
     DeleteAllItems();
     m_level = 0;
     m_originX = originX;
@@ -34,6 +55,21 @@ void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
     m_centreY = originY + BOARD_SIZE / 2;
     m_mode = mode;
     m_extra = extra;
+
+    kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
+    m_pauseSprite = new kaSprite(language->GetString(PAUSE_SPRITE_ID));
+    m_pauseSprite->SetPos(m_centreX - m_pauseSprite->GetWidth() / 2,
+                          m_centreY - m_pauseSprite->GetHeight() / 2);
+    for (int kind : LOADED_KINDS)
+        m_kindSprites[kind].Create(language->GetString(KIND_SPRITE_ID + kind));
+}
+
+const kaSprite& PuzzleBoard::GetKindSprite(int kind) const
+{
+    static const kaSprite s_none;
+    if (kind < 0 || kind >= KIND_COUNT)
+        return s_none;
+    return m_kindSprites[kind];
 }
 
 bool PuzzleBoard::IsOnBoard(int px, int py) const
@@ -151,7 +187,11 @@ bool PuzzleBoard::IsGamePaused() const
 void PuzzleBoard::Draw(kaGuiSurface* surface)
 {
     if (IsGamePaused())
+    {
+        if (m_pauseSprite)
+            m_pauseSprite->Draw(surface);
         return;
+    }
     for (BoardItem* item : m_items)
     {
         if (!item->IsFlying())

@@ -2,6 +2,7 @@
 #define PUZZLE_BOARD_H
 
 #include "engine/kaGuiObject.h"
+#include "engine/kaSprite.h"
 
 #include <array>
 #include <deque>
@@ -19,6 +20,8 @@ public:
     static const int ROWS = 8;
     static const int CELL_SIZE = 64;
     static const int BOARD_SIZE = 512;
+    // Kinds run from 0 to 26.
+    static const int KIND_COUNT = 27;
 
     // Snapshot of the cells, indexed column * 8 + row; empty cells are null.
     typedef std::array<BoardItem*, COLUMNS * ROWS> Grid;
@@ -26,8 +29,9 @@ public:
     PuzzleBoard();
     ~PuzzleBoard() override;
 
-    // Deletes every item, then sets the origin (top-left pixel of cell 0, 0)
-    // and starts at the first level. extra is kept for the game shell.
+    // Deletes every item, then sets the origin (top-left pixel of cell 0, 0),
+    // starts at the first level and loads the pause and kind sprites. extra
+    // is kept for the game shell.
     void Init(int originX, int originY, int mode, int extra);
 
     int GetOriginX() const { return m_originX; }
@@ -37,6 +41,9 @@ public:
     int GetMode() const { return m_mode; }
     int GetExtra() const { return m_extra; }
     int GetLevel() const { return m_level; }
+    // Null before Init.
+    const kaSprite* GetPauseSprite() const { return m_pauseSprite; }
+    const kaSprite& GetKindSprite(int kind) const;
 
     bool IsOnBoard(int px, int py) const;
     // The first item of the item set that contains the point, or null.
@@ -69,7 +76,8 @@ public:
     // A sparkle for the application's particle layer.
     void AddSparkle(int x, int y);
 
-    // Items that stay in their cells first, flying items over them.
+    // While the game is paused only the pause sprite; otherwise the items
+    // that stay in their cells first and the flying ones over them.
     void Draw(kaGuiSurface* surface) override;
 
 private:
@@ -79,10 +87,15 @@ private:
     // Index of the cell holding the point, or -1 off the board.
     int CellIndex(int px, int py) const;
     bool IsGamePaused() const;
+    void ReleasePauseSprite();
 
     // Ordered by address, an order without meaning that all scans share.
     std::set<BoardItem*> m_items;
     std::deque<BoardItem*> m_dropQueues[COLUMNS];
+    // Loaded for the kinds that appear in a round, so that their
+    // descriptions are read once; never drawn.
+    kaSprite m_kindSprites[KIND_COUNT];
+    kaSprite* m_pauseSprite;
     int m_mode;
     int m_extra;
     int m_originX;

@@ -1,5 +1,7 @@
+#include "BoardTestSprites.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaFiniteStateMachineState.h"
+#include "engine/kaSpriteAnim.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
 #include "game/PuzzleBoard.h"
@@ -14,7 +16,8 @@ namespace
 {
 const float FRAME_SECONDS = 0.016666668f;
 
-// A board at the game's own origin; items made here are owned by it.
+// A board at the game's own origin with made-up sprites; items made here
+// are owned by it.
 class BoardItemTest : public testing::Test
 {
 protected:
@@ -23,6 +26,8 @@ protected:
         board.Init(240, 48, 1, 0);
         BoardRandom::Seed(4711);
     }
+
+    static int MainAnim(const BoardItem* item) { return item->GetMainSprite().GetCurrentAnim(); }
 
     // A settled item at the given cell.
     BoardItem* MakeItem(int column, int row, int kind = 0)
@@ -49,6 +54,7 @@ protected:
         return frames;
     }
 
+    BoardTestSprites sprites;
     PuzzleBoard board;
 };
 }
@@ -63,7 +69,8 @@ TEST_F(BoardItemTest, FourteenNamedStatesStartingIdle)
     std::map<int, std::string> found;
     int id = 0;
     kaFiniteStateMachine* machine = item.GetStateMachine();
-    for (kaFiniteStateMachineState* state = machine->GetFirstState(id); state; state = machine->GetNextState(id))
+    for (kaFiniteStateMachineState* state = machine->GetFirstState(id); state;
+         state = machine->GetNextState(id))
         found[state->GetId()] = state->GetName();
     EXPECT_EQ(found, expected);
     EXPECT_EQ(item.GetState(), BoardItem::STATE_IDLE);
@@ -208,6 +215,7 @@ TEST_F(BoardItemTest, ExplodeDoesNotRestart)
 TEST_F(BoardItemTest, ExplodedItemIsFlungThenFallsOffTheScreen)
 {
     BoardItem* item = MakeItem(3, 2);
+    BoardRandom::Seed(4711);
     item->Explode();
     EXPECT_FALSE(board.HasExploded());
     const int explodeFrames = RunWhile(item, BoardItem::STATE_EXPLODE);
@@ -273,8 +281,9 @@ TEST_F(BoardItemTest, ExplodingBombSparklesAndPearlExplodesBig)
     BoardRandom::Seed(4711);
     bomb->Explode();
     EXPECT_EQ(BoardRandom::GetSeed(), afterSparkles);
+    BoardItem* plain = MakeItem(2, 2);
     BoardRandom::Seed(4711);
-    MakeItem(2, 2)->Explode();
+    plain->Explode();
     EXPECT_EQ(BoardRandom::GetSeed(), 4711u);
 
     BoardItem* pearl = MakeItem(4, 4);
@@ -374,6 +383,7 @@ TEST_F(BoardItemTest, FallingItemLandsOnItsCell)
 TEST_F(BoardItemTest, FlyOffUsesTheGivenGravity)
 {
     BoardItem* item = MakeItem(0, 7);
+    BoardRandom::Seed(4711);
     item->FlyOff(300.0f);
     EXPECT_EQ(item->GetState(), BoardItem::STATE_CLEAR);
     EXPECT_FALSE(item->IsOnBoard());
@@ -383,4 +393,59 @@ TEST_F(BoardItemTest, FlyOffUsesTheGivenGravity)
     const float vy = item->GetVelocity().GetY();
     item->Update(1.0f);
     EXPECT_FLOAT_EQ(item->GetVelocity().GetY(), vy + 300.0f * FRAME_SECONDS);
+}
+
+TEST_F(BoardItemTest, SpritesFollowTheItem)
+{
+    // The idle shimmer runs at a speed from the item's one draw.
+    BoardItem* item = board.CreateItem(nullptr, 304, 112, 3);
+    board.InsertItem(item);
+    EXPECT_EQ(BoardRandom::GetSeed(), 4711u * 214013u + 2531011u);
+    ASSERT_TRUE(item->GetMainSprite().IsLoaded());
+    EXPECT_EQ(item->GetMainSprite().GetSpriteAnim(0)->GetFramesPerSecond(), 15422 % 10 + 5);
+    EXPECT_EQ(MainAnim(item), 0);
+    EXPECT_EQ(item->GetBombSprite().GetCurrentAnim(), 0);
+    EXPECT_STREQ(item->GetMainSprite().GetBitmapName().GetString(), "kind3.bmp");
+    item->Update(1.0f);
+
+    item->Select();
+    EXPECT_EQ(MainAnim(item), 1);
+    EXPECT_EQ(item->GetSelectionSprite().GetCurrentAnim(), 0);
+    item->Deselect();
+    EXPECT_EQ(MainAnim(item), 0);
+    item->ShowHint();
+    EXPECT_EQ(item->GetHintSprite().GetCurrentAnim(), 0);
+
+    item->MakeJoker();
+    EXPECT_STREQ(item->GetMainSprite().GetBitmapName().GetString(), "kind25.bmp");
+    item->SpiralIn(304, 112);
+    EXPECT_EQ(MainAnim(item), 2);
+    item->SpiralOut(304, 112);
+    EXPECT_EQ(MainAnim(item), 2);
+    item->Land();
+    EXPECT_EQ(MainAnim(item), 0);
+    item->Explode();
+    RunWhile(item, BoardItem::STATE_EXPLODE);
+    EXPECT_EQ(MainAnim(item), 2);
+    item->Land();
+    item->FlyOff(1000.0f);
+    EXPECT_EQ(MainAnim(item), 2);
+}
+
+TEST_F(BoardItemTest, HitAreaIsThePictureAtThePosition)
+{
+    BoardItem* item = MakeItem(2, 1);
+    item->SetPosition(368.5f, 112.9f);
+    struct Case
+    {
+        int x;
+        int y;
+        bool inside;
+    };
+    const Case cases[] = {{368, 112, true},  {431, 175, true},  {432, 150, false},
+                          {400, 176, false}, {367, 150, false}, {400, 111, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(item->Contains(c.x, c.y), c.inside) << c.x << ", " << c.y;
+    item->FlyOff(1000.0f);
+    EXPECT_FALSE(item->Contains(400, 150));
 }

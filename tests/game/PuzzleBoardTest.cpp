@@ -1,3 +1,4 @@
+#include "BoardTestSprites.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
 #include "game/LevelTable.h"
@@ -6,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
-// A board at the game's own origin (240, 48).
+// A board at the game's own origin (240, 48) with made-up sprites.
 class PuzzleBoardTest : public testing::Test
 {
 protected:
@@ -22,6 +25,7 @@ protected:
         return item;
     }
 
+    BoardTestSprites sprites;
     PuzzleBoard board;
 };
 }
@@ -156,6 +160,76 @@ TEST_F(PuzzleBoardTest, ReleasesItemsOfTheSetAndOfTheDropQueues)
     EXPECT_EQ(queued->GetRefCount(), 1);
     placed->DecRef();
     queued->DecRef();
+}
+
+TEST_F(PuzzleBoardTest, InitLoadsThePauseAndKindSprites)
+{
+    const kaSprite* pause = board.GetPauseSprite();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->IsLoaded());
+    // A 32-pixel picture centred on the board centre (496, 304).
+    EXPECT_EQ(pause->GetXPos(), 480);
+    EXPECT_EQ(pause->GetYPos(), 288);
+    const int loaded[] = {0, 1, 2, 3, 4, 5, 6, 7, 24, 25};
+    for (int kind : loaded)
+    {
+        EXPECT_TRUE(board.GetKindSprite(kind).IsLoaded()) << kind;
+        const std::string bitmap = board.GetKindSprite(kind).GetBitmapName().GetString();
+        EXPECT_EQ(bitmap, "kind" + std::to_string(kind) + ".bmp");
+    }
+    EXPECT_FALSE(board.GetKindSprite(8).IsLoaded());
+    EXPECT_FALSE(board.GetKindSprite(26).IsLoaded());
+    EXPECT_FALSE(board.GetKindSprite(27).IsLoaded());
+}
+
+TEST_F(PuzzleBoardTest, FlyingItemsAreDrawnOverTheOthers)
+{
+    // Two pairs sharing a cell, made in opposite orders: the flying item of
+    // each pair shows, whatever the order of the item set.
+    BoardItem* settled = AddItem(240, 48, 0);
+    BoardItem* spiralling = AddItem(240, 48, 1);
+    spiralling->SpiralIn(240, 48);
+    BoardItem* clearing = AddItem(304, 48, 2);
+    clearing->FlyOff(1000.0f);
+    BoardItem* exploding = AddItem(304, 48, 3);
+    exploding->Explode();
+    // A flung item is drawn where it flies, still on top.
+    BoardItem* flung = AddItem(368, 48, 4);
+    flung->Explode();
+    while (flung->GetState() != BoardItem::STATE_BLOCK)
+        flung->Update(1.0f);
+    BoardItem* below = AddItem(368, 48, 5);
+    const int flungX = static_cast<int>(flung->GetDrawPosition().GetX());
+    const int flungY = static_cast<int>(flung->GetDrawPosition().GetY());
+    ASSERT_LT(flungY, 48);
+    // Overlays over the picture: selection, then bomb, then hint.
+    BoardItem* marked = AddItem(432, 112, 6);
+    marked->MakeBomb();
+    marked->Update(1.0f);
+    marked->Select();
+    marked->ShowHint();
+    BoardItem* plain = AddItem(496, 112, 7);
+    EXPECT_EQ(settled->GetState(), BoardItem::STATE_IDLE);
+    EXPECT_EQ(below->GetState(), BoardItem::STATE_IDLE);
+    EXPECT_EQ(plain->GetState(), BoardItem::STATE_IDLE);
+
+    kaGuiSurface* screen = BoardTestSprites::MakeScreen();
+    board.Draw(screen);
+    const auto pixel = [screen](int x, int y) { return BoardTestSprites::PixelAt(screen, x, y); };
+    const auto colour = [screen](Uint32 rgb) { return BoardTestSprites::Colour(screen, rgb); };
+    const auto kind = [&colour](int k) { return colour(BoardTestSprites::KindColour(k)); };
+    EXPECT_EQ(pixel(270, 80), kind(1));
+    EXPECT_EQ(pixel(334, 80), kind(2));
+    EXPECT_EQ(pixel(flungX + 40, flungY + 40), kind(4));
+    // Flung upwards, it has left the bottom of its cell to the item below.
+    EXPECT_EQ(pixel(368 + 40, 48 + 62), kind(5));
+    EXPECT_EQ(pixel(432 + 1, 112 + 1), colour(0xFFFF00));
+    EXPECT_EQ(pixel(432 + 6, 112 + 6), colour(0x0000FF));
+    EXPECT_EQ(pixel(432 + 12, 112 + 12), colour(0xFFFFFF));
+    EXPECT_EQ(pixel(432 + 40, 112 + 40), kind(6));
+    EXPECT_EQ(pixel(496 + 2, 112 + 2), kind(7));
+    EXPECT_EQ(pixel(600, 400), 0);
+    screen->DecRef();
 }
 
 TEST(LevelTable, RowsAndClamp)
