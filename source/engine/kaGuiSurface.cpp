@@ -89,22 +89,27 @@ bool SameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b)
            a->Bmask == b->Bmask && a->Amask == b->Amask;
 }
 
-// Blends the channel masks of four samples with weights summing to
-// 1 << shift.
-Uint32 BlendSamples(const SDL_PixelFormat* format, const Uint32 samples[4], const long long weights[4], int shift)
+// Blends the channels of four samples, each channel masked in place, with
+// weights summing to 128.
+Uint32 BlendSamples(const Uint32 masks[4], const Uint32 samples[4], const Uint32 weights[4])
 {
-    const Uint32 masks[4] = {format->Rmask, format->Gmask, format->Bmask, format->Amask};
     Uint32 result = 0;
-    for (Uint32 mask : masks)
+    for (int channel = 0; channel < 4 && masks[channel]; ++channel)
     {
-        if (!mask)
-            continue;
-        unsigned long long sum = 0;
-        for (int i = 0; i < 4; ++i)
-            sum += static_cast<unsigned long long>(samples[i] & mask) * static_cast<unsigned long long>(weights[i]);
-        result |= static_cast<Uint32>(sum >> shift) & mask;
+        const Uint32 mask = masks[channel];
+        const unsigned long long sum = static_cast<unsigned long long>(samples[0] & mask) * weights[0] +
+                                       static_cast<unsigned long long>(samples[1] & mask) * weights[1] +
+                                       static_cast<unsigned long long>(samples[2] & mask) * weights[2] +
+                                       static_cast<unsigned long long>(samples[3] & mask) * weights[3];
+        result |= static_cast<Uint32>(sum >> 7) & mask;
     }
     return result;
+}
+
+Uint32 ReadRaw(const Uint8* pixels, int pitch, int bytes, int x, int y)
+{
+    const Uint8* address = pixels + y * pitch + x * bytes;
+    return bytes == 2 ? *reinterpret_cast<const Uint16*>(address) : *reinterpret_cast<const Uint32*>(address);
 }
 }
 
@@ -251,7 +256,9 @@ void kaGuiSurface::PutPixelAlpha(int x, int y, Uint32 pixel, Uint8 alpha)
         Uint8 r0 = 0, g0 = 0, b0 = 0, r1 = 0, g1 = 0, b1 = 0;
         SDL_GetRGB(old, image->format, &r0, &g0, &b0);
         SDL_GetRGB(pixel, image->format, &r1, &g1, &b1);
-        const auto blend = [alpha](int from, int to) { return static_cast<Uint8>(from + (((to - from) * alpha) >> 8)); };
+        const auto blend = [alpha](int from, int to) {
+            return static_cast<Uint8>(from + (((to - from) * alpha) >> 8));
+        };
         PutPixel8(x, y, SDL_MapRGB(image->format, blend(r0, r1), blend(g0, g1), blend(b0, b1)));
         return;
     }
@@ -465,6 +472,15 @@ void kaGuiSurface::TransformAA(kaGuiSurface* destination, const sTransformWalk& 
                      SameFormat(source->format, target->format);
     const int lastX = clip.x + clip.w - 1;
     const int lastY = clip.y + clip.h - 1;
+    const Uint8* pixels = static_cast<const Uint8*>(source->pixels);
+    // The channels present, in a row, so the blend stops at the first gap.
+    Uint32 masks[4] = {0, 0, 0, 0};
+    int present = 0;
+    for (Uint32 mask : {source->format->Rmask, source->format->Gmask, source->format->Bmask, source->format->Amask})
+    {
+        if (mask)
+            masks[present++] = mask;
+    }
     for (int y = walk.box.y1; y <= walk.box.y2; ++y)
     {
         long long u = walk.uOrigin + (y - walk.box.y1) * walk.uStepY;
@@ -486,16 +502,20 @@ void kaGuiSurface::TransformAA(kaGuiSurface* destination, const sTransformWalk& 
             const int y0 = top < clip.y ? clip.y : top;
             const int x1 = left + 1 > lastX ? lastX : left + 1;
             const int y1 = top + 1 > lastY ? lastY : top + 1;
-            const Uint32 samples[4] = {static_cast<Uint32>(GetPixel(x0, y0)), static_cast<Uint32>(GetPixel(x1, y0)),
-                                       static_cast<Uint32>(GetPixel(x0, y1)), static_cast<Uint32>(GetPixel(x1, y1))};
             if (raw)
             {
-                const long long fx5 = fx >> 8;
-                const long long fy5 = fy >> 8;
-                const long long weights[4] = {64 - fx5 - fy5, 32 + fx5 - fy5, 32 - fx5 + fy5, fx5 + fy5};
-                destination->PutPixelX(x, y, BlendSamples(source->format, samples, weights, 7));
+                const Uint32 samples[4] = {ReadRaw(pixels, source->pitch, bytes, x0, y0),
+                                           ReadRaw(pixels, source->pitch, bytes, x1, y0),
+                                           ReadRaw(pixels, source->pitch, bytes, x0, y1),
+                                           ReadRaw(pixels, source->pitch, bytes, x1, y1)};
+                const Uint32 fx5 = static_cast<Uint32>(fx >> 8);
+                const Uint32 fy5 = static_cast<Uint32>(fy >> 8);
+                const Uint32 weights[4] = {64 - fx5 - fy5, 32 + fx5 - fy5, 32 - fx5 + fy5, fx5 + fy5};
+                destination->PutPixelX(x, y, BlendSamples(masks, samples, weights));
                 continue;
             }
+            const Uint32 samples[4] = {static_cast<Uint32>(GetPixel(x0, y0)), static_cast<Uint32>(GetPixel(x1, y0)),
+                                       static_cast<Uint32>(GetPixel(x0, y1)), static_cast<Uint32>(GetPixel(x1, y1))};
             const long long weights[4] = {2 * FIXED_ONE - fx - fy, FIXED_ONE + fx - fy, FIXED_ONE - fx + fy, fx + fy};
             Uint8 channels[4][4];
             for (int i = 0; i < 4; ++i)

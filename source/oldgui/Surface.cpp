@@ -7,6 +7,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,7 +27,8 @@ Uint8* PixelAddress(SDL_Surface* image, int x, int y)
 }
 
 GUI_Surface::GUI_Surface(const char* name, SDL_Surface* image)
-    : GUI_Object(name), m_surface(image), m_shared(false), m_bIsLocked(false), m_hasAlpha(false), m_colorKey(0)
+    : GUI_Object(name), m_surface(image), m_shared(false), m_bIsLocked(false), m_lockDepth(0), m_hasAlpha(false),
+      m_colorKey(0)
 {
     KA_VERIFY(image != nullptr);
     SetColorKey(MapRGB(255, 0, 255));
@@ -34,7 +36,8 @@ GUI_Surface::GUI_Surface(const char* name, SDL_Surface* image)
 
 GUI_Surface::GUI_Surface(const char* name, Uint32 flags, int w, int h, int depth, Uint32 rmask, Uint32 gmask,
                          Uint32 bmask, Uint32 amask)
-    : GUI_Object(name), m_surface(nullptr), m_shared(false), m_bIsLocked(false), m_hasAlpha(false), m_colorKey(0)
+    : GUI_Object(name), m_surface(nullptr), m_shared(false), m_bIsLocked(false), m_lockDepth(0), m_hasAlpha(false),
+      m_colorKey(0)
 {
     m_surface = SDL_CreateRGBSurface(flags, w, h, depth, rmask, gmask, bmask, amask);
     if (!m_surface)
@@ -45,7 +48,8 @@ GUI_Surface::GUI_Surface(const char* name, Uint32 flags, int w, int h, int depth
 
 GUI_Surface::GUI_Surface(const char* name, void* pixels, int w, int h, int depth, int pitch, Uint32 rmask,
                          Uint32 gmask, Uint32 bmask, Uint32 amask)
-    : GUI_Object(name), m_surface(nullptr), m_shared(false), m_bIsLocked(false), m_hasAlpha(false), m_colorKey(0)
+    : GUI_Object(name), m_surface(nullptr), m_shared(false), m_bIsLocked(false), m_lockDepth(0), m_hasAlpha(false),
+      m_colorKey(0)
 {
     m_surface = SDL_CreateRGBSurfaceFrom(pixels, w, h, depth, pitch, rmask, gmask, bmask, amask);
     if (!m_surface)
@@ -54,14 +58,15 @@ GUI_Surface::GUI_Surface(const char* name, void* pixels, int w, int h, int depth
 }
 
 GUI_Surface::GUI_Surface(const char* name, bool alpha)
-    : GUI_Object(name), m_surface(nullptr), m_shared(true), m_bIsLocked(false), m_hasAlpha(alpha), m_colorKey(0)
+    : GUI_Object(name), m_surface(nullptr), m_shared(true), m_bIsLocked(false), m_lockDepth(0), m_hasAlpha(alpha),
+      m_colorKey(0)
 {
     m_surface = AddSurfaceToDatabase(name, alpha);
     SetColorKey(MapRGB(255, 0, 255));
 }
 
 GUI_Surface::GUI_Surface(const GUI_Surface& other)
-    : GUI_Object(other), m_surface(other.m_surface), m_shared(true), m_bIsLocked(other.m_bIsLocked),
+    : GUI_Object(other), m_surface(other.m_surface), m_shared(true), m_bIsLocked(false), m_lockDepth(0),
       m_hasAlpha(other.m_hasAlpha), m_colorKey(other.m_colorKey)
 {
 }
@@ -75,7 +80,6 @@ GUI_Surface& GUI_Surface::operator=(const GUI_Surface& other)
     GUI_Object::operator=(other);
     m_surface = other.m_surface;
     m_shared = true;
-    m_bIsLocked = other.m_bIsLocked;
     m_hasAlpha = other.m_hasAlpha;
     m_colorKey = other.m_colorKey;
     return *this;
@@ -175,6 +179,7 @@ void GUI_Surface::Lock()
 {
     if (SDL_MUSTLOCK(m_surface))
         SDL_LockSurface(m_surface);
+    ++m_lockDepth;
     m_bIsLocked = true;
 }
 
@@ -183,7 +188,7 @@ void GUI_Surface::Unlock()
     KA_VERIFY(m_bIsLocked);
     if (SDL_MUSTLOCK(m_surface))
         SDL_UnlockSurface(m_surface);
-    m_bIsLocked = false;
+    m_bIsLocked = --m_lockDepth > 0;
 }
 
 bool GUI_Surface::DrawPixel(int x, int y, Uint8 r, Uint8 g, Uint8 b)
@@ -249,21 +254,30 @@ void GUI_Surface::FadeToBlack(float factor)
     level = level < 0 ? 0 : (level > 15 ? 15 : level);
     const float scale = level * 0.0625f;
 
-    // One lookup per pixel: every possible 16-bit value darkened once.
+    // One lookup per pixel: every possible 16-bit value darkened once, and
+    // the table kept while the level and the format stay the same, as they
+    // do over most frames of a fade.
     static Uint16 table[65536];
+    static int tableLevel = -1;
+    static Uint32 tableMasks[3] = {0, 0, 0};
     const Uint32 masks[3] = {format->Rmask, format->Gmask, format->Bmask};
-    const Uint8 shifts[3] = {format->Rshift, format->Gshift, format->Bshift};
-    const Uint8 losses[3] = {format->Rloss, format->Gloss, format->Bloss};
-    for (Uint32 pixel = 0; pixel < 65536; ++pixel)
+    if (level != tableLevel || !std::equal(masks, masks + 3, tableMasks))
     {
-        Uint32 darkened = 0;
-        for (int channel = 0; channel < 3; ++channel)
+        const Uint8 shifts[3] = {format->Rshift, format->Gshift, format->Bshift};
+        const Uint8 losses[3] = {format->Rloss, format->Gloss, format->Bloss};
+        for (Uint32 pixel = 0; pixel < 65536; ++pixel)
         {
-            const Uint32 value = ((pixel & masks[channel]) >> shifts[channel]) << losses[channel];
-            const Uint32 scaled = static_cast<Uint32>(value * scale);
-            darkened |= ((scaled >> losses[channel]) << shifts[channel]) & masks[channel];
+            Uint32 darkened = 0;
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const Uint32 value = ((pixel & masks[channel]) >> shifts[channel]) << losses[channel];
+                const Uint32 scaled = static_cast<Uint32>(value * scale);
+                darkened |= ((scaled >> losses[channel]) << shifts[channel]) & masks[channel];
+            }
+            table[pixel] = static_cast<Uint16>(darkened);
         }
-        table[pixel] = static_cast<Uint16>(darkened);
+        tableLevel = level;
+        std::copy(masks, masks + 3, tableMasks);
     }
 
     Lock();

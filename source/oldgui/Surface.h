@@ -62,6 +62,8 @@ public:
     // working folder when no name is given; false when it cannot be written.
     bool SaveBMP(const char* name);
 
+    // Locks nest: drawing routines lock for themselves, also inside a lock
+    // their caller holds.
     void Lock();
     void Unlock();
     bool IsLocked() const { return m_bIsLocked; }
@@ -98,6 +100,7 @@ private:
     SDL_Surface* m_surface;
     bool m_shared;
     bool m_bIsLocked;
+    int m_lockDepth;
     bool m_hasAlpha;
     Uint32 m_colorKey;
 

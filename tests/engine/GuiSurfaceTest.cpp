@@ -241,6 +241,18 @@ TEST(GuiSurface, PixelsReadBackAtEveryDepthAndNothingIsWrittenOutsideTheImage)
     packed.Unlock();
 }
 
+TEST(GuiSurface, LocksNestSoRoutinesThatLockForThemselvesWorkInsideACallersLock)
+{
+    GUI_Surface surface("nested", SDL_SWSURFACE, 2, 2, 16, 0xF800, 0x07E0, 0x001F, 0);
+    surface.Fill(nullptr, 0xFFFF);
+    surface.Lock();
+    surface.FadeToBlack(0.0f);
+    EXPECT_TRUE(surface.IsLocked());
+    EXPECT_EQ(surface.GetPixel(1, 1), 0u);
+    surface.Unlock();
+    EXPECT_FALSE(surface.IsLocked());
+}
+
 TEST(GuiSurfaceDeathTest, PixelAccessNeedsALock)
 {
     GUI_Surface surface("unlocked", SDL_SWSURFACE, 2, 2, 16, 0xF800, 0x07E0, 0x001F, 0);
@@ -273,6 +285,17 @@ TEST(GuiSurface, FadeToBlackDarkensSixteenBitImagesThroughTheirPitch)
                 EXPECT_EQ(surface.GetPixel(x, y), c.expected) << x << "," << y;
         surface.Unlock();
     }
+
+    // The same level on another 16-bit layout is darkened by that layout.
+    GUI_Surface first("565", SDL_SWSURFACE, 2, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+    GUI_Surface second("555", SDL_SWSURFACE, 2, 1, 16, 0x7C00, 0x03E0, 0x001F, 0);
+    first.Fill(nullptr, 0xFFFF);
+    second.Fill(nullptr, 0x7FFF);
+    first.FadeToBlack(1.0f);
+    second.FadeToBlack(1.0f);
+    second.Lock();
+    EXPECT_EQ(second.GetPixel(1, 0), static_cast<Uint32>((29 << 10) | (29 << 5) | 29));
+    second.Unlock();
 
     GUI_Surface deep("deep", SDL_SWSURFACE, 3, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     deep.Fill(nullptr, 0xFFFFFF);

@@ -284,7 +284,8 @@ TEST_F(kaGuiSurfaceTransform, TransformSurfaceHoldsExactlyTheTurnedPicture)
 
 TEST(kaGuiSurfaceTransformSmooth, DoublingKeepsFlatColourAndBlendsEdgesInOrder)
 {
-    for (int flags : {int(kaGuiSurface::TRANSFORM_SMOOTH), kaGuiSurface::TRANSFORM_SMOOTH | kaGuiSurface::TRANSFORM_SAFE})
+    const int smooth = kaGuiSurface::TRANSFORM_SMOOTH;
+    for (int flags : {smooth, smooth | kaGuiSurface::TRANSFORM_SAFE})
     {
         SCOPED_TRACE(flags);
         // Left half black, right half white.
