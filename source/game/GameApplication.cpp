@@ -16,7 +16,7 @@ GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr),
       m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
       m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
-      m_frameStart(0)
+      m_paused(false), m_frameStart(0)
 {
     AddGameState(STATE_TITLE, "Title", &GameApplication::StateTitle);
     AddGameState(STATE_MAIN_MENU, "MainMenu", &GameApplication::StateMainMenu);

@@ -65,6 +65,10 @@ public:
     bool IsQuitRequested() const { return m_quitRequested; }
     bool IsQuitAfterRound() const { return m_quitAfterRound; }
     void RequestQuit() { m_quitRequested = true; }
+    // The round's pause: while set, the board neither takes clicks nor
+    // moves, and shows only its pause picture.
+    bool IsPaused() const { return m_paused; }
+    void SetPaused(bool paused) { m_paused = paused; }
     kaGuiSurface* GetScreen() const { return m_screen; }
 
 private:
@@ -117,6 +121,7 @@ private:
     float m_titleFade;
     bool m_quitRequested;
     bool m_quitAfterRound;
+    bool m_paused;
     Uint32 m_frameStart;
     // Copies of the events queued for the board this frame; each stays
     // unchanged until the event queue has delivered it.

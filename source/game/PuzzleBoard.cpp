@@ -2,6 +2,7 @@
 
 #include "engine/kaLanguageDatabase.h"
 #include "game/BoardItem.h"
+#include "game/GameApplication.h"
 #include "game/BoardRandom.h"
 
 namespace
@@ -179,9 +180,7 @@ void PuzzleBoard::AddSparkle(int, int)
 
 bool PuzzleBoard::IsGamePaused() const
 {
-    // The application does not carry a pause flag yet; until it does, the
-    // round is never paused.
-    return false;
+    return GameApplication::GetInstance()->IsPaused();
 }
 
 void PuzzleBoard::Draw(kaGuiSurface* surface)
