@@ -65,11 +65,13 @@ public:
     // Draws this image turned by angle degrees and scaled about the source
     // point (centerX, centerY), which lands on (destX, destY). Returns the
     // inclusive bounds (x1, y1, x2, y2) of the destination pixels walked: the
-    // picture's box widened by one pixel, clipped to the destination.
+    // picture's box widened by one pixel, clipped to the destination. The
+    // caller holds locks on both surfaces.
     kaRect Transform(kaGuiSurface* destination, float angle, float scaleX, float scaleY, int centerX, int centerY,
                      int destX, int destY, int flags);
     // A new surface just large enough for the transformed picture, filled
-    // with background around it; the caller owns it.
+    // with background around it; the caller locks this surface and owns the
+    // new one.
     kaGuiSurface* TransformSurface(Uint32 background, float angle, float scaleX, float scaleY, int flags);
 
     // One mask per frame of a strip laid out framesPerRow to a row; built on

@@ -222,6 +222,24 @@ TEST_F(kaPrimitivesFixture, AntialiasedLinesAreSharpWhenStraightAndShadedPairsOt
         EXPECT_LE(touched, 2) << "column " << x;
     }
 
+    // A steep one shades neighbours within each row instead.
+    m_surface->Fill(nullptr, 0);
+    kaPrimitives::AALine(m_surface.get(), 9, 1, 4, 20, WHITE);
+    EXPECT_EQ(At(9, 1), WHITE);
+    EXPECT_EQ(At(4, 20), WHITE);
+    for (int y = 2; y < 20; ++y)
+    {
+        int total = 0;
+        int touched = 0;
+        for (int x = 0; x < 32; ++x)
+        {
+            total += At(x, y) & 0xFF;
+            touched += At(x, y) != 0;
+        }
+        EXPECT_NEAR(total, 255, 2) << "row " << y;
+        EXPECT_LE(touched, 2) << "row " << y;
+    }
+
     // A diagonal is a plain line; with alpha every pixel is blended.
     m_surface->Fill(nullptr, 0);
     kaPrimitives::AALineAlpha(m_surface.get(), 5, 5, 9, 1, WHITE, 128);
