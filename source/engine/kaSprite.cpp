@@ -270,6 +270,8 @@ bool kaSprite::BuildFromValues(const std::vector<kaString>& values, int number)
     m_framesPerRow = m_surface->GetWidth() / m_frameWidth;
     if (m_framesPerRow < 1)
         return false;
+    // The key is a pixel value in the image's own format: magenta there.
+    m_colorKey = m_surface->MapRGB(255, 0, 255);
     m_width = m_frameWidth;
     m_height = m_frameHeight;
     if (m_collisionFlags & COLLISION_EXACT)

@@ -12,6 +12,22 @@ GUI_Object::GUI_Object(const char* name)
     SetName(name);
 }
 
+GUI_Object::GUI_Object(const GUI_Object& other)
+    : m_refCount(1), m_name{}, m_id(other.m_id)
+{
+    SetName(other.m_name);
+}
+
+GUI_Object& GUI_Object::operator=(const GUI_Object& other)
+{
+    if (this != &other)
+    {
+        SetName(other.m_name);
+        m_id = other.m_id;
+    }
+    return *this;
+}
+
 GUI_Object::~GUI_Object() = default;
 
 int GUI_Object::DecRef()

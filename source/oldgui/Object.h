@@ -22,8 +22,10 @@ public:
     void SetId(int id) { m_id = id; }
 
 protected:
-    GUI_Object(const GUI_Object& other) = default;
-    GUI_Object& operator=(const GUI_Object& other) = default;
+    // A copy is a new object with a count of its own; assignment keeps the
+    // count of the object assigned to.
+    GUI_Object(const GUI_Object& other);
+    GUI_Object& operator=(const GUI_Object& other);
 
 private:
     int m_refCount;

@@ -309,3 +309,34 @@ TEST_F(kaSpriteFixture, MouseCursorSpriteFollowsThePointerAndHidesWithTheCursor)
     EXPECT_EQ(PixelAt(target, 5, 7), FrameColour(target, 0));
     target->DecRef();
 }
+
+TEST_F(kaSpriteFixture, ExactCollisionLooksAtSolidPixelsOnly)
+{
+    // A 4 x 4 solid square in the middle of a magenta 8 x 8 frame.
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(image, nullptr);
+    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 255, 0, 255));
+    SDL_Rect solid{2, 2, 4, 4};
+    SDL_FillRect(image, &solid, SDL_MapRGB(image->format, 10, 200, 30));
+    ASSERT_EQ(SDL_SaveBMP(image, (scratch / "square.bmp").c_str()), 0);
+    SDL_FreeSurface(image);
+    WriteDiskFile(scratch / "square.anm", "SPRANIM\nanimations= 1\nbitmap= square.bmp\ncollision= 5\nalpha= 0\n"
+                                          "width= 8\nheight= 8\nname= a\nmode= 8\nframes= 1\nfps= 1\n");
+    kaSprite a(kaString("square"));
+    kaSprite b(kaString("square"));
+    ASSERT_NE(a.GetCollBitmask(0), nullptr);
+
+    int x = -1;
+    int y = -1;
+    a.SetPos(0, 0);
+    b.SetPos(4, 4); // the boxes overlap, the squares do not
+    a.Update(1.0f);
+    b.Update(1.0f);
+    EXPECT_FALSE(a.CheckCollisionSprite(&b, x, y));
+
+    b.SetPos(3, 3); // the squares share the pixel (5, 5)
+    b.Update(1.0f);
+    EXPECT_TRUE(a.CheckCollisionSprite(&b, x, y));
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 5);
+}
