@@ -330,14 +330,12 @@ void MainMenu(Kit& kit, Output& out)
         logo.outlineWidth = 2;
         logo.glow = WithAlpha(Palette::kAqua, 0.5f);
         logo.glowRadius = 6;
-        DrawText(image, kit.Bold(48), "Marblefall", 194.5f, 418, Align::Center, logo);
+        DrawText(image, kit.Bold(46), "Marblefall", 194.5f, 462, Align::Center, logo);
         for (int k = 0; k < 8; ++k)
         {
             const float a = kPi * (0.18f + 0.64f * k / 7.0f);
-            DrawMarble(image, 194.5f - 150 * std::cos(a), 470 + 66 * std::sin(a), 17, k, MarbleLook{});
+            DrawMarble(image, 194.5f - 150 * std::cos(a), 522 + 30 * std::sin(a), 15, k, MarbleLook{});
         }
-        for (int i = 0; i < 9; ++i)
-            DrawBubble(image, 30.0f + 40 * i + (i % 2) * 12, 490.0f - (i % 3) * 14 - (i == 4 ? 20 : 0), 3.0f + (i % 3), 0.8f);
         out.AddImage("data/gui/main_right.png", image, kLightMatte);
     }
 }
