@@ -2,8 +2,13 @@
 // id resolves to an asset of the right kind that decodes and fits where the
 // game puts it. Runs in the game folder, where data.dat is the only data.
 #include "engine/kaAssetSource.h"
+#include "engine/kaAudioDevice.h"
 #include "engine/kaLanguageDatabase.h"
+#include "engine/kaMusic.h"
+#include "engine/kaSound.h"
+#include "engine/kaSprite.h"
 #include "engine/kaTessera.h"
+#include "engine/kaVideoSystem.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -230,8 +235,11 @@ class DataCheck : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        SDL_Init(SDL_INIT_AUDIO);
-        Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 2048);
+        // Headless unless the caller chose drivers.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // The game's own audio device: 22050 Hz, 16-bit stereo.
+        kaAudioDevice::GetInstance()->Open();
         TTF_Init();
         kaTessera::g_sDataFile = unzOpen("data.dat");
         kaLanguageDatabase::GetInstance()->AddLanguage(0, "data/english.xml");
@@ -243,8 +251,7 @@ protected:
             unzClose(kaTessera::g_sDataFile);
         kaTessera::g_sDataFile = nullptr;
         TTF_Quit();
-        Mix_CloseAudio();
-        SDL_Quit();
+        kaAudioDevice::GetInstance()->Close();
     }
 
     static Surface CheckedImage(const std::string& path)
@@ -508,5 +515,37 @@ TEST_F(DataCheck, FontOpensAtEverySizeAndKeepsTheTableClearOfTheStatistics)
         EXPECT_FALSE(Caption(id).empty()) << id;
     for (auto& font : fonts)
         TTF_CloseFont(font.second);
+}
+
+// The engine's own loaders on a headless 16-bit display, as the game calls them.
+TEST_F(DataCheck, EngineLoadsEverySpriteSoundAndMusic)
+{
+    ASSERT_NE(kaVideoSystem::GetInstance()->Init(800, 600, false, 16), nullptr);
+    for (const Entry& e : Inventory())
+    {
+        const std::string path = Caption(e.id);
+        if (e.kind == SPR)
+        {
+            kaSprite sprite;
+            EXPECT_TRUE(sprite.Create(path.c_str())) << path;
+            EXPECT_NE(sprite.GetSpriteSurface(), nullptr) << path;
+            EXPECT_GE(sprite.GetAnimCount(), e.animations) << path;
+            EXPECT_GT(sprite.GetWidth(), 0) << path;
+            EXPECT_GT(sprite.GetHeight(), 0) << path;
+        }
+        else if (e.kind == SND)
+        {
+            kaSound sound;
+            EXPECT_TRUE(sound.Load(path.c_str())) << path;
+        }
+        else if (e.kind == MUS)
+        {
+            kaMusic music;
+            EXPECT_TRUE(music.Init(path.c_str())) << path;
+        }
+    }
+    kaSprite cursor;
+    EXPECT_TRUE(cursor.Create("data/common/sprites/tf_cursor"));
+    kaVideoSystem::GetInstance()->Quit();
 }
 }
