@@ -133,6 +133,18 @@ void BombRing(Kit&, Frame& f)
         });
         f.image.Fill(cx - 32, cy - 32, cx + 32, cy + 32, dash, Mix(Palette::kCoral, Rgb(255, 230, 120), pulse));
     }
+    // A little black bomb clinging to the ring, its fuse sparking.
+    const float bx = cx + 18, by = cy - 17;
+    f.image.Fill(bx - 9, by - 9, bx + 9, by + 9, Circle(bx, by, 8.5f), Rgb(20, 16, 16));
+    f.image.Fill(bx - 8, by - 8, bx + 8, by + 8, Circle(bx, by, 7.5f), [=](float x, float y) {
+        const float d = std::hypot(x - bx + 3, y - by + 3) / 10;
+        return Mix(Rgb(110, 110, 120), Rgb(24, 22, 26), Clamp01(d));
+    });
+    f.image.Fill(bx + 2, by - 12, bx + 12, by - 2, Segment(bx + 4, by - 5, bx + 8, by - 9, 2.2f), Rgb(150, 110, 60));
+    f.image.Glow(bx + 7, by - 11, bx + 10, by - 8, Circle(bx + 9, by - 10, 1.5f), 3 + 2 * pulse,
+                 WithAlpha(Rgb(255, 210, 90), 0.9f));
+    f.image.Fill(bx + 3, by - 16, bx + 15, by - 4, Star(bx + 9, by - 10, 3 + 1.5f * pulse, 1.2f, 5, phase * 4),
+                 Rgb(255, 250, 200));
     // The burning spark of the fuse.
     const float a = -kPi / 4 + phase * 2 * kPi;
     const float sx = cx + 28.5f * std::cos(a), sy = cy + 28.5f * std::sin(a);

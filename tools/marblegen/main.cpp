@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -64,6 +65,14 @@ int main(int argc, char** argv)
     int result = 0;
     try
     {
+        // Sounds and music need no fonts; they are made beside the pictures
+        // and packed after them, so the archive's order stays fixed.
+        auto audio = std::async(std::launch::async, [] {
+            Output sounds("");
+            MakeSounds(sounds);
+            MakeMusic(sounds);
+            return sounds.Members();
+        });
         Kit kit(boldFont, regularFont);
         Output out(dumpFolder);
         out.AddFile("data/english.xml", ReadWhole(dataFolder + "/english.xml"));
@@ -71,8 +80,8 @@ int main(int argc, char** argv)
         PaintScenes(kit, out);
         PaintGui(kit, out);
         PaintSprites(kit, out, dataFolder);
-        MakeSounds(out);
-        MakeMusic(out);
+        for (const auto& member : audio.get())
+            out.AddFile(member.first, member.second);
 
         // Written under a temporary name, so that a failed run never leaves
         // a half archive that looks finished to the build.
