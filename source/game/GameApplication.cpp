@@ -8,6 +8,7 @@
 #include "engine/kaTessera.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
+#include "game/PuzzleBoard.h"
 #include "platform/kaPlatform.h"
 
 #include <cstdio>
@@ -201,7 +202,7 @@ void GameApplication::DrainEventsWithMenu(bool forwardToBoard)
 
 bool GameApplication::IsRoundOver() const
 {
-    return false;
+    return m_board && m_board->IsRoundOver();
 }
 
 bool GameApplication::IsGoOnPressed()
@@ -359,14 +360,21 @@ void GameApplication::EnsureCurrentProfile()
 
 void GameApplication::StartRound()
 {
+    m_profile.SetRoundScore(0);
+    m_board.Adopt(new PuzzleBoard);
+    m_board->Init(240, 48, 1, 0);
 }
 
 void GameApplication::UpdateRound()
 {
+    if (m_board)
+        m_board->Update(m_frameFactor);
 }
 
 void GameApplication::DrawRound()
 {
+    if (m_board && m_screen)
+        m_board->Draw(m_screen);
 }
 
 void GameApplication::UpdateHud()
@@ -379,6 +387,8 @@ void GameApplication::DrawHud()
 
 void GameApplication::EndRound()
 {
+    if (m_board)
+        m_profile.RaiseBestCombo(m_board->GetBestCombo());
 }
 
 bool GameApplication::RecordRound()

@@ -5,6 +5,7 @@
 #include "engine/kaGuiObject.h"
 #include "engine/kaRefPtr.h"
 #include "engine/kaSingleton.h"
+#include "game/RoundProfile.h"
 
 #include <SDL.h>
 
@@ -12,6 +13,7 @@
 
 class kaFiniteStateMachine;
 class kaGuiSurface;
+class PuzzleBoard;
 
 // The game's one application object: starts the engine with the game's
 // display settings, owns the top-level state machine whose states are the
@@ -70,6 +72,11 @@ public:
     bool IsPaused() const { return m_paused; }
     void SetPaused(bool paused) { m_paused = paused; }
     kaGuiSurface* GetScreen() const { return m_screen; }
+    // The current player's record of rounds. It stands in for the profile
+    // store's current profile until the store exists.
+    RoundProfile& GetRoundProfile() { return m_profile; }
+    // The running round's board; null outside a round.
+    PuzzleBoard* GetBoard() const { return m_board.Get(); }
 
 private:
     void AddGameState(int id, const char* name, void (GameApplication::*handler)(eProcessState));
@@ -109,9 +116,9 @@ private:
 
     kaFiniteStateMachine* m_stateMachine;
     kaGuiSurface* m_screen;
-    // The board of the running round, as the event queue addresses it;
-    // empty outside a round.
-    kaRefPtr<kaGuiObject> m_board;
+    // The board of the running round; empty outside a round.
+    kaRefPtr<PuzzleBoard> m_board;
+    RoundProfile m_profile;
     int m_subsystems;
     int m_width;
     int m_height;

@@ -1,14 +1,21 @@
 #ifndef PUZZLE_BOARD_H
 #define PUZZLE_BOARD_H
 
+#include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaGuiObject.h"
 #include "engine/kaSprite.h"
+
+#include <SDL.h>
 
 #include <array>
 #include <deque>
 #include <set>
+#include <vector>
 
 class BoardItem;
+class kaFiniteStateMachine;
+class RoundProfile;
+struct sLevelData;
 
 // The 8 by 8 board of 64-pixel cells and the items on it. There is no stored
 // array of cells: every item keeps its own pixel position, and a grid
@@ -25,13 +32,71 @@ public:
 
     // Snapshot of the cells, indexed column * 8 + row; empty cells are null.
     typedef std::array<BoardItem*, COLUMNS * ROWS> Grid;
+    typedef std::vector<BoardItem*> ItemList;
+
+    // Pixel rectangle (x1, y1, x2, y2) that the items exploded by one pass
+    // cover; the score is shown at its centre.
+    struct sBox
+    {
+        int x1 = 9999;
+        int y1 = 9999;
+        int x2 = -9999;
+        int y2 = -9999;
+    };
+
+    // The arcade round's states.
+    enum eRoundState
+    {
+        ROUND_START = 0,
+        ROUND_IDLE = 1,
+        ROUND_FIRST_ITEM = 2,
+        ROUND_SWAP = 3,
+        ROUND_FALL = 4,
+        ROUND_EXPLODE = 5,
+        ROUND_TIME_UP = 6,
+        ROUND_GAME_OVER = 7,
+        ROUND_NEXT_LEVEL = 8,
+        ROUND_REMIX_OUT = 9,
+        ROUND_REMIX_IN = 10,
+        ROUND_SUMMARY = 11,
+        ROUND_QUIT = 12
+    };
+
+    // Slots of the application's sound table that the round plays.
+    enum eSound
+    {
+        SOUND_CLICK = 1,
+        SOUND_FILL = 2,
+        SOUND_REJECT = 4,
+        SOUND_LANDED = 5,
+        SOUND_HINT = 6,
+        SOUND_EXPLODED = 7,
+        SOUND_BIG_EXPLODED = 8,
+        SOUND_COMBO = 9,
+        SOUND_COMBO_LOST = 10,
+        SOUND_LEVEL_COMPLETE = 13,
+        SOUND_GAME_OVER = 14
+    };
+
+    // The round's message indicators; the combo ones follow each other, one
+    // per ten lines of a combo.
+    enum eIndicator
+    {
+        INDICATOR_LEVEL_COMPLETE = 0,
+        INDICATOR_REMIX = 1,
+        INDICATOR_GAME_OVER = 2,
+        INDICATOR_COMBO = 3,
+        COMBO_INDICATOR_COUNT = 4
+    };
+
+    static const int MAX_TIME = 60;
 
     PuzzleBoard();
     ~PuzzleBoard() override;
 
-    // Deletes every item, then sets the origin (top-left pixel of cell 0, 0),
-    // starts at the first level and loads the pause and kind sprites. extra
-    // is kept for the game shell.
+    // Deletes every item and lifts a pause, then sets the origin (top-left
+    // pixel of cell 0, 0), starts at the first level without a combo and
+    // loads the pause and kind sprites. extra is kept for the game shell.
     void Init(int originX, int originY, int mode, int extra);
 
     int GetOriginX() const { return m_originX; }
@@ -41,6 +106,20 @@ public:
     int GetMode() const { return m_mode; }
     int GetExtra() const { return m_extra; }
     int GetLevel() const { return m_level; }
+    float GetTimeLeft() const { return m_timeLeft; }
+    int GetItemsToClear() const { return m_itemsToClear; }
+    int GetCombo() const { return m_combo; }
+    int GetBestCombo() const { return m_bestCombo; }
+    float GetComboTimer() const { return m_comboTimer; }
+    // 1 for combos 1 to 9, 2 for 10 to 19, and so on.
+    int GetMultiplier() const { return m_combo / 10 + 1; }
+    bool IsRoundOver() const;
+    int GetRoundState() const;
+    kaFiniteStateMachine* GetRoundMachine() const { return m_roundMachine; }
+    // Kinds the current level deals, ascending.
+    const std::vector<int>& GetKindList() const { return m_kindList; }
+    BoardItem* GetSelection() const { return m_selection; }
+    BoardItem* GetHintItem() const { return m_hintItem; }
     // Null before Init.
     const kaSprite* GetPauseSprite() const { return m_pauseSprite; }
     const kaSprite& GetKindSprite(int kind) const;
@@ -76,9 +155,85 @@ public:
     // A sparkle for the application's particle layer.
     void AddSparkle(int x, int y);
 
+    // Matching. Runs walk from the cell beside (px, py) in steps of
+    // (dx, dy) pixels and collect the items that match start and the item
+    // before them; jokers match only when one of the items was swapped.
+    void CollectRun(const Grid& grid, int px, int py, int dx, int dy, BoardItem* start, ItemList& list) const;
+    // Explodes the item in the cell and whatever its bomb or joker takes
+    // along; returns the points scored.
+    int ExplodeItem(const Grid& grid, int px, int py, int lineKind, sBox& box);
+    // Counts a line of three or more into the combo and pays its bonus: a
+    // bomb from four, a joker from five. The item that becomes the bomb or
+    // joker leaves the line, so it does not explode.
+    void ProcessLine(ItemList& line);
+    // Explodes every line whose first member has settled; true when one was
+    // found, and the round then explodes.
+    bool FindLines();
+    // Keeps a finished swap that forms a line, swaps it back otherwise.
+    void CheckSwaps();
+
+    // Gravity and refill.
+    // Settled items with an empty cell below them start to fall.
+    bool StartFalling();
+    // Falling items that reach an item or the bottom edge land.
+    void LandItems();
+    // At most one queued item per column drops, into an empty top cell.
+    void DropQueued();
+    // Queues a new item for the empty cell at (px, py), of a kind that
+    // differs from its neighbours left, right and below where it will land.
+    BoardItem* NewRandomItem(Grid& grid, int px, int py, bool allowBlocker);
+    // Fills the empty board with items spiralling in, two moves planted in
+    // the bottom corners.
+    void FillBoard();
+    // Plans the items that refill the board after a fall, planting a move
+    // when fewer than three remain.
+    void PlanRefill();
+    bool PlantMove(Grid& grid, int existingMoves);
+    bool PlantVerticalMove(Grid& grid);
+    bool PlantTopRowMove(Grid& grid);
+    // The items that could be swapped in to complete a line, in scan order;
+    // an item may appear more than once. Empty when no move is left.
+    void FindMoves(const Grid& grid, ItemList& list) const;
+    // A board without a move is remixed; true when that began.
+    bool CheckDeadBoard();
+    // The kind after kind in the level's list, cyclically.
+    int NextKind(int kind) const;
+
+    // Round.
+    // Marks an item that can complete a line, for three seconds of time;
+    // refused with three seconds or less left, while paused, while a hint
+    // shows or outside the round's waiting states.
+    void ShowHint();
+    int AddScore(int base);
+    // Never above sixty seconds.
+    void AddTime(float seconds);
+    void ResetCombo(bool withSound);
+    void FirstClick(int x, int y);
+    void SecondClick(int x, int y);
+    void OnMouseButton(const SDL_MouseButtonEvent& event);
+    void OnKey(const SDL_KeyboardEvent& event);
+
+    // Mouse button presses and key releases; param1 is the SDL event.
+    bool DispatchEvent(long id, kaGuiObject* sender, unsigned long param1, unsigned long param2,
+                       unsigned long param3, unsigned long param4) override;
+    void Update(float frameFactor) override;
     // While the game is paused only the pause sprite; otherwise the items
     // that stay in their cells first and the flying ones over them.
     void Draw(kaGuiSurface* surface) override;
+
+protected:
+    // Feedback of the round that the game shell's sound table, music,
+    // indicators, background and in-game menu give. Those parts of the shell
+    // do not exist yet, so these show nothing for now.
+    virtual void PlaySound(int slot);
+    // Starts a message indicator (eIndicator) for 300 frames.
+    virtual void ShowIndicator(int indicator);
+    // The points of one pass of explosions, at the centre of the area.
+    virtual void ShowScore(int points, int x, int y);
+    virtual void FadeMusicOut(int ms);
+    virtual void FadeMusicIn(int loops, int ms);
+    virtual void ChangeBackground(int background);
+    virtual void OpenInGameMenu();
 
 private:
     PuzzleBoard(const PuzzleBoard&) = delete;
@@ -86,8 +241,54 @@ private:
 
     // Index of the cell holding the point, or -1 off the board.
     int CellIndex(int px, int py) const;
+    // Snapshot entry of a cell; null for a cell outside the grid.
+    static BoardItem* CellItem(const Grid& grid, int column, int row);
+    static bool IsInGrid(int column, int row);
+    int CellX(int column) const { return m_originX + column * CELL_SIZE; }
+    int CellY(int row) const { return m_originY + row * CELL_SIZE; }
+    // A new item of the kind for the cell, entered in the snapshot and queued
+    // in its column.
+    BoardItem* QueueNewItem(Grid& grid, int column, int row, int kind);
     bool IsGamePaused() const;
     void ReleasePauseSprite();
+    RoundProfile& Profile() const;
+    const sLevelData& LevelRow() const;
+    float FrameSeconds() const;
+    int RandomKind() const;
+    void AddClickSparkles(int x, int y);
+
+    void AddRoundState(int id, const char* name, void (PuzzleBoard::*handler)(eProcessState));
+    void AddRoundTransition(int from, bool (PuzzleBoard::*condition)() const, int to);
+    void GoTo(int state);
+    void UpdateItems();
+    void RemoveDoneItems();
+    void TimeStep();
+    void ComboStep();
+    bool AreAllItemsSettled() const;
+    bool AreOnBoardItemsSettled() const;
+    bool AreQueuesEmptyAndSettled() const;
+    bool IsLevelComplete() const { return m_itemsToClear <= 0; }
+    bool IsTimeOut() const { return m_timeLeft <= 0.0f; }
+    bool IsGameOverDone() const { return m_gameOverTimer <= 0.0f; }
+    bool IsLevelEndDone() const { return m_levelEndTimer <= 0.0f; }
+    bool IsTopRowOpen() const;
+
+    void StateStart(eProcessState phase);
+    void StateIdle(eProcessState phase);
+    void StateFirstItem(eProcessState phase);
+    void StateSwap(eProcessState phase);
+    void StateFall(eProcessState phase);
+    void StateExplode(eProcessState phase);
+    void StateUnused(eProcessState phase);
+    void StateGameOver(eProcessState phase);
+    void StateNextLevel(eProcessState phase);
+    void StateRemixOut(eProcessState phase);
+    void StateRemixIn(eProcessState phase);
+    void StateQuit(eProcessState phase);
+
+    kaFiniteStateMachine* m_roundMachine;
+    BoardItem* m_hintItem;
+    BoardItem* m_selection;
 
     // Ordered by address, an order without meaning that all scans share.
     std::set<BoardItem*> m_items;
@@ -103,6 +304,15 @@ private:
     int m_centreX;
     int m_centreY;
     int m_level;
+    std::vector<int> m_kindList;
+    float m_frameFactor;
+    float m_timeLeft;
+    int m_itemsToClear;
+    float m_gameOverTimer;
+    float m_levelEndTimer;
+    float m_comboTimer;
+    int m_combo;
+    int m_bestCombo;
     bool m_landed;
     bool m_exploded;
     bool m_bigExploded;
