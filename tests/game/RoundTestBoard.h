@@ -69,11 +69,11 @@ protected:
     void SetUp() override
     {
         GameApplication::GetInstance()->SetPaused(false);
-        Profile() = RoundProfile();
         board.Init(240, 48, 1, 0);
         board.GetRoundMachine()->Reset();
         board.Update(1.0f);
         board.DeleteAllItems();
+        Profile() = RoundProfile();
         board.GetRoundMachine()->SetCurrentStateAfterLoad(PuzzleBoard::ROUND_IDLE);
         board.Forget();
         BoardRandom::Seed(4711);

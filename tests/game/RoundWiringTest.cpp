@@ -1,0 +1,78 @@
+#include "ManualTickSource.h"
+#include "engine/kaFiniteStateMachine.h"
+#include "engine/kaTessera.h"
+#include "game/BoardItem.h"
+#include "game/GameApplication.h"
+#include "game/PuzzleBoard.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void PushKeyRelease(SDLKey key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+}
+}
+
+// The application's own round: started in the round's first state, fed with
+// the input the running state drains, closed once the board has ended it.
+TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
+{
+    ASSERT_EQ(kaTessera::GetInstance()->Init(0x31, 60, 800, 600, false, 16), 0);
+    SDL_Event scratch;
+    SDL_PumpEvents();
+    while (SDL_PollEvent(&scratch))
+    {
+    }
+    ManualTickSource clock;
+    GameApplication* application = GameApplication::GetInstance();
+    application->SetPaused(false);
+    RoundProfile& profile = application->GetRoundProfile();
+    profile.SetRoundScore(77);
+    profile.RaiseBestCombo(3);
+
+    application->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_INIT);
+    PuzzleBoard* board = application->GetBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetRefCount(), 1);
+    EXPECT_EQ(profile.GetRoundScore(), 0);
+    EXPECT_EQ(board->GetOriginX(), 240);
+    EXPECT_EQ(board->GetOriginY(), 48);
+    EXPECT_EQ(board->GetMode(), 1);
+    application->RunFrame();
+    EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_ARCADE);
+
+    // The first frame of the running state starts the board's round.
+    application->RunFrame();
+    EXPECT_EQ(board->GetItems().size(), 64u);
+    EXPECT_FLOAT_EQ(board->GetTimeLeft(), 60.0f);
+
+    PushKeyRelease(SDLK_p);
+    application->RunFrame();
+    EXPECT_TRUE(application->IsPaused());
+    PushKeyRelease(SDLK_p);
+    application->RunFrame();
+    EXPECT_FALSE(application->IsPaused());
+
+    // A combo of five, then the round's end takes the running state to the
+    // closing one, which records the best combo and lets the board go.
+    BoardItem member;
+    PuzzleBoard::ItemList line;
+    for (int lines = 0; lines < 4; ++lines)
+    {
+        line.assign(3, &member);
+        board->ProcessLine(line);
+    }
+    board->GetRoundMachine()->StateTransition(PuzzleBoard::ROUND_QUIT);
+    EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_ARCADE);
+    application->RunFrame();
+    EXPECT_EQ(application->GetBoard(), nullptr);
+    EXPECT_EQ(profile.GetBestCombo(), 5);
+    EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_MAIN_MENU);
+
+    kaTessera::GetInstance()->Quit();
+}
