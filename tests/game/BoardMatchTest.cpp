@@ -475,11 +475,21 @@ TEST_F(BoardMatch, VerticalPlantStacksAMoveOnEveryColumnWithRoom)
     EXPECT_EQ(kinds4, expected4);
     EXPECT_GT(CountMoves(grid), 0u);
 
-    // A full board has no room.
+    // A full board has no room; a joker on top of a column gets no stack,
+    // which would hand out two more jokers.
     board.DeleteAllItems();
     Lay(DEAD_BOARD);
     board.BuildGrid(grid);
     EXPECT_FALSE(board.PlantVerticalMove(grid));
+    rows = DEAD_BOARD;
+    for (int row = 0; row < 5; ++row)
+        rows[row][2] = '.';
+    rows[5][2] = 'J';
+    board.DeleteAllItems();
+    Lay(rows);
+    board.BuildGrid(grid);
+    EXPECT_FALSE(board.PlantVerticalMove(grid));
+    EXPECT_TRUE(board.GetDropQueue(2).empty());
 }
 
 TEST_F(BoardMatch, TopRowPlantFillsTheBoardWithAMoveInTheTopRow)
