@@ -349,6 +349,14 @@ int PuzzleBoard::RandomKind() const
     return m_kindList[BoardRandom::Next() % m_kindList.size()];
 }
 
+int PuzzleBoard::DealtKindAt(const Grid& grid, int column, int row) const
+{
+    const BoardItem* item = CellItem(grid, column, row);
+    if (!item || std::find(m_kindList.begin(), m_kindList.end(), item->GetKind()) == m_kindList.end())
+        return -1;
+    return item->GetKind();
+}
+
 int PuzzleBoard::NextKind(int kind) const
 {
     if (m_kindList.empty())
@@ -799,14 +807,9 @@ bool PuzzleBoard::PlantVerticalMove(Grid& grid)
     {
         for (int column = 0; column < COLUMNS; ++column)
         {
-            const BoardItem* below = CellItem(grid, column, row + 1);
-            if (!below || CellItem(grid, column, row) || CellItem(grid, column, row - 1) ||
+            const int kind = DealtKindAt(grid, column, row + 1);
+            if (kind < 0 || CellItem(grid, column, row) || CellItem(grid, column, row - 1) ||
                 CellItem(grid, column, row - 2))
-                continue;
-            // Only a kind the level deals: a planted blocker or joker would
-            // give no move, or a joker for free.
-            const int kind = below->GetKind();
-            if (std::find(m_kindList.begin(), m_kindList.end(), kind) == m_kindList.end())
                 continue;
             QueueNewItem(grid, column, row, kind);
             QueueNewItem(grid, column, row - 1, NextKind(kind));
@@ -842,12 +845,11 @@ bool PuzzleBoard::PlantTopRowMove(Grid& grid)
         }
         else if (empty >= 3)
         {
-            const BoardItem* reference = CellItem(grid, start - 1, 0);
-            if (!reference)
-                reference = CellItem(grid, start + 3, 0);
-            if (!reference)
+            int kind = DealtKindAt(grid, start - 1, 0);
+            if (kind < 0)
+                kind = DealtKindAt(grid, start + 3, 0);
+            if (kind < 0)
                 continue;
-            const int kind = reference->GetKind();
             QueueNewItem(grid, start, 0, kind);
             QueueNewItem(grid, start + 1, 0, NextKind(kind));
             QueueNewItem(grid, start + 2, 0, kind);

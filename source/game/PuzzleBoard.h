@@ -246,6 +246,10 @@ private:
     static bool IsInGrid(int column, int row);
     int CellX(int column) const { return m_originX + column * CELL_SIZE; }
     int CellY(int row) const { return m_originY + row * CELL_SIZE; }
+    // The kind of the item in the cell if the level deals it, else -1. Moves
+    // are planted only beside such items: one planted beside a blocker would
+    // be no move, one beside a joker would hand out more jokers.
+    int DealtKindAt(const Grid& grid, int column, int row) const;
     // A new item of the kind for the cell, entered in the snapshot and queued
     // in its column.
     BoardItem* QueueNewItem(Grid& grid, int column, int row, int kind);

@@ -507,6 +507,15 @@ TEST_F(BoardMatch, TopRowPlantFillsTheBoardWithAMoveInTheTopRow)
     const std::vector<int> expected = {t, next, t, t, t, next, t, -1};
     EXPECT_EQ(top, expected);
     EXPECT_GT(CountMoves(grid), 0u);
+    // Nothing is planted beside a joker.
+    std::vector<std::string> rows(DEAD_BOARD.begin(), DEAD_BOARD.end());
+    rows[0] = "...J....";
+    board.DeleteAllItems();
+    Lay(rows);
+    board.BuildGrid(grid);
+    ASSERT_TRUE(board.PlantTopRowMove(grid));
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(grid[column * 8] != nullptr, column == 3) << column;
 }
 
 TEST_F(BoardMatch, NextKindFollowsTheLevelListCyclically)
