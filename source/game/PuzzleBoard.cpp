@@ -581,10 +581,21 @@ bool PuzzleBoard::StartFalling()
 
 void PuzzleBoard::LandItems()
 {
+    // Lowest first: an item that lands is set back to the top of its cell,
+    // and the one falling behind it must see that in the same frame. Checked
+    // a frame later it would land deeper into its own cell each time, until
+    // it shared a cell with the one below.
+    ItemList falling;
     for (BoardItem* item : m_items)
     {
-        if (item->GetState() != BoardItem::STATE_FALL)
-            continue;
+        if (item->GetState() == BoardItem::STATE_FALL)
+            falling.push_back(item);
+    }
+    std::stable_sort(falling.begin(), falling.end(), [](const BoardItem* a, const BoardItem* b) {
+        return a->GetPosition().GetY() > b->GetPosition().GetY();
+    });
+    for (BoardItem* item : falling)
+    {
         const int below = item->GetY() + CELL_SIZE;
         if (GetItemAt(item->GetX(), below) || below >= m_originY + BOARD_SIZE)
             item->Land();

@@ -293,6 +293,39 @@ TEST_F(BoardMatch, ItemsFallIntoGapsAndLand)
     EXPECT_EQ(At(0, 5), resting);
 }
 
+TEST_F(BoardMatch, FollowersLandAboveALeaderThatCameToRestHigher)
+{
+    // Six items fall in column 0 onto one at the bottom, each 2.67 pixels
+    // behind the one below it, at 16.67 pixels a frame: every one lands a
+    // little past the top of its cell and is set back up. The items are
+    // numbered so that the board's item order checks the upper ones first.
+    Place(0, 7, 0);
+    std::vector<BoardItem*> falling;
+    for (int i = 0; i < 6; ++i)
+        falling.push_back(Place(0, 0, 1 + i % 3));
+    std::sort(falling.begin(), falling.end());
+    for (int i = 0; i < 6; ++i)
+    {
+        BoardItem* item = falling[i];
+        item->SetPosition(static_cast<float>(CellX(0)), 415.32f - (5 - i) * 66.6667f);
+        item->Fall();
+    }
+    for (int frame = 0; frame < 100 && CountInState(BoardItem::STATE_FALL) > 0; ++frame)
+    {
+        for (BoardItem* item : board.GetItems())
+            item->Update(2.0f);
+        board.LandItems();
+    }
+    ASSERT_EQ(CountInState(BoardItem::STATE_FALL), 0);
+    std::set<int> rows;
+    for (const BoardItem* item : board.GetItems())
+    {
+        EXPECT_EQ(item->GetPosition().GetY(), static_cast<float>(CellY((item->GetY() - 48) / 64)));
+        rows.insert((item->GetY() - 48) / 64);
+    }
+    EXPECT_EQ(rows, std::set<int>({1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(BoardMatch, ColumnWithAnOccupiedTopCellDoesNotDrop)
 {
     Place(3, 0, 1);
