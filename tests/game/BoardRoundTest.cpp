@@ -1,6 +1,7 @@
 #include "RoundTestBoard.h"
 #include "engine/kaFiniteStateMachineState.h"
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -292,4 +293,15 @@ TEST_F(BoardRound, TimeOutEndsTheRoundAfterFiveSeconds)
     EXPECT_GE(frames, 299);
     EXPECT_LE(frames, 302);
     EXPECT_TRUE(board.GetItems().empty());
+}
+
+TEST_F(BoardRound, SoundsOfAFramePlayOnceHoweverManyItemsCauseThem)
+{
+    Lay({"000....."});
+    ASSERT_TRUE(board.FindLines());
+    board.Forget();
+    for (int frame = 0; frame < 30; ++frame)
+        board.Update(1.0f);
+    EXPECT_EQ(std::count(board.sounds.begin(), board.sounds.end(), static_cast<int>(PuzzleBoard::SOUND_EXPLODED)), 1);
+    EXPECT_FALSE(board.HasExploded());
 }
