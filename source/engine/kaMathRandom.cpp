@@ -1,24 +1,25 @@
 #include "engine/kaMathRandom.h"
 
+#include "engine/kaLinearRandom.h"
+
 namespace
 {
-unsigned int g_state = 1;
+kaLinearRandom g_generator(1);
 }
 
 int kaMathRandom::Next()
 {
-    g_state = g_state * 214013u + 2531011u;
-    return static_cast<int>((g_state >> 16) & 0x7FFF);
+    return g_generator.Next();
 }
 
 void kaMathRandom::SetState(unsigned int state)
 {
-    g_state = state;
+    g_generator.Seed(state);
 }
 
 unsigned int kaMathRandom::GetState()
 {
-    return g_state;
+    return g_generator.GetState();
 }
 
 float kaMathRandom::Rand()

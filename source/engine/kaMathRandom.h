@@ -1,9 +1,8 @@
 #ifndef KA_MATH_RANDOM_H
 #define KA_MATH_RANDOM_H
 
-// Random numbers from one process-wide linear congruential generator
-// (state * 214013 + 2531011, 15-bit output). It is the engine's own state,
-// so sequences are the same on every platform.
+// Random numbers from one process-wide kaLinearRandom, the engine's own
+// state, so sequences are the same on every platform.
 class kaMathRandom
 {
 public:

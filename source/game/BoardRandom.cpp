@@ -1,29 +1,29 @@
 #include "game/BoardRandom.h"
 
+#include "engine/kaLinearRandom.h"
 #include "platform/kaPlatform.h"
 
 namespace
 {
-unsigned int g_seed = 4711;
+kaLinearRandom g_generator(4711);
 }
 
 int BoardRandom::Next()
 {
-    g_seed = g_seed * 214013u + 2531011u;
-    return static_cast<int>((g_seed >> 16) & 0x7FFF);
+    return g_generator.Next();
 }
 
 void BoardRandom::Seed(unsigned int seed)
 {
-    g_seed = seed;
+    g_generator.Seed(seed);
 }
 
 void BoardRandom::SeedFromClock()
 {
-    g_seed = kaPlatform::GetTimeMs();
+    g_generator.Seed(kaPlatform::GetTimeMs());
 }
 
 unsigned int BoardRandom::GetSeed()
 {
-    return g_seed;
+    return g_generator.GetState();
 }
