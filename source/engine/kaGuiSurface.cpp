@@ -424,6 +424,31 @@ kaRect kaGuiSurface::Transform(kaGuiSurface* destination, float angle, float sca
     return walk.box;
 }
 
+void kaGuiSurface::CopyPixel(kaGuiSurface* destination, int sourceX, int sourceY, int x, int y, bool raw)
+{
+    if (raw)
+    {
+        const Uint8* from = PixelAddress(GetSurface(), sourceX, sourceY);
+        Uint8* to = PixelAddress(destination->GetSurface(), x, y);
+        switch (GetSurface()->format->BytesPerPixel)
+        {
+        case 1:
+            *to = *from;
+            break;
+        case 2:
+            *reinterpret_cast<Uint16*>(to) = *reinterpret_cast<const Uint16*>(from);
+            break;
+        default:
+            *reinterpret_cast<Uint32*>(to) = *reinterpret_cast<const Uint32*>(from);
+            break;
+        }
+        return;
+    }
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    GetRGBA(static_cast<Uint32>(GetPixel(sourceX, sourceY)), r, g, b, a);
+    destination->PutPixelX(x, y, destination->GetMapRGBA(r, g, b, a));
+}
+
 void kaGuiSurface::TransformNorm(kaGuiSurface* destination, const sTransformWalk& walk, int flags)
 {
     SDL_Surface* source = GetSurface();
@@ -443,21 +468,7 @@ void kaGuiSurface::TransformNorm(kaGuiSurface* destination, const sTransformWalk
                 continue;
             const int px = static_cast<int>(sx);
             const int py = static_cast<int>(sy);
-            if (raw)
-            {
-                const Uint8* from = PixelAddress(source, px, py);
-                Uint8* to = PixelAddress(target, x, y);
-                if (bytes == 1)
-                    *to = *from;
-                else if (bytes == 2)
-                    *reinterpret_cast<Uint16*>(to) = *reinterpret_cast<const Uint16*>(from);
-                else
-                    *reinterpret_cast<Uint32*>(to) = *reinterpret_cast<const Uint32*>(from);
-                continue;
-            }
-            Uint8 r = 0, g = 0, b = 0, a = 0;
-            GetRGBA(static_cast<Uint32>(GetPixel(px, py)), r, g, b, a);
-            destination->PutPixelX(x, y, destination->GetMapRGBA(r, g, b, a));
+            CopyPixel(destination, px, py, x, y, raw);
         }
     }
 }
@@ -561,21 +572,7 @@ void kaGuiSurface::TransformTextureMap(kaGuiSurface* destination, const sTransfo
             const int x = walk.box.x1 + static_cast<int>(k);
             const int px = static_cast<int>(u >> FIXED_SHIFT);
             const int py = static_cast<int>(v >> FIXED_SHIFT);
-            if (raw)
-            {
-                const Uint8* from = PixelAddress(source, px, py);
-                Uint8* to = PixelAddress(target, x, y);
-                if (bytes == 1)
-                    *to = *from;
-                else if (bytes == 2)
-                    *reinterpret_cast<Uint16*>(to) = *reinterpret_cast<const Uint16*>(from);
-                else
-                    *reinterpret_cast<Uint32*>(to) = *reinterpret_cast<const Uint32*>(from);
-                continue;
-            }
-            Uint8 r = 0, g = 0, b = 0, a = 0;
-            GetRGBA(static_cast<Uint32>(GetPixel(px, py)), r, g, b, a);
-            destination->PutPixelX(x, y, destination->GetMapRGBA(r, g, b, a));
+            CopyPixel(destination, px, py, x, y, raw);
         }
     }
 }

@@ -97,6 +97,9 @@ protected:
 
     kaRect CalcRect(kaGuiSurface* destination, float radians, float scaleX, float scaleY, int centerX,
                     int centerY, int destX, int destY) const;
+    // Copies one source pixel to (x, y) of destination; raw copies the
+    // pixel value as it is, which needs the same format on both sides.
+    void CopyPixel(kaGuiSurface* destination, int sourceX, int sourceY, int x, int y, bool raw);
     void TransformNorm(kaGuiSurface* destination, const sTransformWalk& walk, int flags);
     void TransformAA(kaGuiSurface* destination, const sTransformWalk& walk, int flags);
     void TransformTextureMap(kaGuiSurface* destination, const sTransformWalk& walk, int flags);
