@@ -1,5 +1,6 @@
 #include "game/GameApplication.h"
 
+#include "engine/kaAudioDevice.h"
 #include "engine/kaEventHandler.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiSurface.h"
@@ -116,6 +117,8 @@ void GameApplication::Quit()
 {
     m_board.Reset();
     m_boardEvents.clear();
+    if (kaAudioDevice::IsProcessWideOpen())
+        kaAudioDevice::GetInstance()->Close();
     kaTessera::GetInstance()->Quit();
     m_screen = nullptr;
 }

@@ -1,3 +1,6 @@
+#include "engine/kaAudioDevice.h"
+#include "engine/kaTessera.h"
+#include "engine/kaVideoSystem.h"
 #include "game/GameApplication.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +77,15 @@ TEST(GameApplication, FocusGainAndLossSetActivity)
     gained.active.gain = 1;
     application.HandleEvent(gained);
     EXPECT_TRUE(application.IsActive());
+}
+
+TEST(GameApplication, QuitClosesTheAudioDeviceAndTheEngine)
+{
+    GameApplication application;
+    ASSERT_TRUE(application.Init(0x31, 60, 320, 240, false, 16));
+    ASSERT_TRUE(kaAudioDevice::GetInstance()->Open());
+    application.Quit();
+    EXPECT_FALSE(kaAudioDevice::IsProcessWideOpen());
+    EXPECT_EQ(kaVideoSystem::GetInstance()->GetScreenSurface(), nullptr);
+    EXPECT_EQ(kaTessera::GetInstance()->GetMouse(), nullptr);
 }
