@@ -148,7 +148,10 @@ bool kaSprite::Create(const kaString& path, int number)
     kaVideoSystem* video = kaVideoSystem::GetInstance();
     const kaString cacheName = CacheName(name, number);
     if (video->FindSpriteInDatabase(cacheName, this))
+    {
+        Update(1.0f);
         return IsLoaded();
+    }
 
     std::vector<kaString> values;
     const bool read = kaAssetSource(name.GetString()).IsLooseFile() ? LoadFromFile(name, values)

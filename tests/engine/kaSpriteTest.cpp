@@ -161,6 +161,8 @@ TEST_F(kaSpriteFixture, SecondSpriteOfANameIsCopiedNotReadAgain)
     kaSprite second(kaString("walk"));
     EXPECT_TRUE(second.IsLoaded());
     EXPECT_EQ(second.GetAnimCount(), 2);
+    EXPECT_EQ(second.GetCollisionRect().x2, 7) << "a copied sprite is updated once like a loaded one";
+    EXPECT_EQ(second.GetCollisionRect().y2, 5);
     EXPECT_EQ(second.GetSpriteSurface()->GetSurface(), first.GetSpriteSurface()->GetSurface())
         << "the image is shared too";
 
