@@ -18,6 +18,8 @@ namespace
 // Decoded data grows in steps from this size, so a member whose header claims
 // more than it really holds never gets that claim allocated up front.
 const size_t FIRST_CHUNK = 65536;
+// Size of the member the last successful OpenCompressedFile read.
+unsigned long g_openCompressedSize = 0;
 
 template <class T>
 T DecodeLittleEndian(const unsigned char* bytes, size_t count)
@@ -667,6 +669,8 @@ bool kaFile::FileExists(const char* path)
 
 unsigned char* kaFile::OpenCompressedFile(const kaString& name)
 {
+    // A failed open leaves no size of an earlier member behind.
+    g_openCompressedSize = 0;
     unzFile archive = kaTessera::g_sDataFile;
     if (!archive || name.IsEmpty())
         return nullptr;
@@ -711,6 +715,7 @@ unsigned char* kaFile::OpenCompressedFile(const kaString& name)
         return nullptr;
     }
     buffer[filled] = '\0';
+    g_openCompressedSize = filled;
     return buffer;
 }
 
@@ -721,11 +726,7 @@ char* kaFile::OpenCompressedTextFile(const kaString& name)
 
 unsigned long kaFile::GetOpenCompressedFileSize()
 {
-    unzFile archive = kaTessera::g_sDataFile;
-    unz_file_info info;
-    if (!archive || unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return 0;
-    return info.uncompressed_size;
+    return g_openCompressedSize;
 }
 
 void kaFile::CloseCompressedFile(unsigned char* buffer, bool freeBuffer)

@@ -10,10 +10,13 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -439,9 +442,9 @@ TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
     EXPECT_EQ(buffer[14], 0);
     kaFile::CloseCompressedFile(buffer, true);
 
-    // A missing member leaves the previous one selected.
+    // A missing member is a clean miss: no size of the earlier one is left.
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("nothing.txt")), nullptr);
-    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 14u);
+    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 0u);
 
     char* text = kaFile::OpenCompressedTextFile(kaString("B.BIN"));
     ASSERT_NE(text, nullptr);
@@ -450,7 +453,33 @@ TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
 
     // The claimed size is never taken on trust.
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("liar.bin")), nullptr);
+    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 0u);
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString()), nullptr);
+}
+
+TEST(kaFileCompressed, ReadsAZipMadeByTheStandardZipTool)
+{
+    // A data archive our own writer did not make: Info-ZIP's, with folders
+    // entered as members of their own and mixed-case names.
+    ScratchFolder scratch;
+    ASSERT_EQ(mkdir((scratch / "Data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((scratch / "Data/Sounds").c_str(), 0755), 0);
+    WriteDiskFile(scratch / "Data/Sounds/Click.WAV", std::string(3000, 'c'));
+    WriteDiskFile(scratch / "Data/english.xml", "<stringdb/>");
+    const std::string command = "cd '" + scratch.Path() + "' && zip -q -r -9 packed.zip Data";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "the zip tool is installed by scripts/setup.sh";
+    DataArchive archive(scratch / "packed.zip");
+
+    unsigned char* click = kaFile::OpenCompressedFile(kaString("data/sounds/click.wav"));
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 3000u);
+    EXPECT_EQ(BufferText(click, 3000), std::string(3000, 'c'));
+    kaFile::CloseCompressedFile(click, true);
+
+    kaAssetSource language("DATA/ENGLISH.XML");
+    ASSERT_TRUE(language.IsInMemory());
+    EXPECT_EQ(BufferText(language.GetData(), language.GetSize()), "<stringdb/>");
+    EXPECT_EQ(kaFile::OpenCompressedFile(kaString("data/sounds/missing.wav")), nullptr);
 }
 
 TEST(kaFileCompressed, WithoutAnArchiveNothingIsFound)
