@@ -4,10 +4,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
 char g_errorBuffer[1024];
+
+const char* const g_rule =
+    "----------------------------------------"
+    "------------------------------------------------";
+
+const char* OrEmpty(const char* text)
+{
+    return text ? text : "";
+}
 
 int Printf(const char* format, ...)
 {
@@ -53,4 +63,26 @@ void kaError::Assert(const char* expression, const char* file, int line)
 {
     Printf("*** ASSERTION ***\nexpression: %s\nfile: %s\nline: %d\n", expression, file, line);
     std::abort();
+}
+
+bool kaError::AltAssert(const char* comment, const char* expression, const char* file, int line)
+{
+    char text[1024];
+    std::snprintf(text, sizeof(text), "expression:     KA_ASSERT( %s )\n\nfile: %s\nline: %d comment:%s\n",
+                  OrEmpty(expression), OrEmpty(file), line, OrEmpty(comment));
+    Printf("******** ASSERTION ********\n");
+    Printf("%s", text);
+
+    const size_t used = std::strlen(text);
+    std::snprintf(text + used, sizeof(text) - used, "\n%s\n\n Debug application?\n\n%s\n", g_rule, g_rule);
+    switch (kaPlatform::AskYesNoCancel("ASSERTION", text))
+    {
+    case kaPlatform::ANSWER_YES:
+        return true;
+    case kaPlatform::ANSWER_NO:
+        Exit(EXIT_FAILURE);
+    case kaPlatform::ANSWER_CANCEL:
+        std::_Exit(EXIT_FAILURE);
+    }
+    return false;
 }

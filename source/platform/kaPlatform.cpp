@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include <unistd.h>
 
 void kaPlatform::DebugOutput(const char* text)
 {
@@ -23,6 +27,70 @@ unsigned int kaPlatform::GetTimeMs()
     const unsigned long long seconds = static_cast<unsigned long long>(now.tv_sec);
     const unsigned long long nanoseconds = static_cast<unsigned long long>(now.tv_nsec);
     return static_cast<unsigned int>(seconds * 1000ull + nanoseconds / 1000000ull);
+}
+
+unsigned long long kaPlatform::GetCounter()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<unsigned long long>(now.tv_sec) * 1000000000ull +
+           static_cast<unsigned long long>(now.tv_nsec);
+}
+
+unsigned long long kaPlatform::GetCounterFrequency()
+{
+    return 1000000000ull;
+}
+
+kaPlatform::eAnswer kaPlatform::AskYesNoCancel(const char* title, const char* text)
+{
+    if (!isatty(STDIN_FILENO))
+        return ANSWER_CANCEL;
+    std::fprintf(stderr, "\n%s\n%s", title ? title : "", text ? text : "");
+    for (;;)
+    {
+        std::fputs("[y]es, [n]o or [c]ancel? ", stderr);
+        std::fflush(stderr);
+        // Read the line byte by byte straight from the descriptor, so no
+        // buffered input is left behind for whoever reads standard input next.
+        char first = '\0';
+        bool gotFirst = false;
+        for (;;)
+        {
+            char c = '\0';
+            const ssize_t got = read(STDIN_FILENO, &c, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return ANSWER_CANCEL;
+            if (c == '\n')
+                break;
+            if (!gotFirst && c != ' ' && c != '\t')
+            {
+                first = c;
+                gotFirst = true;
+            }
+        }
+        switch (first)
+        {
+        case 'y':
+        case 'Y':
+            return ANSWER_YES;
+        case 'n':
+        case 'N':
+            return ANSWER_NO;
+        case 'c':
+        case 'C':
+            return ANSWER_CANCEL;
+        default:
+            break;
+        }
+    }
+}
+
+void kaPlatform::BreakIntoDebugger()
+{
+    std::raise(SIGTRAP);
 }
 
 bool kaPlatform::SetWindowIcon()

@@ -2,16 +2,36 @@
 #define KA_PLATFORM_H
 
 // The few operating-system services the engine needs beyond SDL, in their
-// Linux form: diagnostic output, a millisecond clock, the window icon and
-// whether the game window has the input focus.
+// Linux form: diagnostic output, a millisecond clock, a high-resolution
+// counter, the assertion question, the window icon and whether the game
+// window has the input focus.
 class kaPlatform
 {
 public:
+    enum eAnswer
+    {
+        ANSWER_YES,
+        ANSWER_NO,
+        ANSWER_CANCEL
+    };
+
     // Diagnostics go to standard error, where a developer's terminal or a
     // debugger sees them.
     static void DebugOutput(const char* text);
     // Milliseconds of a monotonic system clock; wraps like any 32-bit count.
     static unsigned int GetTimeMs();
+    // Nanoseconds of the monotonic system clock, for measuring short code
+    // sections; GetCounterFrequency gives the counts per second.
+    static unsigned long long GetCounter();
+    static unsigned long long GetCounterFrequency();
+    // Asks a yes/no/cancel question on the terminal that standard input is
+    // (text, then the prompt on standard error, the answer read from standard
+    // input) until it gets one of the three. Without a terminal, or when
+    // the input ends, nobody can answer and the reply is ANSWER_CANCEL.
+    static eAnswer AskYesNoCancel(const char* title, const char* text);
+    // Stops in an attached debugger; without one the process ends with a
+    // core dump that a debugger can open.
+    static void BreakIntoDebugger();
     // Sets the window icon: a marble drawn in code, so it needs no file.
     static bool SetWindowIcon();
     // True while the game window has the keyboard focus; the mouse leaving
