@@ -1,0 +1,106 @@
+#ifndef PROFILE_STORE_H
+#define PROFILE_STORE_H
+
+#include "engine/kaString.h"
+#include "game/GameOptions.h"
+#include "game/HighscoreEntry.h"
+#include "game/PlayerProfile.h"
+
+#include <vector>
+
+// Everything the game remembers between runs: up to eight player profiles
+// and the current one, the options and the local highscore table of ten
+// rows, row 0 the best. All of it is kept in the save file
+// "Marblefall.dat" in the engine's save folder.
+//
+// A save file that cannot be read whole (foreign, cut short or damaged) is
+// refused as a whole: the store falls back to its defaults and the file is
+// moved aside to "Marblefall.dat.bad" before a new one is written, so the
+// player's data is never overwritten unseen. Saving writes a temporary file
+// and renames it over the old one, so a failed write leaves the old file.
+class ProfileStore
+{
+public:
+    static const int TABLE_ROWS = 10;
+    static const int MAX_PROFILES = 8;
+    // Names in the file are shorter than this.
+    static const int MAX_NAME_LENGTH = 256;
+
+    ProfileStore();
+
+    // Reads the save file. A missing file or one that is refused leaves the
+    // default table, no profiles and default options, and writes a new
+    // file. True only when the file named a current profile.
+    bool Load();
+    // False when the file could not be written; the old file then stays.
+    bool Save();
+
+    // The default table; also drops every profile unless keepProfiles is
+    // set. Saves.
+    void ResetTable(bool keepProfiles);
+
+    bool CanAddProfile() const;
+    // Appends a new profile, which becomes the current and selected one.
+    // Does nothing when eight profiles exist.
+    void AddProfile(const kaString& name);
+    // Removes the selected profile; afterwards nothing is selected and no
+    // profile is current.
+    void DeleteSelectedProfile();
+    // The profile of that name becomes current and selected; with no such
+    // profile, none is.
+    void SelectProfile(const kaString& name);
+    // True if a profile other than the selected one has that name.
+    bool IsNameTaken(const kaString& name) const;
+
+    // Closes a round of the current profile: raises its best score and
+    // enters the round into the table, a round score equal to a row's going
+    // above that row. Saves. Returns the row entered, -1 when none.
+    int RecordRound();
+
+    // Brings the table's labels up to date, the row given (or none, -1)
+    // highlighted.
+    void ShowTable(int highlightRow);
+    // Selects the current profile's button (the first profile when none is
+    // current, which then becomes current) and refreshes the buttons.
+    void ShowProfiles();
+
+    HighscoreEntry& RowAt(int row);
+    const HighscoreEntry& RowAt(int row) const;
+    GameOptions& GetOptions() { return m_options; }
+    const GameOptions& GetOptions() const { return m_options; }
+
+    int GetProfileCount() const { return static_cast<int>(m_profiles.size()); }
+    PlayerProfile& GetProfile(int index);
+    // Null when no profile is current.
+    PlayerProfile* GetCurrentProfile();
+    int GetCurrentIndex() const { return m_current; }
+    // The profile whose button is selected, -1 for none.
+    int GetSelectedIndex() const { return m_selected; }
+    void SetSelectedIndex(int index);
+
+    // The save file's path and the names its replacement and a refused file
+    // are written under.
+    static kaString GetSaveFileName();
+    static kaString GetTemporaryFileName();
+    static kaString GetRefusedFileName();
+
+private:
+    // Takes the file's contents only when all of them read; otherwise the
+    // store stays as it was.
+    bool Parse(const std::vector<unsigned char>& bytes);
+    bool MoveRefusedFileAside();
+    int FindProfile(const kaString& name) const;
+    // Call sites of the profile panel's widgets, which arrive with the menus.
+    void RefreshProfileButtons();
+    void OpenNameEntry();
+
+    HighscoreEntry m_rows[TABLE_ROWS];
+    GameOptions m_options;
+    std::vector<PlayerProfile> m_profiles;
+    int m_current;
+    int m_selected;
+    // A refused file still lies under the save file's name.
+    bool m_refusedFilePending;
+};
+
+#endif
