@@ -9,6 +9,7 @@
 #include "engine/kaTessera.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
+#include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
 #include "platform/kaPlatform.h"
 
@@ -53,7 +54,7 @@ void GameApplication::AddGameState(int id, const char* name, void (GameApplicati
     m_stateMachine->AddState(state);
 }
 
-bool GameApplication::Init(int subsystems, int frameRate, int width, int height, bool fullScreen,
+bool GameApplication::Init(int subsystems, int frameRate, int width, int height, bool,
                            int bitsPerPixel)
 {
     kaTessera* engine = kaTessera::GetInstance();
@@ -63,8 +64,10 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
     m_height = height;
     m_frameRate = frameRate;
 
-    // Full screen comes from the player's options once the profile store
-    // keeps them; until then the caller's choice stands.
+    // The display mode is the player's saved choice, so the store is read
+    // before the engine starts.
+    LoadStore();
+    const bool fullScreen = m_store->GetOptions().IsFullScreen();
     if (engine->Init(subsystems, frameRate, width, height, fullScreen, bitsPerPixel) != kaTessera::INIT_OK)
         return false;
 
@@ -78,6 +81,13 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
         return false;
     }
     return true;
+}
+
+void GameApplication::LoadStore()
+{
+    if (!m_store)
+        m_store.reset(new ProfileStore);
+    m_store->Load();
 }
 
 void GameApplication::LoadResources()
@@ -117,10 +127,20 @@ void GameApplication::Quit()
 {
     m_board.Reset();
     m_boardEvents.clear();
+    if (m_store)
+    {
+        m_store->Save();
+        m_store.reset();
+    }
     if (kaAudioDevice::IsProcessWideOpen())
         kaAudioDevice::GetInstance()->Close();
     kaTessera::GetInstance()->Quit();
     m_screen = nullptr;
+}
+
+PlayerProfile* GameApplication::GetCurrentProfile() const
+{
+    return m_store ? m_store->GetCurrentProfile() : nullptr;
 }
 
 void GameApplication::Update(float frameFactor)
@@ -359,11 +379,15 @@ void GameApplication::AskBackToMenu()
 
 void GameApplication::EnsureCurrentProfile()
 {
+    // A first start gets one nameless profile, which the player then names.
+    if (m_store && !m_store->GetCurrentProfile() && m_store->GetProfileCount() == 0)
+        m_store->AddProfile("");
 }
 
 void GameApplication::StartRound()
 {
-    m_profile.SetRoundScore(0);
+    if (PlayerProfile* profile = GetCurrentProfile())
+        profile->SetRoundScore(0);
     m_board.Adopt(new PuzzleBoard);
     m_board->Init(240, 48, 1, 0);
 }
@@ -390,13 +414,14 @@ void GameApplication::DrawHud()
 
 void GameApplication::EndRound()
 {
-    if (m_board)
-        m_profile.RaiseBestCombo(m_board->GetBestCombo());
+    PlayerProfile* profile = GetCurrentProfile();
+    if (m_board && profile)
+        profile->RaiseBestCombo(m_board->GetBestCombo());
 }
 
 bool GameApplication::RecordRound()
 {
-    return false;
+    return m_store && m_store->RecordRound() >= 0;
 }
 
 void GameApplication::ResetCredits()

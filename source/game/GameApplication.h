@@ -5,14 +5,16 @@
 #include "engine/kaGuiObject.h"
 #include "engine/kaRefPtr.h"
 #include "engine/kaSingleton.h"
-#include "game/RoundProfile.h"
 
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 
 class kaFiniteStateMachine;
 class kaGuiSurface;
+class PlayerProfile;
+class ProfileStore;
 class PuzzleBoard;
 
 // The game's one application object: starts the engine with the game's
@@ -41,8 +43,12 @@ public:
 
     static GameApplication* GetInstance() { return kaSingleton<GameApplication>::GetInstance(); }
 
-    // True when the engine started and a display is open.
+    // True when the engine started and a display is open. The display mode
+    // is the one saved in the options; the full-screen argument is unused.
     bool Init(int subsystems, int frameRate, int width, int height, bool fullScreen, int bitsPerPixel);
+    // Creates the profile store if there is none and reads the save file
+    // into it.
+    void LoadStore();
     void LoadResources();
     void Run();
     // One pass of the frame loop; returns the frame factor it measured.
@@ -72,9 +78,10 @@ public:
     bool IsPaused() const { return m_paused; }
     void SetPaused(bool paused) { m_paused = paused; }
     kaGuiSurface* GetScreen() const { return m_screen; }
-    // The current player's record of rounds. It stands in for the profile
-    // store's current profile until the store exists.
-    RoundProfile& GetRoundProfile() { return m_profile; }
+    // Profiles, options and the local highscore table; null until Init.
+    ProfileStore* GetStore() const { return m_store.get(); }
+    // The player whose rounds are counted; null when there is none.
+    PlayerProfile* GetCurrentProfile() const;
     // The running round's board; null outside a round.
     PuzzleBoard* GetBoard() const { return m_board.Get(); }
 
@@ -117,8 +124,8 @@ private:
     kaFiniteStateMachine* m_stateMachine;
     kaGuiSurface* m_screen;
     // The board of the running round; empty outside a round.
+    std::unique_ptr<ProfileStore> m_store;
     kaRefPtr<PuzzleBoard> m_board;
-    RoundProfile m_profile;
     int m_subsystems;
     int m_width;
     int m_height;

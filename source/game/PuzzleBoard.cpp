@@ -6,7 +6,7 @@
 #include "game/BoardRandom.h"
 #include "game/GameApplication.h"
 #include "game/LevelTable.h"
-#include "game/RoundProfile.h"
+#include "game/PlayerProfile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -327,9 +327,9 @@ BoardItem* PuzzleBoard::QueueNewItem(Grid& grid, int column, int row, int kind)
     return item;
 }
 
-RoundProfile& PuzzleBoard::Profile() const
+PlayerProfile* PuzzleBoard::Profile() const
 {
-    return GameApplication::GetInstance()->GetRoundProfile();
+    return GameApplication::GetInstance()->GetCurrentProfile();
 }
 
 const sLevelData& PuzzleBoard::LevelRow() const
@@ -454,7 +454,8 @@ void PuzzleBoard::ProcessLine(ItemList& line)
         {
             (*it)->MakeBomb();
             line.erase(it);
-            Profile().CountBombMade();
+            if (PlayerProfile* profile = Profile())
+                profile->CountBombMade();
         }
         AddScore(BOMB_BONUS);
         AddTime(BOMB_TIME);
@@ -468,7 +469,8 @@ void PuzzleBoard::ProcessLine(ItemList& line)
         {
             (*it)->MakeJoker();
             line.erase(it);
-            Profile().CountJokerMade();
+            if (PlayerProfile* profile = Profile())
+                profile->CountJokerMade();
         }
         AddScore(JOKER_BONUS);
         AddTime(JOKER_TIME);
@@ -935,7 +937,8 @@ int PuzzleBoard::AddScore(int base)
 {
     const float product = static_cast<float>(GetMultiplier()) * LevelRow().scoreFactor * static_cast<float>(base);
     const int points = static_cast<int>(product);
-    Profile().AddRoundScore(points);
+    if (PlayerProfile* profile = Profile())
+        profile->AddRoundScore(points);
     return points;
 }
 
@@ -1065,7 +1068,8 @@ void PuzzleBoard::Update(float frameFactor)
     if (!m_roundMachine->WasResetted() && m_roundMachine->IsATransitionActive())
         m_roundMachine->StateTransition();
     m_roundMachine->ProcessCurrentState();
-    Profile().AddPlayTime(FrameSeconds());
+    if (PlayerProfile* profile = Profile())
+        profile->AddPlayTime(FrameSeconds());
     // One play per frame, however many items caused it.
     if (m_landed)
         PlaySound(SOUND_LANDED);
@@ -1165,7 +1169,8 @@ void PuzzleBoard::StateStart(eProcessState phase)
         PlaySound(SOUND_FILL);
         m_timeLeft = MAX_TIME;
         m_itemsToClear = m_level * ITEMS_PER_LEVEL + FIRST_LEVEL_ITEMS;
-        Profile().RaiseBestLevel(m_level + 1);
+        if (PlayerProfile* profile = Profile())
+            profile->RaiseBestLevel(m_level + 1);
     }
     else if (phase == PS_PROCESS)
     {

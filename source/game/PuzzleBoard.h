@@ -14,7 +14,7 @@
 
 class BoardItem;
 class kaFiniteStateMachine;
-class RoundProfile;
+class PlayerProfile;
 struct sLevelData;
 
 // The 8 by 8 board of 64-pixel cells and the items on it. There is no stored
@@ -255,7 +255,9 @@ private:
     BoardItem* QueueNewItem(Grid& grid, int column, int row, int kind);
     bool IsGamePaused() const;
     void ReleasePauseSprite();
-    RoundProfile& Profile() const;
+    // The current player, whom the round counts for; null when there is
+    // none, and the round then counts for nobody.
+    PlayerProfile* Profile() const;
     const sLevelData& LevelRow() const;
     float FrameSeconds() const;
     int RandomKind() const;

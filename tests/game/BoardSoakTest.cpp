@@ -15,6 +15,9 @@ protected:
     void SetUp() override
     {
         GameApplication::GetInstance()->SetPaused(false);
+        // The store's file goes to the sprites' scratch folder.
+        GameApplication::GetInstance()->LoadStore();
+        GameApplication::GetInstance()->GetStore()->AddProfile("Soak");
         m_screen = BoardTestSprites::MakeScreen();
         m_pauseKey.type = SDL_KEYUP;
         m_pauseKey.key.keysym.sym = SDLK_p;
@@ -23,6 +26,9 @@ protected:
     void TearDown() override
     {
         GameApplication::GetInstance()->SetPaused(false);
+        // The store's file goes to the sprites' scratch folder.
+        GameApplication::GetInstance()->LoadStore();
+        GameApplication::GetInstance()->GetStore()->AddProfile("Soak");
         m_screen->DecRef();
     }
 
@@ -147,7 +153,7 @@ TEST_F(BoardSoak, BotPlaysWholeRoundsWithoutBreakingTheBoard)
     int refills = 0;
     for (int round = 0; round < 12; ++round)
     {
-        GameApplication::GetInstance()->GetRoundProfile() = RoundProfile();
+        GameApplication::GetInstance()->GetCurrentProfile()->SetRoundScore(0);
         RecordingBoard board;
         board.Init(240, 48, 1, 0);
         const float frameFactor = frameFactors[round % 6];
@@ -201,7 +207,7 @@ TEST_F(BoardSoak, BotPlaysWholeRoundsWithoutBreakingTheBoard)
         }
         roundsOver += board.IsRoundOver() ? 1 : 0;
         levelsCleared += board.GetLevel();
-        EXPECT_GT(GameApplication::GetInstance()->GetRoundProfile().GetRoundScore(), 0) << round;
+        EXPECT_GT(GameApplication::GetInstance()->GetCurrentProfile()->GetRoundScore(), 0) << round;
         EXPECT_FALSE(GameApplication::GetInstance()->IsPaused()) << round;
     }
     // The slow players' rounds end; the quick ones get through levels.

@@ -1,5 +1,8 @@
 #include "engine/kaFileTestSupport.h"
+#include "engine/kaFiniteStateMachine.h"
 #include "engine/kaTessera.h"
+#include "engine/kaVideoSystem.h"
+#include "game/GameApplication.h"
 #include "game/ProfileStore.h"
 
 #include <gtest/gtest.h>
@@ -482,4 +485,44 @@ TEST_F(ProfileStoreTest, SavingReplacesTheOldFileWholeOrNotAtAll)
     ProfileStore loaded;
     loaded.Load();
     EXPECT_EQ(loaded.GetProfileCount(), 8);
+}
+
+TEST_F(ProfileStoreTest, ApplicationStartsInTheSavedDisplayModeAndSavesAtQuit)
+{
+    for (bool fullScreen : {false, true})
+    {
+        WriteDiskFile("Marblefall.dat", "001" + DefaultTable() + Options(100, 90, fullScreen) + Int(1) +
+                                            Profile("Ann", 0, 0, 0, 0, 0, false, 0, 0.0) + Name("Ann"));
+        GameApplication application;
+        ASSERT_TRUE(application.Init(0x31, 60, 320, 240, !fullScreen, 16));
+        EXPECT_EQ(kaVideoSystem::GetInstance()->IsFullscreen(), fullScreen);
+        ASSERT_NE(application.GetCurrentProfile(), nullptr);
+        application.GetCurrentProfile()->SetBestCombo(7);
+        application.Quit();
+        EXPECT_EQ(application.GetStore(), nullptr);
+
+        ProfileStore saved;
+        EXPECT_TRUE(saved.Load());
+        EXPECT_EQ(saved.GetOptions().IsFullScreen(), fullScreen);
+        EXPECT_EQ(saved.GetCurrentProfile()->GetBestCombo(), 7);
+    }
+}
+
+TEST_F(ProfileStoreTest, MainMenuGivesAFirstStartOneNamelessProfile)
+{
+    GameApplication application;
+    application.LoadStore();
+    application.GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
+    ProfileStore* store = application.GetStore();
+    ASSERT_EQ(store->GetProfileCount(), 1);
+    EXPECT_TRUE(store->GetProfile(0).GetName().IsEmpty());
+    EXPECT_EQ(application.GetCurrentProfile(), &store->GetProfile(0));
+
+    // Entering again adds none; nor does a list without a current profile.
+    application.GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(store->GetProfileCount(), 1);
+    store->SelectProfile("Nobody");
+    application.GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(store->GetProfileCount(), 1);
+    EXPECT_EQ(application.GetCurrentProfile(), nullptr);
 }

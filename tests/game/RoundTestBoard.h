@@ -7,7 +7,8 @@
 #include "game/BoardRandom.h"
 #include "game/GameApplication.h"
 #include "game/PuzzleBoard.h"
-#include "game/RoundProfile.h"
+#include "game/PlayerProfile.h"
+#include "game/ProfileStore.h"
 
 #include <gtest/gtest.h>
 
@@ -61,19 +62,23 @@ protected:
 
 // A round of the first level whose board the test lays out itself: the
 // round has been started (kinds 0 to 3, 60 seconds, 100 items to clear), its
-// fill removed, and it waits in Idle. The profile starts empty and the game
-// is not paused.
+// fill removed, and it waits in Idle. The current profile is a fresh one in
+// a store of its own and the game is not paused.
 class RoundTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        GameApplication::GetInstance()->SetPaused(false);
+        GameApplication* application = GameApplication::GetInstance();
+        application->SetPaused(false);
         board.Init(240, 48, 1, 0);
         board.GetRoundMachine()->Reset();
         board.Update(1.0f);
         board.DeleteAllItems();
-        Profile() = RoundProfile();
+        // The store's file goes to the sprites' scratch folder.
+        application->LoadStore();
+        application->GetStore()->AddProfile("Tester");
+        ASSERT_NE(application->GetCurrentProfile(), nullptr);
         board.GetRoundMachine()->SetCurrentStateAfterLoad(PuzzleBoard::ROUND_IDLE);
         board.Forget();
         BoardRandom::Seed(4711);
@@ -81,7 +86,7 @@ protected:
 
     void TearDown() override { GameApplication::GetInstance()->SetPaused(false); }
 
-    static RoundProfile& Profile() { return GameApplication::GetInstance()->GetRoundProfile(); }
+    static PlayerProfile& Profile() { return *GameApplication::GetInstance()->GetCurrentProfile(); }
     static int CellX(int column) { return 240 + column * 64; }
     static int CellY(int row) { return 48 + row * 64; }
 

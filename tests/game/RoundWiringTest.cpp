@@ -1,8 +1,11 @@
 #include "ManualTickSource.h"
+#include "engine/kaFileTestSupport.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaTessera.h"
 #include "game/BoardItem.h"
 #include "game/GameApplication.h"
+#include "game/PlayerProfile.h"
+#include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,8 @@ void PushKeyRelease(SDLKey key)
 // the input the running state drains, closed once the board has ended it.
 TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
 {
+    ScratchFolder folder;
+    ScopedWorkingFolder inside(folder.Path());
     ASSERT_EQ(kaTessera::GetInstance()->Init(0x31, 60, 800, 600, false, 16), 0);
     SDL_Event scratch;
     SDL_PumpEvents();
@@ -31,7 +36,9 @@ TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
     ManualTickSource clock;
     GameApplication* application = GameApplication::GetInstance();
     application->SetPaused(false);
-    RoundProfile& profile = application->GetRoundProfile();
+    application->LoadStore();
+    application->GetStore()->AddProfile("Ann");
+    PlayerProfile& profile = *application->GetCurrentProfile();
     profile.SetRoundScore(77);
     profile.RaiseBestCombo(3);
 
@@ -59,7 +66,8 @@ TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
     EXPECT_FALSE(application->IsPaused());
 
     // A combo of five, then the round's end takes the running state to the
-    // closing one, which records the best combo and lets the board go.
+    // closing one, which records the best combo and the round, and lets the
+    // board go. A round below the whole table goes back to the main menu.
     BoardItem member;
     PuzzleBoard::ItemList line;
     for (int lines = 0; lines < 4; ++lines)
@@ -73,6 +81,27 @@ TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
     EXPECT_EQ(application->GetBoard(), nullptr);
     EXPECT_EQ(profile.GetBestCombo(), 5);
     EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(application->GetStore()->RowAt(9).GetScore(), 5000);
+    const int roundScore = profile.GetRoundScore();
+    EXPECT_EQ(profile.GetBestScore(), roundScore);
+
+    // The closing state saved the round: a fresh read of the file has it.
+    ProfileStore saved;
+    EXPECT_TRUE(saved.Load());
+    ASSERT_NE(saved.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(saved.GetCurrentProfile()->GetName().Compare("Ann"), 0);
+    EXPECT_EQ(saved.GetCurrentProfile()->GetBestScore(), roundScore);
+    EXPECT_EQ(saved.GetCurrentProfile()->GetBestCombo(), 5);
+
+    // A round as good as row 1 goes in above it and shows the table.
+    application->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_INIT);
+    application->RunFrame();
+    profile.AddRoundScore(45000);
+    application->GetBoard()->GetRoundMachine()->StateTransition(PuzzleBoard::ROUND_QUIT);
+    application->RunFrame();
+    EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_HIGHSCORE);
+    EXPECT_EQ(application->GetStore()->RowAt(1).GetName().Compare("Ann"), 0);
+    EXPECT_EQ(application->GetStore()->RowAt(2).GetScore(), 45000);
 
     kaTessera::GetInstance()->Quit();
 }
