@@ -5,6 +5,7 @@
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaKeyboard.h"
+#include "engine/kaLanguageDatabase.h"
 #include "engine/kaMouse.h"
 #include "engine/kaTessera.h"
 #include "engine/kaTimer.h"
@@ -63,6 +64,11 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
     m_width = width;
     m_height = height;
     m_frameRate = frameRate;
+
+    // Every text and asset name is looked up by id in the language file.
+    kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
+    language->AddLanguage(0, kaString("data/english.xml"));
+    language->SetLanguage(0);
 
     // The display mode is the player's saved choice, so the store is read
     // before the engine starts.

@@ -1,4 +1,6 @@
 #include "engine/kaAudioDevice.h"
+#include "engine/kaFileTestSupport.h"
+#include "engine/kaLanguageDatabase.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVideoSystem.h"
 #include "game/GameApplication.h"
@@ -79,13 +81,21 @@ TEST(GameApplication, FocusGainAndLossSetActivity)
     EXPECT_TRUE(application.IsActive());
 }
 
-TEST(GameApplication, QuitClosesTheAudioDeviceAndTheEngine)
+TEST(GameApplication, InitReadsTheLanguageFileAndQuitClosesEverything)
 {
+    ScratchFolder scratch;
+    ScopedWorkingFolder inside(scratch.Path());
+    ASSERT_EQ(mkdir((scratch / "data").c_str(), 0755), 0);
+    WriteDiskFile(scratch / "data/english.xml",
+                  "<stringdb language=\"english\"><string stringid=\"7\" caption=\"seven\"/></stringdb>");
+
     GameApplication application;
     ASSERT_TRUE(application.Init(0x31, 60, 320, 240, false, 16));
+    EXPECT_STREQ(kaLanguageDatabase::GetInstance()->GetString(7).GetString(), "seven");
     ASSERT_TRUE(kaAudioDevice::GetInstance()->Open());
     application.Quit();
     EXPECT_FALSE(kaAudioDevice::IsProcessWideOpen());
     EXPECT_EQ(kaVideoSystem::GetInstance()->GetScreenSurface(), nullptr);
     EXPECT_EQ(kaTessera::GetInstance()->GetMouse(), nullptr);
+    EXPECT_TRUE(PathExists(scratch / "Marblefall.dat")) << "the store is saved at quit";
 }
