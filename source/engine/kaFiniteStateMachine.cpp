@@ -21,6 +21,13 @@ void kaFiniteStateMachine::DeleteState(int id)
     m_states.erase(id);
 }
 
+void kaFiniteStateMachine::DeleteAllStates()
+{
+    for (auto& entry : m_states)
+        delete entry.second;
+    m_states.clear();
+}
+
 kaFiniteStateMachineState* kaFiniteStateMachine::GetState(int id) const
 {
     std::map<int, kaFiniteStateMachineState*>::const_iterator it = m_states.find(id);

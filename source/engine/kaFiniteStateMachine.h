@@ -1,9 +1,9 @@
 #ifndef KA_FINITE_STATE_MACHINE_H
 #define KA_FINITE_STATE_MACHINE_H
 
-#include <map>
+#include "engine/kaFiniteStateMachineState.h"
 
-class kaFiniteStateMachineState;
+#include <map>
 
 // A table of states keyed by id with a current, an initial state and the
 // transition found by the last check. It never owns its states.
@@ -23,6 +23,28 @@ public:
     // Replaces a state already kept under the same id (without deleting it).
     void AddState(kaFiniteStateMachineState* state);
     void DeleteState(int id);
+    // Makes, names and adds a state whose handler is a method of owner.
+    template <class Owner>
+    kaFiniteStateMachineState* AddNewState(int id, const char* name, Owner* owner,
+                                           void (Owner::*handler)(eProcessState))
+    {
+        kaFiniteStateMachineState* state =
+            new kaFiniteStateMachineState(id, owner, static_cast<kaStateHandler>(handler));
+        state->SetName(name);
+        AddState(state);
+        return state;
+    }
+    // Adds a transition guarded by a method of the owner to the state from;
+    // nothing when that state is not registered.
+    template <class Owner>
+    void AddTransition(int from, bool (Owner::*condition)() const, int to)
+    {
+        if (kaFiniteStateMachineState* state = GetState(from))
+            state->AddTransition(static_cast<kaTransitionCondition>(condition), to);
+    }
+    // Deletes every state held, for owners that made their states with
+    // AddNewState, and empties the table.
+    void DeleteAllStates();
     kaFiniteStateMachineState* GetState(int id) const;
     // Walk in ascending id; id becomes -1 and the result null at the end.
     kaFiniteStateMachineState* GetFirstState(int& id) const;

@@ -74,29 +74,29 @@ BoardItem::BoardItem()
       m_spiralOutTimer(0.0f),
       m_flyTimer(0.0f)
 {
-    AddState(STATE_IDLE, "Idle", &BoardItem::StateIdle);
-    AddState(STATE_SWAP, "Swap", &BoardItem::StateSwap);
-    AddState(STATE_SWAP_MASTER, "SwapMaster", &BoardItem::StateSwapped);
-    AddState(STATE_SWAP_SLAVE, "SwapSlave", &BoardItem::StateSwapped);
-    AddState(STATE_SWAP_BACK, "SwapBack", &BoardItem::StateSwapBack);
-    AddState(STATE_EXPLODE, "Explode", &BoardItem::StateExplode);
-    AddState(STATE_CYCLE_IN, "CycleIn", &BoardItem::StateCycleIn);
-    AddState(STATE_CYCLE_OUT, "CycleOut", &BoardItem::StateCycleOut);
-    AddState(STATE_FALL, "Fall", &BoardItem::StateFall);
-    AddState(STATE_CLEAR, "Clear", &BoardItem::StateClear);
-    AddState(STATE_CHANGED_TYPE, "ChangedType", &BoardItem::StateChangedType);
-    AddState(STATE_TO_PEARL, "ToPearl", &BoardItem::StateToPearl);
-    AddState(STATE_BLOCK, "Block", &BoardItem::StateBlock);
-    AddState(STATE_DONE, "Done", &BoardItem::StateDone);
+    m_stateMachine->AddNewState(STATE_IDLE, "Idle", this, &BoardItem::StateIdle);
+    m_stateMachine->AddNewState(STATE_SWAP, "Swap", this, &BoardItem::StateSwap);
+    m_stateMachine->AddNewState(STATE_SWAP_MASTER, "SwapMaster", this, &BoardItem::StateSwapped);
+    m_stateMachine->AddNewState(STATE_SWAP_SLAVE, "SwapSlave", this, &BoardItem::StateSwapped);
+    m_stateMachine->AddNewState(STATE_SWAP_BACK, "SwapBack", this, &BoardItem::StateSwapBack);
+    m_stateMachine->AddNewState(STATE_EXPLODE, "Explode", this, &BoardItem::StateExplode);
+    m_stateMachine->AddNewState(STATE_CYCLE_IN, "CycleIn", this, &BoardItem::StateCycleIn);
+    m_stateMachine->AddNewState(STATE_CYCLE_OUT, "CycleOut", this, &BoardItem::StateCycleOut);
+    m_stateMachine->AddNewState(STATE_FALL, "Fall", this, &BoardItem::StateFall);
+    m_stateMachine->AddNewState(STATE_CLEAR, "Clear", this, &BoardItem::StateClear);
+    m_stateMachine->AddNewState(STATE_CHANGED_TYPE, "ChangedType", this, &BoardItem::StateChangedType);
+    m_stateMachine->AddNewState(STATE_TO_PEARL, "ToPearl", this, &BoardItem::StateToPearl);
+    m_stateMachine->AddNewState(STATE_BLOCK, "Block", this, &BoardItem::StateBlock);
+    m_stateMachine->AddNewState(STATE_DONE, "Done", this, &BoardItem::StateDone);
 
-    AddTransition(STATE_SWAP, &BoardItem::IsSwapOverWithPartner, STATE_SWAP_MASTER);
-    AddTransition(STATE_SWAP, &BoardItem::IsSwapOverAlone, STATE_SWAP_SLAVE);
-    AddTransition(STATE_SWAP_BACK, &BoardItem::IsSwapOverAlone, STATE_IDLE);
-    AddTransition(STATE_EXPLODE, &BoardItem::IsExplodeOver, STATE_BLOCK);
-    AddTransition(STATE_CYCLE_IN, &BoardItem::IsSpiralInOver, STATE_IDLE);
-    AddTransition(STATE_CYCLE_OUT, &BoardItem::IsSpiralOutOver, STATE_IDLE);
-    AddTransition(STATE_CLEAR, &BoardItem::IsBelowScreen, STATE_DONE);
-    AddTransition(STATE_BLOCK, &BoardItem::IsFlightOver, STATE_CLEAR);
+    m_stateMachine->AddTransition(STATE_SWAP, &BoardItem::IsSwapOverWithPartner, STATE_SWAP_MASTER);
+    m_stateMachine->AddTransition(STATE_SWAP, &BoardItem::IsSwapOverAlone, STATE_SWAP_SLAVE);
+    m_stateMachine->AddTransition(STATE_SWAP_BACK, &BoardItem::IsSwapOverAlone, STATE_IDLE);
+    m_stateMachine->AddTransition(STATE_EXPLODE, &BoardItem::IsExplodeOver, STATE_BLOCK);
+    m_stateMachine->AddTransition(STATE_CYCLE_IN, &BoardItem::IsSpiralInOver, STATE_IDLE);
+    m_stateMachine->AddTransition(STATE_CYCLE_OUT, &BoardItem::IsSpiralOutOver, STATE_IDLE);
+    m_stateMachine->AddTransition(STATE_CLEAR, &BoardItem::IsBelowScreen, STATE_DONE);
+    m_stateMachine->AddTransition(STATE_BLOCK, &BoardItem::IsFlightOver, STATE_CLEAR);
 
     m_stateMachine->SetInitialState(STATE_IDLE);
     m_stateMachine->Reset();
@@ -104,25 +104,10 @@ BoardItem::BoardItem()
 
 BoardItem::~BoardItem()
 {
-    int id = 0;
-    for (kaFiniteStateMachineState* state = m_stateMachine->GetFirstState(id); state;
-         state = m_stateMachine->GetNextState(id))
-        delete state;
+    m_stateMachine->DeleteAllStates();
     delete m_stateMachine;
 }
 
-void BoardItem::AddState(int id, const char* name, void (BoardItem::*handler)(eProcessState))
-{
-    kaFiniteStateMachineState* state =
-        new kaFiniteStateMachineState(id, this, static_cast<kaStateHandler>(handler));
-    state->SetName(name);
-    m_stateMachine->AddState(state);
-}
-
-void BoardItem::AddTransition(int from, bool (BoardItem::*condition)() const, int to)
-{
-    m_stateMachine->GetState(from)->AddTransition(static_cast<kaTransitionCondition>(condition), to);
-}
 
 void BoardItem::Init(float x, float y, int kind, PuzzleBoard* board)
 {

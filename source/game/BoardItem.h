@@ -111,8 +111,6 @@ private:
     BoardItem(const BoardItem&) = delete;
     BoardItem& operator=(const BoardItem&) = delete;
 
-    void AddState(int id, const char* name, void (BoardItem::*handler)(eProcessState));
-    void AddTransition(int from, bool (BoardItem::*condition)() const, int to);
     void CreateMainSprite();
     void PlaceSprites(int x, int y);
     void SyncDrawPosition();

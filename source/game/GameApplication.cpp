@@ -22,17 +22,16 @@ GameApplication::GameApplication()
       m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
       m_paused(false), m_frameStart(0)
 {
-    AddGameState(STATE_TITLE, "Title", &GameApplication::StateTitle);
-    AddGameState(STATE_MAIN_MENU, "MainMenu", &GameApplication::StateMainMenu);
-    AddGameState(STATE_ARCADE_INIT, "InGameArcadeInit", &GameApplication::StateArcadeInit);
-    AddGameState(STATE_ARCADE, "InGameArcade", &GameApplication::StateArcade);
-    AddGameState(STATE_ARCADE_QUIT, "InGameArcadeQuit", &GameApplication::StateArcadeQuit);
-    AddGameState(STATE_HIGHSCORE, "Highscore", &GameApplication::StateHighscore);
-    AddGameState(STATE_OPTIONS, "Options", &GameApplication::StateOptions);
-    AddGameState(STATE_PROFILES, "Profiles", &GameApplication::StateProfiles);
-    AddGameState(STATE_CREDITS, "Credits", &GameApplication::StateCredits);
-    m_stateMachine->GetState(STATE_ARCADE)->AddTransition(
-        static_cast<kaTransitionCondition>(&GameApplication::IsRoundOver), STATE_ARCADE_QUIT);
+    m_stateMachine->AddNewState(STATE_TITLE, "Title", this, &GameApplication::StateTitle);
+    m_stateMachine->AddNewState(STATE_MAIN_MENU, "MainMenu", this, &GameApplication::StateMainMenu);
+    m_stateMachine->AddNewState(STATE_ARCADE_INIT, "InGameArcadeInit", this, &GameApplication::StateArcadeInit);
+    m_stateMachine->AddNewState(STATE_ARCADE, "InGameArcade", this, &GameApplication::StateArcade);
+    m_stateMachine->AddNewState(STATE_ARCADE_QUIT, "InGameArcadeQuit", this, &GameApplication::StateArcadeQuit);
+    m_stateMachine->AddNewState(STATE_HIGHSCORE, "Highscore", this, &GameApplication::StateHighscore);
+    m_stateMachine->AddNewState(STATE_OPTIONS, "Options", this, &GameApplication::StateOptions);
+    m_stateMachine->AddNewState(STATE_PROFILES, "Profiles", this, &GameApplication::StateProfiles);
+    m_stateMachine->AddNewState(STATE_CREDITS, "Credits", this, &GameApplication::StateCredits);
+    m_stateMachine->AddTransition(STATE_ARCADE, &GameApplication::IsRoundOver, STATE_ARCADE_QUIT);
 
     m_stateMachine->SetInitialState(STATE_TITLE);
     m_stateMachine->Reset();
@@ -40,19 +39,8 @@ GameApplication::GameApplication()
 
 GameApplication::~GameApplication()
 {
-    int id = 0;
-    for (kaFiniteStateMachineState* state = m_stateMachine->GetFirstState(id); state;
-         state = m_stateMachine->GetNextState(id))
-        delete state;
+    m_stateMachine->DeleteAllStates();
     delete m_stateMachine;
-}
-
-void GameApplication::AddGameState(int id, const char* name, void (GameApplication::*handler)(eProcessState))
-{
-    kaFiniteStateMachineState* state =
-        new kaFiniteStateMachineState(id, this, static_cast<kaStateHandler>(handler));
-    state->SetName(name);
-    m_stateMachine->AddState(state);
 }
 
 bool GameApplication::Init(int subsystems, int frameRate, int width, int height, bool,

@@ -86,7 +86,6 @@ public:
     PuzzleBoard* GetBoard() const { return m_board.Get(); }
 
 private:
-    void AddGameState(int id, const char* name, void (GameApplication::*handler)(eProcessState));
     void DrainEvents();
     void DrainEventsWithMenu(bool forwardToBoard);
     bool IsRoundOver() const;

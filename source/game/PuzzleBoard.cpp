@@ -84,31 +84,31 @@ PuzzleBoard::PuzzleBoard()
 {
     BoardRandom::SeedFromClock();
 
-    AddRoundState(ROUND_START, "Start", &PuzzleBoard::StateStart);
-    AddRoundState(ROUND_IDLE, "Idle", &PuzzleBoard::StateIdle);
-    AddRoundState(ROUND_FIRST_ITEM, "FirstItem", &PuzzleBoard::StateFirstItem);
-    AddRoundState(ROUND_SWAP, "Swap", &PuzzleBoard::StateSwap);
-    AddRoundState(ROUND_FALL, "Fall", &PuzzleBoard::StateFall);
-    AddRoundState(ROUND_EXPLODE, "Explode", &PuzzleBoard::StateExplode);
-    AddRoundState(ROUND_TIME_UP, "TimeUp", &PuzzleBoard::StateUnused);
-    AddRoundState(ROUND_GAME_OVER, "GameOver", &PuzzleBoard::StateGameOver);
-    AddRoundState(ROUND_NEXT_LEVEL, "NextLevel", &PuzzleBoard::StateNextLevel);
-    AddRoundState(ROUND_REMIX_OUT, "RemixOut", &PuzzleBoard::StateRemixOut);
-    AddRoundState(ROUND_REMIX_IN, "RemixIn", &PuzzleBoard::StateRemixIn);
-    AddRoundState(ROUND_SUMMARY, "SummaryScreen", &PuzzleBoard::StateUnused);
-    AddRoundState(ROUND_QUIT, "Quit", &PuzzleBoard::StateQuit);
+    m_roundMachine->AddNewState(ROUND_START, "Start", this, &PuzzleBoard::StateStart);
+    m_roundMachine->AddNewState(ROUND_IDLE, "Idle", this, &PuzzleBoard::StateIdle);
+    m_roundMachine->AddNewState(ROUND_FIRST_ITEM, "FirstItem", this, &PuzzleBoard::StateFirstItem);
+    m_roundMachine->AddNewState(ROUND_SWAP, "Swap", this, &PuzzleBoard::StateSwap);
+    m_roundMachine->AddNewState(ROUND_FALL, "Fall", this, &PuzzleBoard::StateFall);
+    m_roundMachine->AddNewState(ROUND_EXPLODE, "Explode", this, &PuzzleBoard::StateExplode);
+    m_roundMachine->AddNewState(ROUND_TIME_UP, "TimeUp", this, &PuzzleBoard::StateUnused);
+    m_roundMachine->AddNewState(ROUND_GAME_OVER, "GameOver", this, &PuzzleBoard::StateGameOver);
+    m_roundMachine->AddNewState(ROUND_NEXT_LEVEL, "NextLevel", this, &PuzzleBoard::StateNextLevel);
+    m_roundMachine->AddNewState(ROUND_REMIX_OUT, "RemixOut", this, &PuzzleBoard::StateRemixOut);
+    m_roundMachine->AddNewState(ROUND_REMIX_IN, "RemixIn", this, &PuzzleBoard::StateRemixIn);
+    m_roundMachine->AddNewState(ROUND_SUMMARY, "SummaryScreen", this, &PuzzleBoard::StateUnused);
+    m_roundMachine->AddNewState(ROUND_QUIT, "Quit", this, &PuzzleBoard::StateQuit);
 
-    AddRoundTransition(ROUND_START, &PuzzleBoard::AreAllItemsSettled, ROUND_IDLE);
-    AddRoundTransition(ROUND_IDLE, &PuzzleBoard::IsLevelComplete, ROUND_NEXT_LEVEL);
-    AddRoundTransition(ROUND_IDLE, &PuzzleBoard::IsTimeOut, ROUND_GAME_OVER);
-    AddRoundTransition(ROUND_FIRST_ITEM, &PuzzleBoard::IsTimeOut, ROUND_GAME_OVER);
-    AddRoundTransition(ROUND_SWAP, &PuzzleBoard::AreOnBoardItemsSettled, ROUND_IDLE);
-    AddRoundTransition(ROUND_FALL, &PuzzleBoard::AreQueuesEmptyAndSettled, ROUND_IDLE);
-    AddRoundTransition(ROUND_EXPLODE, &PuzzleBoard::AreOnBoardItemsSettled, ROUND_IDLE);
-    AddRoundTransition(ROUND_GAME_OVER, &PuzzleBoard::IsGameOverDone, ROUND_QUIT);
-    AddRoundTransition(ROUND_NEXT_LEVEL, &PuzzleBoard::IsLevelEndDone, ROUND_START);
-    AddRoundTransition(ROUND_REMIX_OUT, &PuzzleBoard::AreAllItemsSettled, ROUND_REMIX_IN);
-    AddRoundTransition(ROUND_REMIX_IN, &PuzzleBoard::AreAllItemsSettled, ROUND_IDLE);
+    m_roundMachine->AddTransition(ROUND_START, &PuzzleBoard::AreAllItemsSettled, ROUND_IDLE);
+    m_roundMachine->AddTransition(ROUND_IDLE, &PuzzleBoard::IsLevelComplete, ROUND_NEXT_LEVEL);
+    m_roundMachine->AddTransition(ROUND_IDLE, &PuzzleBoard::IsTimeOut, ROUND_GAME_OVER);
+    m_roundMachine->AddTransition(ROUND_FIRST_ITEM, &PuzzleBoard::IsTimeOut, ROUND_GAME_OVER);
+    m_roundMachine->AddTransition(ROUND_SWAP, &PuzzleBoard::AreOnBoardItemsSettled, ROUND_IDLE);
+    m_roundMachine->AddTransition(ROUND_FALL, &PuzzleBoard::AreQueuesEmptyAndSettled, ROUND_IDLE);
+    m_roundMachine->AddTransition(ROUND_EXPLODE, &PuzzleBoard::AreOnBoardItemsSettled, ROUND_IDLE);
+    m_roundMachine->AddTransition(ROUND_GAME_OVER, &PuzzleBoard::IsGameOverDone, ROUND_QUIT);
+    m_roundMachine->AddTransition(ROUND_NEXT_LEVEL, &PuzzleBoard::IsLevelEndDone, ROUND_START);
+    m_roundMachine->AddTransition(ROUND_REMIX_OUT, &PuzzleBoard::AreAllItemsSettled, ROUND_REMIX_IN);
+    m_roundMachine->AddTransition(ROUND_REMIX_IN, &PuzzleBoard::AreAllItemsSettled, ROUND_IDLE);
 
     m_roundMachine->SetInitialState(ROUND_START);
     m_roundMachine->Reset();
@@ -118,25 +118,10 @@ PuzzleBoard::~PuzzleBoard()
 {
     ReleasePauseSprite();
     DeleteAllItems();
-    int id = 0;
-    for (kaFiniteStateMachineState* state = m_roundMachine->GetFirstState(id); state;
-         state = m_roundMachine->GetNextState(id))
-        delete state;
+    m_roundMachine->DeleteAllStates();
     delete m_roundMachine;
 }
 
-void PuzzleBoard::AddRoundState(int id, const char* name, void (PuzzleBoard::*handler)(eProcessState))
-{
-    kaFiniteStateMachineState* state =
-        new kaFiniteStateMachineState(id, this, static_cast<kaStateHandler>(handler));
-    state->SetName(name);
-    m_roundMachine->AddState(state);
-}
-
-void PuzzleBoard::AddRoundTransition(int from, bool (PuzzleBoard::*condition)() const, int to)
-{
-    m_roundMachine->GetState(from)->AddTransition(static_cast<kaTransitionCondition>(condition), to);
-}
 
 void PuzzleBoard::ReleasePauseSprite()
 {

@@ -263,8 +263,6 @@ private:
     int RandomKind() const;
     void AddClickSparkles(int x, int y);
 
-    void AddRoundState(int id, const char* name, void (PuzzleBoard::*handler)(eProcessState));
-    void AddRoundTransition(int from, bool (PuzzleBoard::*condition)() const, int to);
     void GoTo(int state);
     void UpdateItems();
     void RemoveDoneItems();

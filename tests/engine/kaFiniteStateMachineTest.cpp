@@ -299,3 +299,26 @@ TEST_F(kaFiniteStateMachineTest, StateTransitionListAndName)
     state.SetName(longName.c_str());
     EXPECT_EQ(std::string(state.GetName()), longName.substr(0, 127));
 }
+
+TEST(kaFiniteStateMachineOwned, StatesMadeByTheMachineRunAndAreDeletedWithIt)
+{
+    Owner owner;
+    kaFiniteStateMachine machine;
+    EXPECT_STREQ(machine.AddNewState(1, "One", &owner, &Owner::StateOne)->GetName(), "One");
+    machine.AddNewState(2, "Two", &owner, &Owner::StateTwo);
+    machine.AddTransition(1, &Owner::GuardA, 2);
+    machine.AddTransition(7, &Owner::GuardB, 1); // no state 7: nothing happens
+    owner.m_goA = true;
+    machine.SetInitialState(1);
+    machine.Reset();
+    machine.ProcessCurrentState();
+    ASSERT_TRUE(machine.IsATransitionActive());
+    machine.StateTransition();
+    EXPECT_EQ(owner.m_log, (Log{"enter 1", "process 1", "leave 1", "enter 2"}));
+    EXPECT_EQ(owner.m_checksB, 0);
+
+    machine.DeleteAllStates();
+    int id = 0;
+    EXPECT_EQ(machine.GetFirstState(id), nullptr);
+    EXPECT_EQ(id, -1);
+}
