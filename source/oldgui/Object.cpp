@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+int GUI_Object::s_liveCount = 0;
+
 GUI_Object::GUI_Object(const char* name)
     : m_refCount(1), m_name{}, m_id(-1)
 {
+    ++s_liveCount;
     KA_VERIFY(name != nullptr);
     SetName(name);
 }
@@ -15,6 +18,7 @@ GUI_Object::GUI_Object(const char* name)
 GUI_Object::GUI_Object(const GUI_Object& other)
     : m_refCount(1), m_name{}, m_id(other.m_id)
 {
+    ++s_liveCount;
     SetName(other.m_name);
 }
 
@@ -28,7 +32,10 @@ GUI_Object& GUI_Object::operator=(const GUI_Object& other)
     return *this;
 }
 
-GUI_Object::~GUI_Object() = default;
+GUI_Object::~GUI_Object()
+{
+    --s_liveCount;
+}
 
 int GUI_Object::DecRef()
 {

@@ -21,6 +21,10 @@ public:
     int GetId() const { return m_id; }
     void SetId(int id) { m_id = id; }
 
+    // How many objects exist right now, so that a test can see that a torn
+    // down tree left none behind.
+    static int GetLiveCount() { return s_liveCount; }
+
 protected:
     // A copy is a new object with a count of its own; assignment keeps the
     // count of the object assigned to.
@@ -31,6 +35,8 @@ private:
     int m_refCount;
     char m_name[128];
     int m_id;
+
+    static int s_liveCount;
 };
 
 GUI_Object* GUI_ObjectCreate(const char* name);
