@@ -1,0 +1,104 @@
+#include "oldgui/AbstractButton.h"
+
+#include "engine/kaString.h"
+#include "oldgui/Callback.h"
+#include "oldgui/Label.h"
+#include "oldgui/Surface.h"
+
+GUI_Callback* GUI_AbstractButton::s_globalClick = nullptr;
+GUI_Callback* GUI_AbstractButton::s_globalMouseOver = nullptr;
+
+GUI_AbstractButton::GUI_AbstractButton(const char* name, int x, int y, int w, int h)
+    : GUI_Widget(name, x, y, w, h), m_caption(nullptr), m_click(nullptr), m_mouseOver(nullptr)
+{
+    SetTransparent(true);
+}
+
+GUI_AbstractButton::~GUI_AbstractButton()
+{
+    Keep(&m_caption, nullptr);
+    GUI_ObjectDecRef(m_click);
+    GUI_ObjectDecRef(m_mouseOver);
+}
+
+void GUI_AbstractButton::Update(int force)
+{
+    if (!m_parent)
+        return;
+    if (GUI_Surface* image = GetCurrentImage())
+        m_parent->Draw(image, nullptr, &m_area);
+    if (m_caption)
+        m_caption->DoUpdate(force);
+}
+
+void GUI_AbstractButton::Erase(const SDL_Rect*)
+{
+}
+
+void GUI_AbstractButton::Fill(const SDL_Rect*, SDL_Color)
+{
+}
+
+void GUI_AbstractButton::Clicked(int, int)
+{
+    // A callback may let go of the button's last holder.
+    IncRef();
+    if (m_click)
+        m_click->Call(this);
+    if (s_globalClick)
+        s_globalClick->Call(this);
+    DecRef();
+}
+
+void GUI_AbstractButton::MouseOver(int, int)
+{
+    IncRef();
+    if (m_mouseOver)
+        m_mouseOver->Call(this);
+    if (s_globalMouseOver)
+        s_globalMouseOver->Call(this);
+    DecRef();
+}
+
+void GUI_AbstractButton::RemoveWidget(GUI_Widget* widget)
+{
+    if (widget && widget == m_caption)
+        Keep(&m_caption, nullptr);
+}
+
+void GUI_AbstractButton::Notify(int changed)
+{
+    MarkChanged();
+    GUI_Widget::Notify(changed);
+}
+
+GUI_Surface* GUI_AbstractButton::GetCurrentImage()
+{
+    return nullptr;
+}
+
+void GUI_AbstractButton::SetClick(GUI_Callback* callback)
+{
+    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_click), callback);
+}
+
+void GUI_AbstractButton::SetMouseOver(GUI_Callback* callback)
+{
+    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_mouseOver), callback);
+}
+
+void GUI_AbstractButton::SetText(const kaString& text)
+{
+    if (m_caption && m_caption->GetType() == TYPE_LABEL)
+        static_cast<GUI_Label*>(m_caption)->SetText(text.GetString());
+}
+
+void GUI_AbstractButton::SetGlobalClick(GUI_Callback* callback)
+{
+    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&s_globalClick), callback);
+}
+
+void GUI_AbstractButton::SetGlobalMouseOver(GUI_Callback* callback)
+{
+    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&s_globalMouseOver), callback);
+}

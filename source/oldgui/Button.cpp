@@ -1,0 +1,31 @@
+#include "oldgui/Button.h"
+
+#include "oldgui/Surface.h"
+
+GUI_Button::GUI_Button(const char* name, int x, int y, int w, int h)
+    : GUI_AbstractButton(name, x, y, w, h), m_normal(nullptr), m_highlight(nullptr), m_pressed(nullptr),
+      m_disabled(nullptr)
+{
+    m_type = TYPE_BUTTON;
+    m_normal = CreatePlaceholder("normal", w, h, 0xFF000000);
+    m_highlight = CreatePlaceholder("highlight", w, h, 0xFFFFFF, 0xFF000000);
+    m_pressed = CreatePlaceholder("pressed", w, h, 0xFFFFFF, 0x5050C0);
+    m_disabled = CreatePlaceholder("disabled", w, h, 0xFF000000);
+}
+
+GUI_Button::~GUI_Button()
+{
+    GUI_ObjectDecRef(m_normal);
+    GUI_ObjectDecRef(m_highlight);
+    GUI_ObjectDecRef(m_pressed);
+    GUI_ObjectDecRef(m_disabled);
+}
+
+GUI_Surface* GUI_Button::GetCurrentImage()
+{
+    if (m_flags & GUI_FLAG_DISABLED)
+        return m_disabled;
+    if (!(m_flags & GUI_FLAG_INSIDE))
+        return m_normal;
+    return (m_flags & GUI_FLAG_PRESSED) ? m_pressed : m_highlight;
+}

@@ -1,0 +1,28 @@
+#ifndef GUI_BUTTON_H
+#define GUI_BUTTON_H
+
+#include "oldgui/AbstractButton.h"
+
+// A push button with one image for each look: normal, under the pointer,
+// pressed and disabled.
+class GUI_Button : public GUI_AbstractButton
+{
+public:
+    GUI_Button(const char* name, int x, int y, int w, int h);
+    ~GUI_Button() override;
+
+    GUI_Surface* GetCurrentImage() override;
+
+    void SetNormalImage(GUI_Surface* image) { KeepImage(&m_normal, image); }
+    void SetHighlightImage(GUI_Surface* image) { KeepImage(&m_highlight, image); }
+    void SetPressedImage(GUI_Surface* image) { KeepImage(&m_pressed, image); }
+    void SetDisabledImage(GUI_Surface* image) { KeepImage(&m_disabled, image); }
+
+private:
+    GUI_Surface* m_normal;
+    GUI_Surface* m_highlight;
+    GUI_Surface* m_pressed;
+    GUI_Surface* m_disabled;
+};
+
+#endif

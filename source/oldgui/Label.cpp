@@ -1,0 +1,107 @@
+#include "oldgui/Label.h"
+
+#include "oldgui/Font.h"
+#include "oldgui/Surface.h"
+#include "oldgui/Toolkit.h"
+
+#include <cstdio>
+#include <cstring>
+
+GUI_Label::GUI_Label(const char* name, int x, int y, int w, int h, GUI_Font* font, const char* text)
+    : GUI_Widget(name, x, y, w, h), m_image(nullptr), m_font(font), m_textColor{255, 255, 255, 0}, m_text{}
+{
+    m_type = TYPE_LABEL;
+    SetTransparent(true);
+    if (m_font)
+        m_font->IncRef();
+    std::snprintf(m_text, sizeof(m_text), "%s", text ? text : " ");
+    Render();
+}
+
+GUI_Label::~GUI_Label()
+{
+    ReleaseImage();
+    GUI_ObjectDecRef(m_font);
+}
+
+void GUI_Label::ReleaseImage()
+{
+    GUI_ObjectDecRef(m_image);
+    m_image = nullptr;
+}
+
+void GUI_Label::Render()
+{
+    ReleaseImage();
+    if (m_font && m_text[0])
+        m_image = m_font->RenderQuality(m_text, m_textColor);
+}
+
+void GUI_Label::Update(int force)
+{
+    if (!m_parent || !force || !m_image)
+        return;
+    SDL_Rect destination = AlignInArea(m_image->GetWidth(), m_image->GetHeight());
+    SDL_Rect source{0, 0, static_cast<Uint16>(m_image->GetWidth()), static_cast<Uint16>(m_image->GetHeight())};
+    const SDL_Rect extent{0, 0, static_cast<Uint16>(m_parent->GetWidth()), static_cast<Uint16>(m_parent->GetHeight())};
+    if (GUI_ClipRect(&source, &destination, &extent))
+        m_parent->Draw(m_image, &source, &destination);
+}
+
+int GUI_Label::GetWidth()
+{
+    return m_image ? m_image->GetWidth() : 0;
+}
+
+int GUI_Label::GetHeight()
+{
+    return m_image ? m_image->GetHeight() : 0;
+}
+
+void GUI_Label::SetText(const char* text)
+{
+    if (!text)
+    {
+        m_text[0] = '\0';
+        ReleaseImage();
+        MarkChanged();
+        return;
+    }
+    char cut[MAX_TEXT_LENGTH + 1];
+    std::snprintf(cut, sizeof(cut), "%s", text);
+    if (std::strcmp(cut, m_text) == 0)
+        return;
+    std::memcpy(m_text, cut, sizeof(m_text));
+    Render();
+    MarkChanged();
+}
+
+void GUI_Label::SetFont(GUI_Font* font)
+{
+    if (!GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_font), font))
+        return;
+    if (m_image)
+        Render();
+    MarkChanged();
+}
+
+void GUI_Label::SetTextColor(int r, int g, int b)
+{
+    m_textColor = SDL_Color{static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 0};
+    if (m_image)
+    {
+        Render();
+        MarkChanged();
+    }
+}
+
+void GUI_Label::SetTextColor(Uint32 rgb)
+{
+    SetTextColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+void GUI_Label::SetAlpha(Uint8 alpha)
+{
+    if (m_image)
+        m_image->SetAlpha(SDL_SRCALPHA, alpha);
+}

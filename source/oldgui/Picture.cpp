@@ -1,0 +1,76 @@
+#include "oldgui/Picture.h"
+
+#include "oldgui/Surface.h"
+#include "oldgui/Toolkit.h"
+
+GUI_Picture::GUI_Picture(const char* name, int x, int y, int w, int h)
+    : GUI_Widget(name, x, y, w, h), m_image(nullptr), m_caption(nullptr)
+{
+    m_type = TYPE_PICTURE;
+    SetTransparent(true);
+}
+
+GUI_Picture::GUI_Picture(const char* name, int x, int y, int w, int h, GUI_Surface* image)
+    : GUI_Picture(name, x, y, w, h)
+{
+    SetImage(image);
+}
+
+GUI_Picture::~GUI_Picture()
+{
+    Keep(&m_caption, nullptr);
+    GUI_ObjectDecRef(m_image);
+}
+
+SDL_Rect GUI_Picture::ImageArea() const
+{
+    const int w = m_image->GetWidth();
+    const int h = m_image->GetHeight();
+    return SDL_Rect{static_cast<Sint16>((m_area.w - w) / 2), static_cast<Sint16>((m_area.h - h) / 2),
+                    static_cast<Uint16>(w), static_cast<Uint16>(h)};
+}
+
+void GUI_Picture::Update(int force)
+{
+    if (force && m_image)
+    {
+        const SDL_Rect area = ImageArea();
+        const SDL_Rect placed = Adjust(&area);
+        DrawOnParent(m_image, nullptr, &placed);
+    }
+    if (m_caption)
+        m_caption->DoUpdate(force);
+}
+
+void GUI_Picture::Erase(const SDL_Rect* area)
+{
+    if (m_flags & GUI_FLAG_TRANSPARENT)
+        GUI_Widget::Erase(area);
+    if (!m_image || !area)
+        return;
+    SDL_Rect destination = ImageArea();
+    SDL_Rect source{0, 0, destination.w, destination.h};
+    if (GUI_ClipRect(&source, &destination, area))
+        Draw(m_image, &source, &destination);
+}
+
+int GUI_Picture::Event(const SDL_Event* event, int xoffset, int yoffset)
+{
+    if (m_caption && m_caption->Event(event, xoffset + m_area.x, yoffset + m_area.y))
+        return 1;
+    return GUI_Widget::Event(event, xoffset, yoffset);
+}
+
+void GUI_Picture::RemoveWidget(GUI_Widget* widget)
+{
+    if (widget && widget == m_caption)
+        Keep(&m_caption, nullptr);
+}
+
+void GUI_Picture::SetImage(GUI_Surface* image)
+{
+    // The first image is the picture's own; only a change is redrawn.
+    const bool first = m_image == nullptr;
+    if (GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_image), image) && !first)
+        MarkChanged();
+}

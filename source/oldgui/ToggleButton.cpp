@@ -1,0 +1,38 @@
+#include "oldgui/ToggleButton.h"
+
+#include "oldgui/Surface.h"
+
+GUI_ToggleButton::GUI_ToggleButton(const char* name, int x, int y, int w, int h)
+    : GUI_AbstractButton(name, x, y, w, h), m_offNormal(nullptr), m_offHighlight(nullptr), m_onNormal(nullptr),
+      m_onHighlight(nullptr)
+{
+    m_type = TYPE_TOGGLE_BUTTON;
+    m_offNormal = CreatePlaceholder("off0", w, h, 0xFF000000, 0x7F0000);
+    m_offHighlight = CreatePlaceholder("off1", w, h, 0xFFFFFF, 0x7F0000);
+    m_onNormal = CreatePlaceholder("on0", w, h, 0xFF000000, 0x007F00);
+    m_onHighlight = CreatePlaceholder("on1", w, h, 0xFFFFFF, 0x007F00);
+}
+
+GUI_ToggleButton::~GUI_ToggleButton()
+{
+    GUI_ObjectDecRef(m_offNormal);
+    GUI_ObjectDecRef(m_offHighlight);
+    GUI_ObjectDecRef(m_onNormal);
+    GUI_ObjectDecRef(m_onHighlight);
+}
+
+void GUI_ToggleButton::Clicked(int x, int y)
+{
+    // Straight in the flag word: the state is not a change to report.
+    m_flags ^= GUI_FLAG_TURNED_ON;
+    MarkChanged();
+    GUI_AbstractButton::Clicked(x, y);
+}
+
+GUI_Surface* GUI_ToggleButton::GetCurrentImage()
+{
+    const bool on = (m_flags & GUI_FLAG_TURNED_ON) != 0;
+    if (m_flags & GUI_FLAG_INSIDE)
+        return on ? m_onHighlight : m_offHighlight;
+    return on ? m_onNormal : m_offNormal;
+}

@@ -1,0 +1,63 @@
+#include "oldgui/TrueTypeFont.h"
+
+#include "engine/kaAssetSource.h"
+#include "engine/kaError.h"
+#include "oldgui/Exception.h"
+#include "oldgui/Surface.h"
+
+namespace
+{
+GUI_Surface* WrapText(SDL_Surface* rendered)
+{
+    return rendered ? new GUI_Surface("text", rendered) : nullptr;
+}
+}
+
+GUI_TrueTypeFont::GUI_TrueTypeFont(const char* fileName, int pointSize)
+    : GUI_Font(fileName), m_source(new kaAssetSource(fileName)), m_font(nullptr)
+{
+    if (m_source->IsLooseFile())
+    {
+        m_font = TTF_OpenFont(fileName, pointSize);
+    }
+    else if (SDL_RWops* stream = m_source->OpenMemoryStream())
+    {
+        // The font library closes the stream with the font; the bytes stay
+        // in the source until after that.
+        m_font = TTF_OpenFontRW(stream, 1, pointSize);
+    }
+    if (!m_font)
+        throw GUI_Exception("TTF_OpenFont failed name='%s' size=%d", fileName, pointSize);
+}
+
+GUI_TrueTypeFont::~GUI_TrueTypeFont()
+{
+    TTF_CloseFont(m_font);
+    m_source.reset();
+}
+
+GUI_Surface* GUI_TrueTypeFont::RenderFast(const char* s, SDL_Color color)
+{
+    KA_VERIFY(s != nullptr);
+    return *s ? WrapText(TTF_RenderText_Solid(m_font, s, color)) : nullptr;
+}
+
+GUI_Surface* GUI_TrueTypeFont::RenderQuality(const char* s, SDL_Color color)
+{
+    KA_VERIFY(s != nullptr);
+    return *s ? WrapText(TTF_RenderText_Blended(m_font, s, color)) : nullptr;
+}
+
+SDL_Rect GUI_TrueTypeFont::GetTextSize(const char* s)
+{
+    KA_VERIFY(s != nullptr);
+    SDL_Rect size{0, 0, 0, 0};
+    int w = 0;
+    int h = 0;
+    if (*s && TTF_SizeText(m_font, s, &w, &h) == 0)
+    {
+        size.w = static_cast<Uint16>(w);
+        size.h = static_cast<Uint16>(h);
+    }
+    return size;
+}

@@ -1,0 +1,34 @@
+#ifndef GUI_TRUE_TYPE_FONT_H
+#define GUI_TRUE_TYPE_FONT_H
+
+#include "oldgui/Font.h"
+
+#include <SDL_ttf.h>
+
+#include <memory>
+
+class kaAssetSource;
+
+// A TrueType font at one point size, from a loose file or a data-archive
+// member. The font library reads the member's bytes for as long as the font
+// is open, so they live as long as the font.
+class GUI_TrueTypeFont : public GUI_Font
+{
+public:
+    // Throws GUI_Exception when the font cannot be found or opened.
+    GUI_TrueTypeFont(const char* fileName, int pointSize);
+    ~GUI_TrueTypeFont() override;
+    GUI_TrueTypeFont(const GUI_TrueTypeFont&) = delete;
+    GUI_TrueTypeFont& operator=(const GUI_TrueTypeFont&) = delete;
+
+    // Solid: one colour, no smoothing. Quality: smoothed onto transparency.
+    GUI_Surface* RenderFast(const char* s, SDL_Color color) override;
+    GUI_Surface* RenderQuality(const char* s, SDL_Color color) override;
+    SDL_Rect GetTextSize(const char* s) override;
+
+private:
+    std::unique_ptr<kaAssetSource> m_source;
+    TTF_Font* m_font;
+};
+
+#endif

@@ -1,0 +1,485 @@
+#include "GuiTestSupport.h"
+
+#include "engine/kaString.h"
+#include "oldgui/Button.h"
+#include "oldgui/Font.h"
+#include "oldgui/Label.h"
+#include "oldgui/Panel.h"
+#include "oldgui/Picture.h"
+#include "oldgui/ProgressBar.h"
+#include "oldgui/ScrollBar.h"
+#include "oldgui/Slider.h"
+#include "oldgui/TextEntry.h"
+#include "oldgui/ToggleButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// A font that draws every character as a 10 x 8 block of the text colour
+// and counts what it renders.
+class BlockFont : public GUI_Font
+{
+public:
+    static const int CELL_WIDTH = 10;
+    static const int CELL_HEIGHT = 8;
+
+    BlockFont() : GUI_Font("blocks") {}
+
+    GUI_Surface* RenderQuality(const char* s, SDL_Color color) override
+    {
+        rendered.push_back(s);
+        const int length = static_cast<int>(std::strlen(s));
+        if (length == 0)
+            return nullptr;
+        GUI_Surface* text = new GUI_Surface("text", SDL_SWSURFACE, length * CELL_WIDTH, CELL_HEIGHT, 32, 0xFF0000,
+                                            0x00FF00, 0x0000FF, 0);
+        text->Fill(nullptr, text->MapRGB(color.r, color.g, color.b));
+        return text;
+    }
+
+    SDL_Rect GetTextSize(const char* s) override
+    {
+        return SDL_Rect{0, 0, static_cast<Uint16>(std::strlen(s) * CELL_WIDTH), CELL_HEIGHT};
+    }
+
+    std::vector<std::string> rendered;
+};
+
+class WidgetTest : public ToolkitTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        m_root = new GUI_Panel("root", 0, 0, WIDTH, HEIGHT);
+        m_screen->SetContents(m_root);
+        m_root->DecRef();
+        m_font = new BlockFont;
+    }
+
+    void TearDown() override
+    {
+        m_font->DecRef();
+        ToolkitTest::TearDown();
+    }
+
+    template <class T>
+    T* Add(T* widget)
+    {
+        m_root->AddWidget(widget);
+        widget->DecRef();
+        return widget;
+    }
+
+    // Sets an image through setter and lets the widget hold it alone.
+    template <class T, class Base>
+    static void Give(T* widget, void (Base::*setter)(GUI_Surface*), int w, int h, Uint32 rgb)
+    {
+        GUI_Surface* image = Solid(w, h, rgb);
+        (widget->*setter)(image);
+        image->DecRef();
+    }
+
+    GUI_Panel* m_root = nullptr;
+    BlockFont* m_font = nullptr;
+};
+
+const Uint32 RED = 0xFF0000;
+const Uint32 GREEN = 0x00FF00;
+const Uint32 BLUE = 0x0000FF;
+const Uint32 GREY = 0x808080;
+const Uint32 WHITE = 0xFFFFFF;
+}
+
+TEST_F(WidgetTest, ButtonShowsTheImageOfItsState)
+{
+    GUI_Button* button = Add(new GUI_Button("button", 10, 10, 20, 10));
+    Give(button, &GUI_Button::SetNormalImage, 20, 10, RED);
+    Give(button, &GUI_Button::SetHighlightImage, 20, 10, GREEN);
+    Give(button, &GUI_Button::SetPressedImage, 20, 10, BLUE);
+    Give(button, &GUI_Button::SetDisabledImage, 20, 10, GREY);
+    struct Step
+    {
+        const char* name;
+        SDL_Event event;
+        Uint32 shown;
+    };
+    const Step steps[] = {
+        {"at rest", Motion(100, 100), RED},        {"under the pointer", Motion(15, 15), GREEN},
+        {"pressed", Press(15, 15), BLUE},          {"pointer left while pressed", Motion(50, 50), RED},
+        {"released outside", Release(50, 50), RED}, {"back under the pointer", Motion(15, 15), GREEN},
+    };
+    for (const Step& step : steps)
+    {
+        Send(step.event);
+        Redraw();
+        EXPECT_EQ(Pixel(10, 10), step.shown) << step.name;
+        EXPECT_EQ(Pixel(29, 19), step.shown) << step.name;
+        EXPECT_EQ(Pixel(30, 19), 0u) << step.name;
+    }
+    button->SetEnabled(false);
+    Redraw();
+    EXPECT_EQ(Pixel(10, 10), GREY);
+}
+
+TEST_F(WidgetTest, ButtonCallsItsOwnCallbacksBeforeTheGlobalOnes)
+{
+    std::vector<std::string> log;
+    CallRecorder own("own click", &log);
+    CallRecorder global("global click", &log);
+    CallRecorder ownOver("own over", &log);
+    CallRecorder globalOver("global over", &log);
+    GUI_Button* button = Add(new GUI_Button("button", 10, 10, 20, 10));
+    for (auto [recorder, setter] : {std::make_pair(&own, &GUI_AbstractButton::SetClick),
+                                    std::make_pair(&ownOver, &GUI_AbstractButton::SetMouseOver)})
+    {
+        GUI_Callback* callback = recorder->MakeCallback();
+        (button->*setter)(callback);
+        callback->DecRef();
+    }
+    GUI_Callback* globalClick = global.MakeCallback();
+    GUI_Callback* globalMouseOver = globalOver.MakeCallback();
+    GUI_AbstractButton::SetGlobalClick(globalClick);
+    GUI_AbstractButton::SetGlobalMouseOver(globalMouseOver);
+    globalClick->DecRef();
+    globalMouseOver->DecRef();
+
+    Send(Motion(12, 12));
+    Send(Press(12, 12));
+    Send(Release(12, 12));
+    EXPECT_EQ(log, (std::vector<std::string>{"own over", "global over", "own click", "global click"}));
+
+    GUI_AbstractButton::SetGlobalClick(nullptr);
+    GUI_AbstractButton::SetGlobalMouseOver(nullptr);
+    Send(Press(12, 12));
+    Send(Release(12, 12));
+    EXPECT_EQ(global.Calls(), 1) << "a removed global callback is not called";
+    EXPECT_EQ(own.Calls(), 2);
+}
+
+TEST_F(WidgetTest, ToggleButtonFlipsBeforeItsCallbackAndBackOnTheSecondClick)
+{
+    GUI_ToggleButton* toggle = Add(new GUI_ToggleButton("toggle", 10, 10, 20, 10));
+    Give(toggle, &GUI_ToggleButton::SetOffNormalImage, 20, 10, RED);
+    Give(toggle, &GUI_ToggleButton::SetOffHighlightImage, 20, 10, GREEN);
+    Give(toggle, &GUI_ToggleButton::SetOnNormalImage, 20, 10, BLUE);
+    Give(toggle, &GUI_ToggleButton::SetOnHighlightImage, 20, 10, WHITE);
+    struct Seen
+    {
+        static void Record(void* data)
+        {
+            Seen* seen = static_cast<Seen*>(data);
+            seen->states.push_back(seen->toggle->GetState());
+        }
+        GUI_ToggleButton* toggle;
+        std::vector<bool> states;
+    } seen{toggle, {}};
+    GUI_Callback* callback = new GUI_Callback("seen", &Seen::Record, nullptr, &seen);
+    toggle->SetClick(callback);
+    callback->DecRef();
+
+    Redraw();
+    EXPECT_EQ(Pixel(10, 10), RED);
+    Send(Motion(12, 12));
+    Send(Press(12, 12));
+    Send(Release(12, 12));
+    Redraw();
+    EXPECT_EQ(Pixel(10, 10), WHITE) << "on, under the pointer";
+    Send(Motion(50, 50));
+    Redraw();
+    EXPECT_EQ(Pixel(10, 10), BLUE) << "on";
+    Send(Motion(12, 12));
+    Send(Press(12, 12));
+    Send(Release(12, 12));
+    EXPECT_FALSE(toggle->GetState());
+    EXPECT_EQ(seen.states, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WidgetTest, ButtonTextGoesToALabelCaptionOnly)
+{
+    GUI_Button* button = Add(new GUI_Button("button", 10, 10, 60, 20));
+    button->SetText(kaString("ignored"));
+    GUI_Label* caption = new GUI_Label("label", 0, 0, 60, 20, m_font, "old");
+    button->SetCaption(caption);
+    caption->DecRef();
+    button->SetText(kaString("new"));
+    EXPECT_STREQ(caption->GetText(), "new");
+    Redraw();
+    const int textLeft = 10 + (60 - 3 * BlockFont::CELL_WIDTH) / 2;
+    EXPECT_EQ(Pixel(textLeft, 20), WHITE) << "the caption is drawn over the button, centred";
+    EXPECT_EQ(Pixel(textLeft - 1, 20), 0u);
+}
+
+TEST_F(WidgetTest, LabelPlacesItsTextByTheAlignmentBits)
+{
+    GUI_Label* label = Add(new GUI_Label("label", 10, 10, 100, 20, m_font, "ab"));
+    struct Case
+    {
+        int align;
+        int left;
+        int top;
+    };
+    const Case cases[] = {
+        {0, 10 + 40, 10 + 6},
+        {GUI_FLAG_HORIZ_LEFT | GUI_FLAG_VERT_TOP, 10, 10},
+        {GUI_FLAG_HORIZ_RIGHT | GUI_FLAG_VERT_BOTTOM, 10 + 80, 10 + 12},
+        {GUI_FLAG_HORIZ_LEFT | GUI_FLAG_HORIZ_RIGHT | GUI_FLAG_VERT_MASK, 10 + 40, 10 + 6},
+    };
+    for (const Case& c : cases)
+    {
+        label->SetAlign(c.align);
+        Redraw();
+        EXPECT_EQ(Pixel(c.left, c.top), WHITE) << "alignment " << c.align;
+        EXPECT_EQ(Pixel(c.left + 19, c.top + 7), WHITE) << "alignment " << c.align;
+        EXPECT_EQ(Pixel(c.left - 1, c.top), 0u) << "alignment " << c.align;
+        EXPECT_EQ(Pixel(c.left, c.top - 1), 0u) << "alignment " << c.align;
+    }
+}
+
+TEST_F(WidgetTest, LabelRendersOnlyWhenItsTextFontOrColourChange)
+{
+    GUI_Label* label = Add(new GUI_Label("label", 0, 0, 100, 20, m_font, nullptr));
+    EXPECT_EQ(m_font->rendered, (std::vector<std::string>{" "})) << "no text is one space";
+    label->SetText("score");
+    Redraw();
+    Redraw();
+    label->DoUpdate(0);
+    label->SetText("score");
+    EXPECT_FALSE(label->GetFlags() & GUI_FLAG_CHANGED) << "the same text is no change";
+    label->SetFont(m_font);
+    EXPECT_EQ(m_font->rendered, (std::vector<std::string>{" ", "score"}));
+
+    label->SetTextColor(0x00FF00u);
+    Redraw();
+    EXPECT_EQ(Pixel(25, 6), GREEN);
+    EXPECT_EQ(m_font->rendered.size(), 3u);
+
+    label->SetText(nullptr);
+    EXPECT_EQ(label->GetWidth(), 0);
+    EXPECT_EQ(label->GetHeight(), 0);
+    Redraw();
+    EXPECT_EQ(Pixel(25, 6), 0u) << "an empty label draws nothing";
+    label->SetTextColor(255, 0, 0);
+    EXPECT_EQ(m_font->rendered.size(), 3u) << "no text, nothing to render again";
+}
+
+TEST_F(WidgetTest, LabelKeepsTheFirst255Characters)
+{
+    const std::string longText(300, 'x');
+    GUI_Label* label = Add(new GUI_Label("label", 0, 0, 100, 20, m_font, longText.c_str()));
+    EXPECT_EQ(std::string(label->GetText()), longText.substr(0, GUI_Label::MAX_TEXT_LENGTH));
+    label->SetText(longText.c_str());
+    EXPECT_EQ(m_font->rendered.size(), 1u) << "the same text, cut the same way, is no change";
+    label->SetText((longText + "y").c_str());
+    EXPECT_EQ(m_font->rendered.size(), 1u);
+}
+
+TEST_F(WidgetTest, PictureIsCentredAndItsCaptionGetsEventsFirst)
+{
+    GUI_Surface* image = Solid(10, 6, BLUE);
+    GUI_Picture* picture = Add(new GUI_Picture("picture", 40, 40, 30, 20, image));
+    image->DecRef();
+    EXPECT_FALSE(picture->GetFlags() & GUI_FLAG_CHANGED) << "the first image is no change";
+    GUI_Slider* caption = new GUI_Slider("caption", 2, 2, 20, 4);
+    picture->SetCaption(caption);
+    caption->DecRef();
+    Redraw();
+    EXPECT_EQ(Pixel(50, 47), BLUE);
+    EXPECT_EQ(Pixel(59, 52), BLUE);
+    EXPECT_EQ(Pixel(49, 47), 0u);
+    EXPECT_EQ(Pixel(60, 47), 0u);
+
+    EXPECT_EQ(Send(Press(43, 43)), 1) << "the caption, placed in the picture, consumed it";
+    EXPECT_FALSE(picture->GetFlags() & GUI_FLAG_PRESSED);
+    Send(Release(43, 43));
+    EXPECT_EQ(Send(Press(65, 55)), 0);
+    EXPECT_TRUE(picture->GetFlags() & GUI_FLAG_PRESSED);
+
+    picture->DoUpdate(0);
+    GUI_Surface* other = Solid(4, 4, RED);
+    picture->SetImage(other);
+    other->DecRef();
+    EXPECT_TRUE(picture->GetFlags() & GUI_FLAG_CHANGED);
+}
+
+TEST_F(WidgetTest, TextEntryTypesUpToItsLimitAndGivesUpTheFocusOnReturn)
+{
+    GUI_TextEntry* entry = Add(new GUI_TextEntry("entry", 10, 10, 100, 20, m_font, 3));
+    entry->SetAlign(GUI_FLAG_HORIZ_LEFT);
+    CallRecorder focus("focus");
+    CallRecorder unfocus("unfocus");
+    GUI_Callback* onFocus = focus.MakeCallback();
+    GUI_Callback* onUnfocus = unfocus.MakeCallback();
+    entry->SetFocusCallback(onFocus);
+    entry->SetUnfocusCallback(onUnfocus);
+    onFocus->DecRef();
+    onUnfocus->DecRef();
+
+    EXPECT_EQ(Send(Key(SDLK_a, 'a')), 0) << "without the focus, keys are not its";
+    Send(Press(20, 20));
+    Send(Release(20, 20));
+    EXPECT_TRUE(entry->HasFocus());
+    EXPECT_EQ(focus.Calls(), 1);
+    Send(Press(20, 20));
+    Send(Release(20, 20));
+    EXPECT_EQ(focus.Calls(), 1) << "a second click keeps the focus";
+
+    for (char c : std::string("abcd"))
+        EXPECT_EQ(Send(Key(static_cast<SDLKey>(c), static_cast<Uint16>(c))), 1);
+    EXPECT_STREQ(entry->GetText(), "abc") << "the fourth character is dropped";
+    EXPECT_EQ(Send(Key(SDLK_UP, 0)), 0) << "keys without a printable character are left alone";
+    EXPECT_EQ(Send(Key(SDLK_a, 0xE9)), 0) << "characters beyond ASCII are left alone";
+
+    GUI_Surface* cursor = Solid(2, 8, GREEN);
+    entry->SetCursorImage(cursor);
+    cursor->DecRef();
+    Give(entry, &GUI_TextEntry::SetFocusImage, 100, 20, GREY);
+    Redraw();
+    EXPECT_EQ(Pixel(10, 16), WHITE) << "the text starts at the left edge, centred in height";
+    EXPECT_EQ(Pixel(40, 16), GREEN) << "the cursor follows the text";
+    EXPECT_EQ(Pixel(42, 16), GREY);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Send(Key(SDLK_BACKSPACE, 8)), 1);
+    EXPECT_STREQ(entry->GetText(), "") << "Backspace on an empty entry changes nothing";
+
+    EXPECT_EQ(Send(Key(SDLK_RETURN, 13)), 1);
+    EXPECT_FALSE(entry->HasFocus());
+    EXPECT_EQ(m_screen->GetFocusWidget(), nullptr);
+    EXPECT_EQ(Send(Key(SDLK_RETURN, 13)), 0);
+    EXPECT_EQ(unfocus.Calls(), 1);
+}
+
+TEST_F(WidgetTest, TextEntrySetTextTakesNoMoreThanTheLimit)
+{
+    GUI_TextEntry* entry = Add(new GUI_TextEntry("entry", 10, 10, 100, 20, m_font, 3));
+    entry->SetText("abc");
+    EXPECT_STREQ(entry->GetText(), "abc");
+    entry->SetText("abcd");
+    EXPECT_STREQ(entry->GetText(), "abc") << "a longer text is ignored";
+    entry->SetText("");
+    EXPECT_STREQ(entry->GetText(), "");
+}
+
+TEST_F(WidgetTest, TextEntryRendersItsTextOnlyWhenItChanges)
+{
+    GUI_TextEntry* entry = Add(new GUI_TextEntry("entry", 10, 10, 100, 20, m_font, 8));
+    entry->SetText("hi");
+    for (int frame = 0; frame < 3; ++frame)
+        Redraw();
+    EXPECT_EQ(m_font->rendered, (std::vector<std::string>{"hi"}));
+    entry->SetTextColor(255, 0, 0);
+    Redraw();
+    Redraw();
+    EXPECT_EQ(m_font->rendered, (std::vector<std::string>{"hi", "hi"}));
+}
+
+TEST_F(WidgetTest, SliderJumpsToAClickAndDragsWithinItsTrack)
+{
+    GUI_Panel* panel = new GUI_Panel("panel", 30, 40, 150, 50);
+    m_root->AddWidget(panel);
+    panel->DecRef();
+    GUI_Slider* slider = new GUI_Slider("slider", 20, 10, 100, 10);
+    panel->AddWidget(slider);
+    slider->DecRef();
+    Give(slider, &GUI_Slider::SetBackgroundImage, 100, 10, GREY);
+    Give(slider, &GUI_Slider::SetKnobImage, 20, 10, BLUE);
+    CallRecorder moved("moved");
+    GUI_Callback* callback = moved.MakeCallback();
+    slider->SetMovedCallback(callback);
+    callback->DecRef();
+    const int left = 30 + 20;
+    const int y = 40 + 10 + 5;
+
+    EXPECT_EQ(Send(Press(left + 70, y)), 1);
+    EXPECT_EQ(slider->GetPosition(), 0) << "pressing the track does nothing yet";
+    EXPECT_EQ(Send(Release(left + 70, y)), 1);
+    EXPECT_EQ(slider->GetPosition(), 60) << "the knob's centre jumps to the point";
+    EXPECT_EQ(moved.Calls(), 1);
+
+    Send(Press(left + 65, y));
+    Send(Motion(left + 300, y));
+    EXPECT_EQ(slider->GetPosition(), 80) << "stops at the right end";
+    Send(Motion(0, y));
+    EXPECT_EQ(slider->GetPosition(), 0) << "stops at the left end";
+    Send(Motion(left + 15, y));
+    EXPECT_EQ(slider->GetPosition(), 10);
+    EXPECT_EQ(moved.Calls(), 4);
+    Send(Release(left + 15, y));
+    Send(Motion(left + 90, y));
+    EXPECT_EQ(slider->GetPosition(), 10) << "released, the knob stays";
+
+    Redraw();
+    EXPECT_EQ(Pixel(left + 10, y), BLUE);
+    EXPECT_EQ(Pixel(left + 29, y), BLUE);
+    EXPECT_EQ(Pixel(left + 9, y), GREY);
+    EXPECT_EQ(Pixel(left + 30, y), GREY);
+
+    slider->SetPosition(500);
+    EXPECT_EQ(slider->GetPosition(), 500) << "a set position is taken as given";
+    EXPECT_EQ(moved.Calls(), 4);
+}
+
+TEST_F(WidgetTest, ScrollBarStepsAPageTowardsAClickOnItsTrack)
+{
+    GUI_ScrollBar* bar = Add(new GUI_ScrollBar("bar", 20, 20, 10, 100));
+    Give(bar, &GUI_ScrollBar::SetKnobImage, 10, 10, BLUE);
+    CallRecorder moved("moved");
+    GUI_Callback* callback = moved.MakeCallback();
+    bar->SetMovedCallback(callback);
+    callback->DecRef();
+    EXPECT_EQ(bar->GetPageStep(), 10);
+
+    struct Click
+    {
+        int y;
+        int position;
+    };
+    // Points measured from the bar's top; the knob is 10 high.
+    const Click clicks[] = {{80, 10}, {80, 20}, {5, 10}, {99, 20}};
+    for (const Click& click : clicks)
+    {
+        Send(Press(25, 20 + click.y));
+        EXPECT_EQ(Send(Release(25, 20 + click.y)), 1);
+        EXPECT_EQ(bar->GetPosition(), click.position) << "click at " << click.y;
+    }
+    Send(Press(25, 20 + 60));
+    EXPECT_EQ(Send(Release(25, 20 + 25)), 1);
+    EXPECT_EQ(bar->GetPosition(), 20) << "a release on the knob itself does not move it";
+    EXPECT_EQ(moved.Calls(), 5) << "but reports";
+    bar->SetPosition(85);
+    bar->SetPageStep(30);
+    Send(Press(25, 119));
+    Send(Release(25, 119));
+    EXPECT_EQ(bar->GetPosition(), 90) << "stops at the bottom";
+}
+
+TEST_F(WidgetTest, ProgressBarFillsFromTheLeftAsFarAsItsPosition)
+{
+    GUI_ProgressBar* bar = Add(new GUI_ProgressBar("bar", 10, 10, 50, 10));
+    Give(bar, &GUI_ProgressBar::SetImage1, 50, 10, GREY);
+    Give(bar, &GUI_ProgressBar::SetImage2, 50, 10, GREEN);
+    struct Case
+    {
+        double position;
+        int fullUpTo;
+    };
+    const Case cases[] = {{0.0, 0}, {1.0, 50}, {0.5, 25}, {0.999, 49}, {-2.0, 0}, {3.0, 50}};
+    for (const Case& c : cases)
+    {
+        bar->SetPosition(c.position);
+        Redraw();
+        for (int x = 0; x < 50; ++x)
+            ASSERT_EQ(Pixel(10 + x, 15), x < c.fullUpTo ? GREEN : GREY) << "position " << c.position << " x " << x;
+        EXPECT_EQ(Pixel(60, 15), 0u);
+    }
+    bar->DoUpdate(0);
+    bar->SetPosition(3.0);
+    EXPECT_FALSE(bar->GetFlags() & GUI_FLAG_CHANGED) << "the same position is no change";
+}
