@@ -2,11 +2,14 @@
 
 #include "engine/kaAudioDevice.h"
 #include "engine/kaEventHandler.h"
+#include "engine/kaGui.h"
+#include "engine/kaGuiSurface.h"
 #include "engine/kaKeyboard.h"
 #include "engine/kaMouse.h"
 #include "engine/kaSprite.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
+#include "oldgui/RealScreen.h"
 
 #include <unzip.h>
 
@@ -15,7 +18,7 @@
 void* kaTessera::g_sDataFile = nullptr;
 
 kaTessera::kaTessera()
-    : m_audioDevice(nullptr), m_mouse(nullptr), m_keyboard(nullptr), m_eventHandler(nullptr),
+    : m_audioDevice(nullptr), m_gui(nullptr), m_mainScreen(nullptr), m_mouse(nullptr), m_keyboard(nullptr), m_eventHandler(nullptr),
       m_frameDuration(0.0f), m_nextFrameTime(0), m_frameStart(0), m_frameRate(30)
 {
     g_sDataFile = unzOpen("data.dat");
@@ -50,8 +53,17 @@ int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool f
         m_audioDevice->Open();
     }
 
-    // Not yet started here, arriving with its own module: the GUI system
-    // with its main screen (SUBSYSTEM_GUI).
+    if (subsystems & SUBSYSTEM_GUI)
+    {
+        if (!m_gui)
+            m_gui = new (std::nothrow) kaGui();
+        if (!m_gui)
+            return INIT_NO_GUI;
+        m_gui->Init();
+        if (!m_mainScreen)
+            m_mainScreen = new GUI_RealScreen("GuiMainScreen", kaVideoSystem::GetInstance()->GetScreenSurface());
+        m_gui->SetScreen(m_mainScreen);
+    }
 
     if (subsystems & SUBSYSTEM_INPUT)
     {
@@ -81,7 +93,17 @@ void kaTessera::Quit()
     // the display.
     delete m_mouse;
     m_mouse = nullptr;
-    // The GUI system shuts down here, between the mouse and the keyboard.
+    if (m_mainScreen)
+    {
+        m_mainScreen->DecRef();
+        m_mainScreen = nullptr;
+    }
+    if (m_gui)
+    {
+        m_gui->Quit();
+        delete m_gui;
+        m_gui = nullptr;
+    }
     delete m_keyboard;
     m_keyboard = nullptr;
     // Events still queued are discarded.
@@ -139,5 +161,11 @@ Uint8 kaTessera::GetApplicationStatus() const
 
 void kaTessera::ToggleFullscreen()
 {
-    kaVideoSystem::GetInstance()->ToggleFullscreen();
+    // The old display surface goes with the mode; the main screen must not
+    // draw on it in between.
+    if (m_mainScreen)
+        m_mainScreen->SetSurface(nullptr);
+    kaGuiSurface* display = kaVideoSystem::GetInstance()->ToggleFullscreen();
+    if (m_mainScreen)
+        m_mainScreen->SetSurface(display);
 }

@@ -6,8 +6,10 @@
 
 #include <SDL.h>
 
+class GUI_RealScreen;
 class kaAudioDevice;
 class kaEventHandler;
+class kaGui;
 class kaKeyboard;
 class kaMouse;
 
@@ -53,6 +55,9 @@ public:
     float GetRealFrameRate() const;
 
     // Null where the subsystem was not started.
+    kaGui* GetGuiSystem() const { return m_gui; }
+    // The widget toolkit's screen on the display.
+    GUI_RealScreen* GetMainScreen() const { return m_mainScreen; }
     kaMouse* GetMouse() const { return m_mouse; }
     kaKeyboard* GetKeyboard() const { return m_keyboard; }
     kaEventHandler* GetEventHandler() const { return m_eventHandler; }
@@ -69,6 +74,8 @@ public:
 
 private:
     kaAudioDevice* m_audioDevice;
+    kaGui* m_gui;
+    GUI_RealScreen* m_mainScreen;
     kaMouse* m_mouse;
     kaKeyboard* m_keyboard;
     kaEventHandler* m_eventHandler;
