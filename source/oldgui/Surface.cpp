@@ -170,6 +170,12 @@ void GUI_Surface::SetColorKey(Uint32 key)
         throw GUI_Exception("failed to set color key for surface: %s", SDL_GetError());
 }
 
+void GUI_Surface::ClearColorKey()
+{
+    m_colorKey = 0;
+    SDL_SetColorKey(m_surface, 0, 0);
+}
+
 bool GUI_Surface::SaveBMP(const char* name)
 {
     return SDL_SaveBMP(m_surface, (name && *name) ? name : DEFAULT_BITMAP_NAME) == 0;

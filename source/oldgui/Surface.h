@@ -57,6 +57,8 @@ public:
     // Acts only on a surface loaded with alpha asked for.
     void SetAlpha(Uint32 flags, Uint8 alpha);
     void SetColorKey(Uint32 key);
+    // For images whose own alpha says what is transparent.
+    void ClearColorKey();
     Uint32 GetColorKey() const { return m_colorKey; }
     // Writes the image as a BMP file under name, or "screenshot.bmp" in the
     // working folder when no name is given; false when it cannot be written.

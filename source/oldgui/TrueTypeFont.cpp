@@ -5,13 +5,6 @@
 #include "oldgui/Exception.h"
 #include "oldgui/Surface.h"
 
-namespace
-{
-GUI_Surface* WrapText(SDL_Surface* rendered)
-{
-    return rendered ? new GUI_Surface("text", rendered) : nullptr;
-}
-}
 
 GUI_TrueTypeFont::GUI_TrueTypeFont(const char* fileName, int pointSize)
     : GUI_Font(fileName), m_source(new kaAssetSource(fileName)), m_font(nullptr)
@@ -39,13 +32,27 @@ GUI_TrueTypeFont::~GUI_TrueTypeFont()
 GUI_Surface* GUI_TrueTypeFont::RenderFast(const char* s, SDL_Color color)
 {
     KA_VERIFY(s != nullptr);
-    return *s ? WrapText(TTF_RenderText_Solid(m_font, s, color)) : nullptr;
+    SDL_Surface* rendered = *s ? TTF_RenderText_Solid(m_font, s, color) : nullptr;
+    if (!rendered)
+        return nullptr;
+    // Colour 0 of the rendered palette is the background; magenta would
+    // match the text itself.
+    GUI_Surface* text = new GUI_Surface("text", rendered);
+    text->SetColorKey(0);
+    return text;
 }
 
 GUI_Surface* GUI_TrueTypeFont::RenderQuality(const char* s, SDL_Color color)
 {
     KA_VERIFY(s != nullptr);
-    return *s ? WrapText(TTF_RenderText_Blended(m_font, s, color)) : nullptr;
+    SDL_Surface* rendered = *s ? TTF_RenderText_Blended(m_font, s, color) : nullptr;
+    if (!rendered)
+        return nullptr;
+    // The smoothed edges are in the alpha channel; a colour key on top
+    // would only send every frame's blit down a slow path.
+    GUI_Surface* text = new GUI_Surface("text", rendered);
+    text->ClearColorKey();
+    return text;
 }
 
 SDL_Rect GUI_TrueTypeFont::GetTextSize(const char* s)

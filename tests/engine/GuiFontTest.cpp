@@ -71,6 +71,27 @@ TEST(GUI_TrueTypeFont, MeasuresAndRendersFromALooseFile)
                                                               GUI_ObjectDecRef);
     ASSERT_NE(solid, nullptr);
     EXPECT_EQ(solid->GetWidth(), size.w);
+    // Drawn over red, both show their white letters.
+    for (GUI_Surface* rendered : {text.get(), solid.get()})
+    {
+        GUI_Surface* target = new GUI_Surface("target", SDL_SWSURFACE, size.w, size.h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        target->Fill(nullptr, 0xFF0000);
+        rendered->Blit(nullptr, target, nullptr);
+        int white = 0;
+        int red = 0;
+        target->Lock();
+        for (int y = 0; y < size.h; ++y)
+            for (int x = 0; x < size.w; ++x)
+            {
+                const Uint32 pixel = target->GetPixel(x, y) & 0xFFFFFF;
+                white += pixel == 0xFFFFFF;
+                red += pixel == 0xFF0000;
+            }
+        target->Unlock();
+        EXPECT_GT(white, 20) << (rendered == solid.get() ? "solid" : "smoothed");
+        EXPECT_GT(red, white) << (rendered == solid.get() ? "solid" : "smoothed");
+        target->DecRef();
+    }
 
     EXPECT_EQ(font->RenderQuality("", SDL_Color{}), nullptr);
     EXPECT_EQ(font->RenderFast("", SDL_Color{}), nullptr);
@@ -167,5 +188,6 @@ TEST(GUI_FastFont, CopiesOneCellPerCharacterAsFarAsTheTargetReaches)
     EXPECT_EQ(font->RenderFast("", SDL_Color{}), nullptr);
     target->DecRef();
     font->DecRef();
+    GUI_Surface::ClearSurfaceDatabase();
     kaVideoSystem::GetInstance()->Quit();
 }
