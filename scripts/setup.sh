@@ -9,7 +9,7 @@ packages=(
   libminizip-dev zlib1g-dev libtinyxml-dev libcurl4-openssl-dev libvorbis-dev zip
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
 )
 
 missing=()
