@@ -1,23 +1,17 @@
 #include "engine/kaSprite.h"
 
-#include "engine/kaAssetSource.h"
 #include "engine/kaBitmask.h"
+#include "engine/kaDescriptionReader.h"
 #include "engine/kaError.h"
+#include "engine/kaFile.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaSpriteAnim.h"
 #include "engine/kaVideoSystem.h"
 #include "oldgui/Exception.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <string>
-
 namespace
 {
 const char* const MAGIC = "SPRANIM";
-// Words of a description are at most this long.
-const int MAX_WORD = 127;
 // Bounds that keep a damaged description from asking for absurd amounts.
 const int MAX_ANIMS = 256;
 const int MAX_FRAMES = 4096;
@@ -26,46 +20,10 @@ const int MAX_FRAMES = 4096;
 const int HEADER_VALUES = 6;
 const int VALUES_PER_ANIM = 4;
 
-// Splits text into words separated by white space.
-std::vector<kaString> Words(const char* begin, const char* end)
-{
-    std::vector<kaString> words;
-    const char* p = begin;
-    while (p < end)
-    {
-        while (p < end && std::isspace(static_cast<unsigned char>(*p)))
-            ++p;
-        const char* start = p;
-        while (p < end && !std::isspace(static_cast<unsigned char>(*p)))
-            ++p;
-        if (p > start)
-            words.push_back(kaString(std::string(start, p).c_str()));
-    }
-    return words;
-}
-
-bool AllWordsFit(const std::vector<kaString>& words)
-{
-    for (const kaString& word : words)
-    {
-        if (word.GetLength() > MAX_WORD)
-            return false;
-    }
-    return true;
-}
-
-// Reads an integer as C's "%i" does: decimal, 0x hexadecimal or 0 octal.
+// Numbers read like C's "%i".
 bool ParseInt(const kaString& text, int& value)
 {
-    if (text.IsEmpty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.GetString(), &end, 0);
-    if (end == text.GetString() || errno == ERANGE || parsed < -2147483647L || parsed > 2147483647L)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
+    return kaDescriptionReader::ParseInt(text, value, 0);
 }
 
 kaString CacheName(const kaString& descriptionName, int number)
@@ -154,8 +112,7 @@ bool kaSprite::Create(const kaString& path, int number)
     }
 
     std::vector<kaString> values;
-    const bool read = kaAssetSource(name.GetString()).IsLooseFile() ? LoadFromFile(name, values)
-                                                                    : LoadFromZipFile(name, values);
+    const bool read = kaFile::FileExists(name) ? LoadFromFile(name, values) : LoadFromZipFile(name, values);
     if (!read || !BuildFromValues(values, number))
     {
         kaError::Warning("sprite %s: description unusable, the sprite stays empty\n", name.GetString());
@@ -170,59 +127,16 @@ bool kaSprite::Create(const kaString& path, int number)
 
 bool kaSprite::LoadFromFile(const kaString& name, std::vector<kaString>& values)
 {
-    // On disk a line is a key word, blanks and the value.
-    SDL_RWops* stream = SDL_RWFromFile(name.GetString(), "rb");
-    if (!stream)
-        return false;
     std::vector<char> text;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = SDL_RWread(stream, chunk, 1, sizeof(chunk))) > 0)
-        text.insert(text.end(), chunk, chunk + got);
-    SDL_RWclose(stream);
-
-    const std::vector<kaString> words = Words(text.data(), text.data() + text.size());
-    if (words.empty() || words[0].Compare(MAGIC) != 0 || !AllWordsFit(words))
-        return false;
-    values.clear();
-    for (size_t i = 2; i < words.size(); i += 2)
-        values.push_back(words[i]);
-    return true;
+    return kaDescriptionReader::ReadLooseFile(name, text) &&
+           kaDescriptionReader::SplitPlain(text.data(), text.size(), MAGIC, values);
 }
 
 bool kaSprite::LoadFromZipFile(const kaString& name, std::vector<kaString>& values)
 {
-    // In the archive a line is a key, "=" and the value: every piece after
-    // an "=" starts with a value.
-    kaAssetSource source(name.GetString());
-    if (!source.IsInMemory())
-        return false;
-    const char* text = reinterpret_cast<const char*>(source.GetData());
-    const char* end = text + source.GetSize();
-
-    values.clear();
-    bool first = true;
-    for (const char* piece = text; piece <= end;)
-    {
-        const char* next = piece;
-        while (next < end && *next != '=')
-            ++next;
-        const std::vector<kaString> words = Words(piece, next);
-        if (!AllWordsFit(words))
-            return false;
-        if (first)
-        {
-            if (words.empty() || words[0].Compare(MAGIC) != 0)
-                return false;
-            first = false;
-        }
-        else if (!words.empty())
-        {
-            values.push_back(words[0]);
-        }
-        piece = next + 1;
-    }
-    return true;
+    std::vector<char> text;
+    return kaDescriptionReader::ReadArchiveMember(name, text) &&
+           kaDescriptionReader::SplitArchive(text.data(), text.size(), MAGIC, values);
 }
 
 bool kaSprite::BuildFromValues(const std::vector<kaString>& values, int number)

@@ -1,10 +1,7 @@
-#include "ManualTickSource.h"
-#include "engine/kaFileTestSupport.h"
-#include "engine/kaGuiSurface.h"
 #include "engine/kaMouse.h"
 #include "engine/kaSprite.h"
 #include "engine/kaSpriteAnim.h"
-#include "engine/kaVideoSystem.h"
+#include "engine/kaSpriteTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +9,6 @@
 
 namespace
 {
-// Frame colours of the test strip: frame i is filled with COLOURS[i].
-const Uint8 COLOURS[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
-
 const char* const DESCRIPTION = "SPRANIM\n"
                                 "animations= 2\n"
                                 "bitmap= strip.bmp\n"
@@ -31,53 +25,15 @@ const char* const DESCRIPTION = "SPRANIM\n"
                                 "frames= 1\n"
                                 "fps= 1\n";
 
-// Sprites loaded from a scratch folder on a headless 16-bit display: a strip
-// of four 8 x 6 frames laid out two per row.
-class kaSpriteFixture : public testing::Test
+// The fixture with the two-animation description "walk" over its strip.
+class kaSpriteFixture : public SpriteScene
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(kaVideoSystem::GetInstance()->Init(64, 48, false, 16), nullptr);
-        WriteStrip("strip.bmp");
+        SpriteScene::SetUp();
         WriteDiskFile(scratch / "walk.anm", DESCRIPTION);
     }
-
-    void TearDown() override { kaVideoSystem::GetInstance()->Quit(); }
-
-    void WriteStrip(const std::string& name)
-    {
-        SDL_Surface* strip = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 12, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        ASSERT_NE(strip, nullptr);
-        for (int frame = 0; frame < 4; ++frame)
-        {
-            SDL_Rect rect{static_cast<Sint16>(frame % 2 * 8), static_cast<Sint16>(frame / 2 * 6), 8, 6};
-            SDL_FillRect(strip, &rect, SDL_MapRGB(strip->format, COLOURS[frame][0], COLOURS[frame][1],
-                                                  COLOURS[frame][2]));
-        }
-        ASSERT_EQ(SDL_SaveBMP(strip, (scratch / name).c_str()), 0);
-        SDL_FreeSurface(strip);
-    }
-
-    static Uint16 PixelAt(kaGuiSurface* target, int x, int y)
-    {
-        SDL_Surface* image = target->GetSurface();
-        return reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch)[x];
-    }
-
-    static Uint16 FrameColour(kaGuiSurface* target, int frame)
-    {
-        return static_cast<Uint16>(target->MapRGB(COLOURS[frame][0], COLOURS[frame][1], COLOURS[frame][2]));
-    }
-
-    static kaGuiSurface* MakeTarget()
-    {
-        return new kaGuiSurface("target", SDL_SWSURFACE, 32, 32, 16, 0xF800, 0x07E0, 0x001F, 0);
-    }
-
-    ScratchFolder scratch;
-    ScopedWorkingFolder inside{scratch.Path()};
-    ManualTickSource clock;
 };
 }
 
@@ -131,11 +87,7 @@ TEST_F(kaSpriteFixture, NumberReplacesTheHashesOfTheBitmapName)
 
 TEST_F(kaSpriteFixture, ArchiveReaderGivesTheSameSpriteAsTheFileReader)
 {
-    // In the archive the description may put its values right after "=".
-    std::string compact = DESCRIPTION;
-    for (size_t at = compact.find("= "); at != std::string::npos; at = compact.find("= ", at))
-        compact.erase(at + 1, 1);
-    DataArchive archive(scratch / "data.zip", {{"packed.anm", compact}});
+    DataArchive archive(scratch / "data.zip", {{"packed.anm", ArchiveForm(DESCRIPTION)}});
     kaSprite fromFile(kaString("walk"));
     kaSprite fromArchive(kaString("packed"));
     ASSERT_TRUE(fromArchive.IsLoaded());
@@ -314,16 +266,7 @@ TEST_F(kaSpriteFixture, MouseCursorSpriteFollowsThePointerAndHidesWithTheCursor)
 
 TEST_F(kaSpriteFixture, ExactCollisionLooksAtSolidPixelsOnly)
 {
-    // A 4 x 4 solid square in the middle of a magenta 8 x 8 frame.
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(image, nullptr);
-    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 255, 0, 255));
-    SDL_Rect solid{2, 2, 4, 4};
-    SDL_FillRect(image, &solid, SDL_MapRGB(image->format, 10, 200, 30));
-    ASSERT_EQ(SDL_SaveBMP(image, (scratch / "square.bmp").c_str()), 0);
-    SDL_FreeSurface(image);
-    WriteDiskFile(scratch / "square.anm", "SPRANIM\nanimations= 1\nbitmap= square.bmp\ncollision= 5\nalpha= 0\n"
-                                          "width= 8\nheight= 8\nname= a\nmode= 8\nframes= 1\nfps= 1\n");
+    WriteSquareSprite("square", 5);
     kaSprite a(kaString("square"));
     kaSprite b(kaString("square"));
     ASSERT_NE(a.GetCollBitmask(0), nullptr);
