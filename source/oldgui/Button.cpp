@@ -7,10 +7,23 @@ GUI_Button::GUI_Button(const char* name, int x, int y, int w, int h)
       m_disabled(nullptr)
 {
     m_type = TYPE_BUTTON;
-    m_normal = CreatePlaceholder("normal", w, h, 0xFF000000);
-    m_highlight = CreatePlaceholder("highlight", w, h, 0xFFFFFF, 0xFF000000);
-    m_pressed = CreatePlaceholder("pressed", w, h, 0xFFFFFF, 0x5050C0);
-    m_disabled = CreatePlaceholder("disabled", w, h, 0xFF000000);
+    MakePlaceholders(w, h);
+}
+
+void GUI_Button::MakePlaceholders(int w, int h)
+{
+    GUI_Surface* images[] = {
+        CreatePlaceholder("normal", w, h, 0xFF000000),
+        CreatePlaceholder("highlight", w, h, 0xFFFFFF, 0xFF000000),
+        CreatePlaceholder("pressed", w, h, 0xFFFFFF, 0x5050C0),
+        CreatePlaceholder("disabled", w, h, 0xFF000000),
+    };
+    GUI_Surface** holders[] = {&m_normal, &m_highlight, &m_pressed, &m_disabled};
+    for (int i = 0; i < 4; ++i)
+    {
+        KeepImage(holders[i], images[i]);
+        images[i]->DecRef();
+    }
 }
 
 GUI_Button::~GUI_Button()

@@ -18,6 +18,10 @@ public:
     void SetPressedImage(GUI_Surface* image) { KeepImage(&m_pressed, image); }
     void SetDisabledImage(GUI_Surface* image) { KeepImage(&m_disabled, image); }
 
+protected:
+    // Stand-ins of the given size for all four images.
+    void MakePlaceholders(int w, int h);
+
 private:
     GUI_Surface* m_normal;
     GUI_Surface* m_highlight;

@@ -12,8 +12,17 @@ GUI_KnobTrack::GUI_KnobTrack(const char* name, int x, int y, int w, int h, eAxis
       m_moved(nullptr), m_dragging(0), m_grabPoint(0), m_grabPosition(0), m_pageStep(h / 10)
 {
     SetTransparent(true);
-    m_background = CreatePlaceholder("bg", w, h, 0xFFFFFF, 0xFF000000);
-    m_knob = CreatePlaceholder("knob", w, w, 0xFFFFFF, 0x4040FF);
+    MakePlaceholders(w, h, w);
+}
+
+void GUI_KnobTrack::MakePlaceholders(int w, int h, int knobSize)
+{
+    GUI_Surface* background = CreatePlaceholder("bg", w, h, 0xFFFFFF, 0xFF000000);
+    GUI_Surface* knob = CreatePlaceholder("knob", knobSize, knobSize, 0xFFFFFF, 0x4040FF);
+    SetBackgroundImage(background);
+    SetKnobImage(knob);
+    background->DecRef();
+    knob->DecRef();
 }
 
 GUI_KnobTrack::~GUI_KnobTrack()

@@ -36,6 +36,8 @@ public:
 protected:
     // A release on the track away from a drag, at point along the axis.
     virtual void TrackReleased(int point) = 0;
+    // Stand-ins for both images: the track w x h, the knob a square.
+    void MakePlaceholders(int w, int h, int knobSize);
     int KnobLength() const;
     int TrackLength() const;
     // position limited to the track, minus the knob.

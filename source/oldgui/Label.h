@@ -10,7 +10,7 @@ class GUI_Font;
 class GUI_Label : public GUI_Widget
 {
 public:
-    static const int MAX_TEXT_LENGTH = 255;
+    static constexpr int MAX_TEXT_LENGTH = 255;
 
     // A null text is " ". Texts are cut to MAX_TEXT_LENGTH characters.
     GUI_Label(const char* name, int x, int y, int w, int h, GUI_Font* font, const char* text);

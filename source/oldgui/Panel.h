@@ -10,7 +10,7 @@ class GUI_Layout;
 class GUI_Panel : public GUI_Container
 {
 public:
-    static const int DRAG_STRIP_HEIGHT = 50;
+    static constexpr int DRAG_STRIP_HEIGHT = 50;
 
     GUI_Panel(const char* name, int x, int y, int w, int h);
     ~GUI_Panel() override;

@@ -8,7 +8,7 @@
 class GUI_RealScreen : public GUI_Screen
 {
 public:
-    static const int MAX_PENDING_UPDATES = 200;
+    static constexpr int MAX_PENDING_UPDATES = 200;
 
     GUI_RealScreen(const char* name, GUI_Surface* surface);
 

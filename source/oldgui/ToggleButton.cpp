@@ -7,10 +7,23 @@ GUI_ToggleButton::GUI_ToggleButton(const char* name, int x, int y, int w, int h)
       m_onHighlight(nullptr)
 {
     m_type = TYPE_TOGGLE_BUTTON;
-    m_offNormal = CreatePlaceholder("off0", w, h, 0xFF000000, 0x7F0000);
-    m_offHighlight = CreatePlaceholder("off1", w, h, 0xFFFFFF, 0x7F0000);
-    m_onNormal = CreatePlaceholder("on0", w, h, 0xFF000000, 0x007F00);
-    m_onHighlight = CreatePlaceholder("on1", w, h, 0xFFFFFF, 0x007F00);
+    MakePlaceholders(w, h);
+}
+
+void GUI_ToggleButton::MakePlaceholders(int w, int h)
+{
+    GUI_Surface* images[] = {
+        CreatePlaceholder("off0", w, h, 0xFF000000, 0x7F0000),
+        CreatePlaceholder("off1", w, h, 0xFFFFFF, 0x7F0000),
+        CreatePlaceholder("on0", w, h, 0xFF000000, 0x007F00),
+        CreatePlaceholder("on1", w, h, 0xFFFFFF, 0x007F00),
+    };
+    GUI_Surface** holders[] = {&m_offNormal, &m_offHighlight, &m_onNormal, &m_onHighlight};
+    for (int i = 0; i < 4; ++i)
+    {
+        KeepImage(holders[i], images[i]);
+        images[i]->DecRef();
+    }
 }
 
 GUI_ToggleButton::~GUI_ToggleButton()

@@ -20,6 +20,10 @@ public:
     void SetOnNormalImage(GUI_Surface* image) { KeepImage(&m_onNormal, image); }
     void SetOnHighlightImage(GUI_Surface* image) { KeepImage(&m_onHighlight, image); }
 
+protected:
+    // Stand-ins of the given size for all four images.
+    void MakePlaceholders(int w, int h);
+
 private:
     GUI_Surface* m_offNormal;
     GUI_Surface* m_offHighlight;

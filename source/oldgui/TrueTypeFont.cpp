@@ -31,28 +31,36 @@ GUI_TrueTypeFont::~GUI_TrueTypeFont()
 
 GUI_Surface* GUI_TrueTypeFont::RenderFast(const char* s, SDL_Color color)
 {
-    KA_VERIFY(s != nullptr);
-    SDL_Surface* rendered = *s ? TTF_RenderText_Solid(m_font, s, color) : nullptr;
-    if (!rendered)
-        return nullptr;
-    // Colour 0 of the rendered palette is the background; magenta would
-    // match the text itself.
-    GUI_Surface* text = new GUI_Surface("text", rendered);
-    text->SetColorKey(0);
-    return text;
+    return Render<GUI_Surface>(s, color, RENDER_SOLID);
 }
 
 GUI_Surface* GUI_TrueTypeFont::RenderQuality(const char* s, SDL_Color color)
 {
+    return Render<GUI_Surface>(s, color, RENDER_BLENDED);
+}
+
+SDL_Surface* GUI_TrueTypeFont::RenderImage(const char* s, SDL_Color color, eRender how)
+{
     KA_VERIFY(s != nullptr);
-    SDL_Surface* rendered = *s ? TTF_RenderText_Blended(m_font, s, color) : nullptr;
-    if (!rendered)
+    if (!*s)
         return nullptr;
-    // The smoothed edges are in the alpha channel; a colour key on top
-    // would only send every frame's blit down a slow path.
-    GUI_Surface* text = new GUI_Surface("text", rendered);
-    text->ClearColorKey();
-    return text;
+    return how == RENDER_SOLID ? TTF_RenderText_Solid(m_font, s, color) : TTF_RenderText_Blended(m_font, s, color);
+}
+
+void GUI_TrueTypeFont::KeepRenderedTransparency(GUI_Surface* text, eRender how)
+{
+    if (how == RENDER_SOLID)
+    {
+        // Colour 0 of the rendered palette is the background; magenta would
+        // match the text itself.
+        text->SetColorKey(0);
+    }
+    else
+    {
+        // The smoothed edges are in the alpha channel; a colour key on top
+        // would only send every frame's blit down a slow path.
+        text->ClearColorKey();
+    }
 }
 
 SDL_Rect GUI_TrueTypeFont::GetTextSize(const char* s)

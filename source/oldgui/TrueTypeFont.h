@@ -2,6 +2,7 @@
 #define GUI_TRUE_TYPE_FONT_H
 
 #include "oldgui/Font.h"
+#include "oldgui/Surface.h"
 
 #include <SDL_ttf.h>
 
@@ -26,7 +27,30 @@ public:
     GUI_Surface* RenderQuality(const char* s, SDL_Color color) override;
     SDL_Rect GetTextSize(const char* s) override;
 
+protected:
+    enum eRender
+    {
+        RENDER_SOLID,
+        RENDER_BLENDED
+    };
+
+    // The text as a new surface of the given class, named "text", keeping
+    // the transparency the font library gave it; null for an empty text.
+    template <class Surface>
+    Surface* Render(const char* s, SDL_Color color, eRender how)
+    {
+        SDL_Surface* rendered = RenderImage(s, color, how);
+        if (!rendered)
+            return nullptr;
+        Surface* text = new Surface("text", rendered);
+        KeepRenderedTransparency(text, how);
+        return text;
+    }
+
 private:
+    SDL_Surface* RenderImage(const char* s, SDL_Color color, eRender how);
+    static void KeepRenderedTransparency(GUI_Surface* text, eRender how);
+
     std::unique_ptr<kaAssetSource> m_source;
     TTF_Font* m_font;
 };
