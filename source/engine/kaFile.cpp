@@ -780,6 +780,16 @@ kaString kaFile::AddFileExtention(const char* base, int type)
     return name;
 }
 
+kaString kaFile::InsertBeforeExtention(const char* fileName, const char* suffix)
+{
+    const kaString name(fileName);
+    const int split = name.GetLength() >= 4 ? name.GetLength() - 4 : name.GetLength();
+    kaString result = name.Left(split);
+    result += suffix;
+    result += name.Mid(split);
+    return result;
+}
+
 const char* kaFile::GetFileExtention(int type)
 {
     switch (type)

@@ -129,6 +129,9 @@ public:
     // 0 ".png", 1 ".wav", 2 ".mp3", 3 ".fmp", any other "0".
     static const char* GetFileExtention(int type);
     static kaString AddFileExtention(const char* base, int type);
+    // "B.png" with "_x" gives "B_x.png": the last four characters are taken
+    // as the extension, dot included (a shorter name has none).
+    static kaString InsertBeforeExtention(const char* fileName, const char* suffix);
 
 private:
     void RememberParsePos();

@@ -1,6 +1,7 @@
 #include "engine/kaGuiSurface.h"
 
 #include "engine/kaBitmask.h"
+#include "oldgui/Exception.h"
 
 #include <cmath>
 
@@ -127,6 +128,18 @@ kaGuiSurface::kaGuiSurface(const char* name, Uint32 flags, int w, int h, int dep
 kaGuiSurface::kaGuiSurface(const char* name, bool alpha)
     : GUI_Surface(name, alpha)
 {
+}
+
+kaGuiSurface* kaGuiSurface::Load(const char* fileName)
+{
+    try
+    {
+        return new kaGuiSurface(fileName, false);
+    }
+    catch (const GUI_Exception&)
+    {
+        return nullptr;
+    }
 }
 
 kaGuiSurface::kaGuiSurface(const kaGuiSurface& other)

@@ -27,6 +27,9 @@ public:
     kaGuiSurface(const char* name, Uint32 flags, int w, int h, int depth, Uint32 rmask, Uint32 gmask, Uint32 bmask,
                  Uint32 amask);
     kaGuiSurface(const char* name, bool alpha);
+    // The picture file through the image database, owned by the caller; null
+    // when it cannot be loaded (the database has said so, once per name).
+    static kaGuiSurface* Load(const char* fileName);
     // Copies share the image (only its owner frees it) but never the
     // bitmasks, which belong to the object that built them.
     kaGuiSurface(const kaGuiSurface& other);

@@ -4,12 +4,12 @@
 #include "engine/kaEventHandler.h"
 #include "engine/kaGui.h"
 #include "engine/kaGuiSurface.h"
+#include "engine/kaGuiThinWrappers.h"
 #include "engine/kaKeyboard.h"
 #include "engine/kaMouse.h"
 #include "engine/kaSprite.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
-#include "oldgui/RealScreen.h"
 
 #include <unzip.h>
 
@@ -61,7 +61,7 @@ int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool f
             return INIT_NO_GUI;
         m_gui->Init();
         if (!m_mainScreen)
-            m_mainScreen = new GUI_RealScreen("GuiMainScreen", kaVideoSystem::GetInstance()->GetScreenSurface());
+            m_mainScreen = new kaGuiRealScreen("GuiMainScreen", kaVideoSystem::GetInstance()->GetScreenSurface());
         m_gui->SetScreen(m_mainScreen);
     }
 
