@@ -1,0 +1,107 @@
+#include "engine/kaMenu.h"
+
+#include "engine/kaGui.h"
+#include "engine/kaMenuScreen.h"
+#include "engine/kaMusic.h"
+#include "engine/kaSound.h"
+#include "oldgui/CardStack.h"
+#include "oldgui/Screen.h"
+
+kaMenu::kaMenu(kaGui* gui)
+    : kaGuiObject("menu"), m_gui(gui), m_pages(nullptr), m_panel(nullptr), m_titleScreen(nullptr),
+      m_activeScreen(nullptr)
+{
+}
+
+kaMenu::~kaMenu()
+{
+    Quit();
+}
+
+int kaMenu::Init()
+{
+    Quit();
+    GUI_Screen* screen = m_gui ? m_gui->GetScreen() : nullptr;
+    const int width = screen ? screen->GetWidth() : 0;
+    const int height = screen ? screen->GetHeight() : 0;
+    m_panel = new GUI_Panel("menu", 0, 0, width, height);
+    m_pages = new GUI_CardStack("MenuScreens", 0, 0, width, height);
+    m_panel->AddWidget(m_pages);
+    if (screen)
+        screen->SetContents(m_panel);
+    return 0;
+}
+
+void kaMenu::Quit()
+{
+    m_activeScreen = nullptr;
+    m_titleScreen = nullptr;
+    GUI_ObjectDecRef(m_pages);
+    m_pages = nullptr;
+    if (m_panel)
+    {
+        GUI_Screen* screen = m_gui ? m_gui->GetScreen() : nullptr;
+        if (screen && screen->GetContents() == m_panel)
+            screen->SetContents(nullptr);
+        m_panel->DecRef();
+        m_panel = nullptr;
+    }
+}
+
+int kaMenu::Update(SDL_Event* event)
+{
+    return m_gui ? m_gui->Update(event) : 0;
+}
+
+void kaMenu::Draw(kaGuiSurface* surface)
+{
+    if (m_gui)
+        m_gui->Draw(surface);
+}
+
+void kaMenu::AddMenuScreen(kaMenuScreen* screen)
+{
+    if (m_pages)
+        m_pages->AddWidget(screen);
+}
+
+void kaMenu::DeleteMenuScreen(kaMenuScreen* screen)
+{
+    if (!m_pages || !screen || !m_pages->ContainsWidget(screen))
+        return;
+    if (m_activeScreen == screen)
+        m_activeScreen = nullptr;
+    if (m_titleScreen == screen)
+        m_titleScreen = nullptr;
+    m_pages->RemoveWidget(screen);
+}
+
+void kaMenu::SetActiveScreen(kaMenuScreen* screen)
+{
+    m_activeScreen = screen;
+    if (!screen)
+        return;
+    screen->Init();
+    if (m_pages)
+        m_pages->Show(screen->GetName());
+}
+
+void kaMenu::SetButtonSound(kaSound* sound)
+{
+    m_buttonSound.Assign(sound);
+}
+
+void kaMenu::SetDisabledSound(kaSound* sound)
+{
+    m_disabledSound.Assign(sound);
+}
+
+void kaMenu::SetSliderSound(kaSound* sound)
+{
+    m_sliderSound.Assign(sound);
+}
+
+void kaMenu::SetMusik(kaMusic* music)
+{
+    m_music.Assign(music);
+}

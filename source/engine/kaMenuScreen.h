@@ -1,0 +1,41 @@
+#ifndef KA_MENU_SCREEN_H
+#define KA_MENU_SCREEN_H
+
+#include "engine/kaRefPtr.h"
+#include "oldgui/Panel.h"
+
+#include <vector>
+
+// One page of the menu, which can show panels over itself as modal dialogs:
+// while a dialog is open only the dialog's widgets react to the mouse.
+class kaMenuScreen : public GUI_Panel
+{
+public:
+    static constexpr int TYPE_MENU_SCREEN = 11;
+
+    kaMenuScreen(const char* name, int x, int y, int w, int h);
+
+    // Called whenever the menu makes this screen the active one.
+    virtual void Init();
+
+    // Disables the screen and its children, adds the dialog on top and lets
+    // it be dragged by its top strip. Dialogs may be opened over dialogs.
+    void Open(GUI_Panel* dialog);
+    // Enables again what the dialog's opening disabled and takes the dialog
+    // away.
+    void Close(GUI_Panel* dialog);
+    // The dialog opened last and still open; null when there is none.
+    GUI_Panel* GetDialog() const;
+
+private:
+    struct sOpenDialog
+    {
+        GUI_Panel* dialog;
+        bool screenDisabled;
+        std::vector<kaRefPtr<GUI_Widget>> disabled;
+    };
+
+    std::vector<sOpenDialog> m_dialogs;
+};
+
+#endif
