@@ -63,13 +63,27 @@ void kaMessageBox::Finish(int state)
     // let go of it: it stays until this is over.
     kaRefPtr<kaMessageBox> hold;
     hold.Assign(this);
-    if (m_screen)
-    {
-        m_screen->ClearFlags(GUI_FLAG_DISABLED);
-        m_screen->Close(this);
-        m_screen.Reset();
-    }
+    TakeOffScreen();
     m_state = state;
     if (m_result)
         m_result->Call(this);
+}
+
+void kaMessageBox::Close()
+{
+    if (m_state != STATE_OPEN)
+        return;
+    kaRefPtr<kaMessageBox> hold;
+    hold.Assign(this);
+    TakeOffScreen();
+    m_state = STATE_CANCELLED;
+}
+
+void kaMessageBox::TakeOffScreen()
+{
+    if (!m_screen)
+        return;
+    m_screen->ClearFlags(GUI_FLAG_DISABLED);
+    m_screen->Close(this);
+    m_screen.Reset();
 }

@@ -4,10 +4,10 @@
 #include "engine/kaGuiCallback.h"
 #include "engine/kaMenuScreen.h"
 #include "engine/kaRefPtr.h"
+#include "engine/kaString.h"
 #include "oldgui/Panel.h"
 
 class GUI_Font;
-class kaString;
 
 // A question with an OK and a cancel button, shown as a dialog on a menu
 // screen. Its result function is called once the box has closed; the box's
@@ -32,6 +32,9 @@ public:
                  GUI_Callback::Function function, GUI_Font* font, const kaString& text, int x, int y, int w, int h);
 
     void Open(kaMenuScreen* screen);
+    // Takes an open box away unanswered: the state becomes cancelled and
+    // the result function is not called.
+    void Close();
     int GetState() const { return m_state; }
     void SetState(int state) { m_state = state; }
 
@@ -42,6 +45,7 @@ public:
 private:
     static kaMessageBox* BoxOf(void* button);
     void Finish(int state);
+    void TakeOffScreen();
 
     int m_state;
     kaRefPtr<kaMenuScreen> m_screen;
