@@ -6,12 +6,25 @@
 #include "engine/kaGuiSurface.h"
 #include "engine/kaKeyboard.h"
 #include "engine/kaLanguageDatabase.h"
+#include "engine/kaMessageBox.h"
 #include "engine/kaMouse.h"
+#include "engine/kaMusic.h"
+#include "engine/kaSound.h"
+#include "engine/kaSoundManager.h"
 #include "engine/kaTessera.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
+#include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
+#include "game/menu/CreditsController.h"
+#include "game/menu/GameMenu.h"
+#include "game/menu/HighscoreController.h"
+#include "game/menu/InGameController.h"
+#include "game/menu/MainMenuController.h"
+#include "game/menu/OptionsController.h"
+#include "game/menu/QuestionController.h"
+#include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
 
 #include <cstdio>
@@ -20,7 +33,7 @@ GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr),
       m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
       m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
-      m_paused(false), m_frameStart(0)
+      m_paused(false), m_maySubmit(false), m_goOnEvent(false), m_frameStart(0)
 {
     m_stateMachine->AddNewState(STATE_TITLE, "Title", this, &GameApplication::StateTitle);
     m_stateMachine->AddNewState(STATE_MAIN_MENU, "MainMenu", this, &GameApplication::StateMainMenu);
@@ -86,14 +99,51 @@ void GameApplication::LoadStore()
 
 void GameApplication::LoadResources()
 {
+    m_screen = kaVideoSystem::GetInstance()->GetScreenSurface();
+    m_menu.Adopt(new GameMenu(kaTessera::GetInstance()->GetGuiSystem(), *this));
+    m_menu->Init();
+    if (m_store)
+        m_store->SetView(m_menu.Get());
+    // The options panel exists on the main menu before its first use.
+    MainMenuController& main = m_menu->GetMainMenu();
+    OptionsController::Open(main.GetOptionsButton());
+    OptionsController::Close(main.GetOptionsButton());
     m_stateMachine->StateTransition(STATE_TITLE);
+}
+
+void GameApplication::LoadSounds()
+{
+    static const int SOUND_IDS[SOUND_SLOTS] = {77, 80, 79, 81, 78, 82, 83, 202, 104, 105, 84, 85, 95, 96};
+    kaAudioDevice::GetInstance()->Open();
+    kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
+    for (int slot = 1; slot <= SOUND_SLOTS; ++slot)
+    {
+        m_sounds[slot].Adopt(new kaSound);
+        m_sounds[slot]->Load(language->GetString(SOUND_IDS[slot - 1]));
+    }
+    m_music.Adopt(new kaMusic);
+    const int effects = m_store ? m_store->GetOptions().GetEffectVolume() : 128;
+    kaSoundManager::GetInstance()->SetFxVolume(effects);
+    kaSoundManager::GetInstance()->SetSpeechVolume(effects);
 }
 
 void GameApplication::Run()
 {
+    LoadSounds();
     m_screen = kaVideoSystem::GetInstance()->GetScreenSurface();
     while (!m_quitRequested)
         RunFrame();
+}
+
+kaSound* GameApplication::GetSound(int slot) const
+{
+    return slot >= 1 && slot <= SOUND_SLOTS ? m_sounds[slot].Get() : nullptr;
+}
+
+void GameApplication::TakeScreenFromGui()
+{
+    GUI_RealScreen* main = kaTessera::GetInstance()->GetMainScreen();
+    m_screen = main ? static_cast<kaGuiSurface*>(main->GetSurface()) : nullptr;
 }
 
 float GameApplication::RunFrame()
@@ -122,6 +172,13 @@ void GameApplication::Quit()
     m_board.Reset();
     m_boardEvents.clear();
     if (m_store)
+        m_store->SetView(nullptr);
+    if (m_menu)
+    {
+        m_menu->Quit();
+        m_menu.Reset();
+    }
+    if (m_store)
     {
         m_store->Save();
         m_store.reset();
@@ -130,6 +187,9 @@ void GameApplication::Quit()
         kaAudioDevice::GetInstance()->Close();
     kaTessera::GetInstance()->Quit();
     m_screen = nullptr;
+    for (kaRefPtr<kaSound>& sound : m_sounds)
+        sound.Reset();
+    m_music.Reset();
 }
 
 PlayerProfile* GameApplication::GetCurrentProfile() const
@@ -170,20 +230,40 @@ void GameApplication::HandleEvent(const SDL_Event& event)
             break;
         [[fallthrough]];
     case SDL_QUIT:
-        // A round is never dropped unasked: the player confirms first, and
-        // the program ends once the round has been recorded.
-        if (m_stateMachine->GetCurrentState() == STATE_ARCADE)
-        {
-            AskBackToMenu();
-            m_quitAfterRound = true;
-        }
-        else
-        {
-            m_quitRequested = true;
-        }
+        CloseRequested();
         break;
     default:
         break;
+    }
+}
+
+void GameApplication::CloseRequested()
+{
+    const int state = m_stateMachine->GetCurrentState();
+    if (state == STATE_ARCADE)
+    {
+        // A round is never dropped unasked: the player confirms first, and
+        // the program ends once the round has been recorded.
+        AskBackToMenu();
+        m_quitAfterRound = true;
+    }
+    else if (state == STATE_OPTIONS && m_board)
+    {
+        // Asked again while the round waits for a question or the options:
+        // the round is recorded before the program ends, never dropped.
+        if (m_menu)
+        {
+            m_menu->GetBackToMenuQuestion().GetBox()->Close();
+            kaMenuScreen* panel = m_menu->GetOptions().GetScreen();
+            if (GUI_Drawable* parent = panel->GetParent())
+                static_cast<kaMenuScreen*>(parent)->Close(panel);
+        }
+        m_quitAfterRound = true;
+        m_stateMachine->StateTransition(STATE_ARCADE_QUIT);
+    }
+    else
+    {
+        m_quitRequested = true;
     }
 }
 
@@ -214,6 +294,12 @@ void GameApplication::DrainEventsWithMenu(bool forwardToBoard)
         PassEventToMenu(event);
         if (forwardToBoard)
             ForwardInputToBoard(event);
+        const bool released = event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT;
+        const SDLKey key = event.key.keysym.sym;
+        const bool keyed =
+            event.type == SDL_KEYDOWN && (key == SDLK_RETURN || key == SDLK_ESCAPE || key == SDLK_SPACE);
+        if (released || keyed)
+            m_goOnEvent = true;
     }
 }
 
@@ -230,7 +316,9 @@ bool GameApplication::IsGoOnPressed()
     const bool clicked = mouse && mouse->IsButtonUp(1);
     const bool keyed = keyboard && (keyboard->IsKeyPressed(SDLK_RETURN) || keyboard->IsKeyPressed(SDLK_ESCAPE) ||
                                     keyboard->IsKeyPressed(SDLK_SPACE));
-    return clicked || keyed;
+    const bool drained = m_goOnEvent;
+    m_goOnEvent = false;
+    return clicked || keyed || drained;
 }
 
 void GameApplication::StateTitle(eProcessState phase)
@@ -239,16 +327,26 @@ void GameApplication::StateTitle(eProcessState phase)
     {
         ShowMenuScreen("titlemenu");
         m_titleFade = 0.0f;
+        m_goOnEvent = false;
+        GUI_Surface::ResetWaterEffect();
     }
     else if (phase == PS_PROCESS)
     {
         DrawMenu();
+        if (m_screen)
+            GUI_Surface::WaterEffect(m_screen, m_frameFactor, 3, 100, 10.0f);
         // Events wait until the picture has faded in; held keys and the
         // mouse button still count below.
         if (m_titleFade < 1.0f)
+        {
             m_titleFade += m_frameFactor * 0.02f;
+            if (m_screen)
+                m_screen->FadeToBlack(m_titleFade);
+        }
         else
+        {
             DrainEventsWithMenu(false);
+        }
         if (IsGoOnPressed())
             m_stateMachine->StateTransition(STATE_MAIN_MENU);
     }
@@ -282,6 +380,7 @@ void GameApplication::StateArcade(eProcessState phase)
     if (phase == PS_ENTER)
     {
         ShowMenuScreen("InGameMenu");
+        GUI_Surface::ResetWaterEffect();
     }
     else if (phase == PS_PROCESS)
     {
@@ -294,6 +393,8 @@ void GameApplication::StateArcade(eProcessState phase)
         DrawMenu();
         DrawHud();
         DrawRound();
+        if (m_screen)
+            GUI_Surface::WaterEffect(m_screen, m_frameFactor, 2, 12, 2.0f);
     }
 }
 
@@ -303,6 +404,8 @@ void GameApplication::StateArcadeQuit(eProcessState phase)
         return;
     EndRound();
     m_board.Reset();
+    if (m_menu)
+        m_menu->GetHighscore().SetGameMode(1);
     m_stateMachine->StateTransition(RecordRound() ? STATE_HIGHSCORE : STATE_MAIN_MENU);
     if (m_quitAfterRound)
         m_quitRequested = true;
@@ -340,7 +443,8 @@ void GameApplication::StateCredits(eProcessState phase)
 {
     if (phase == PS_ENTER)
     {
-        ResetCredits();
+        if (m_menu)
+            m_menu->GetCredits().ResetScroll();
         ShowMenuScreen("Credits");
     }
     else if (phase == PS_PROCESS)
@@ -348,27 +452,39 @@ void GameApplication::StateCredits(eProcessState phase)
         DrainEventsWithMenu(false);
         kaVideoSystem::GetInstance()->ClearScreen();
         DrawMenu();
-        DrawCredits();
+        if (m_menu)
+            m_menu->GetCredits().Scroll(m_frameFactor);
     }
 }
 
-void GameApplication::ShowMenuScreen(const char*)
+void GameApplication::ShowMenuScreen(const char* screenName)
 {
+    if (m_menu)
+        m_menu->ShowScreen(screenName);
 }
 
-void GameApplication::PassEventToMenu(const SDL_Event&)
+void GameApplication::PassEventToMenu(const SDL_Event& event)
 {
+    if (!m_menu)
+        return;
+    SDL_Event copy = event;
+    m_menu->Update(&copy);
 }
 
 void GameApplication::DrawMenu()
 {
+    if (m_menu)
+        m_menu->Draw(m_screen);
 }
 
 void GameApplication::AskBackToMenu()
 {
     // The "Back To Menu?" question opens over the in-game menu screen; the
     // round waits in the options state until it is answered.
-    m_stateMachine->StateTransition(STATE_OPTIONS);
+    if (m_menu)
+        m_menu->GetInGame().AskBackToMenu();
+    else
+        m_stateMachine->StateTransition(STATE_OPTIONS);
 }
 
 void GameApplication::EnsureCurrentProfile()
@@ -384,6 +500,9 @@ void GameApplication::StartRound()
         profile->SetRoundScore(0);
     m_board.Adopt(new PuzzleBoard);
     m_board->Init(240, 48, 1, 0);
+    // A new round starts in the shallows, whatever depth the last reached.
+    if (m_menu)
+        m_menu->GetInGame().SetPicture(0);
 }
 
 void GameApplication::UpdateRound()
@@ -415,13 +534,12 @@ void GameApplication::EndRound()
 
 bool GameApplication::RecordRound()
 {
-    return m_store && m_store->RecordRound() >= 0;
-}
-
-void GameApplication::ResetCredits()
-{
-}
-
-void GameApplication::DrawCredits()
-{
+    if (!m_store)
+        return false;
+    if (m_menu)
+        m_menu->GetHighscore().LeaveOnlineView();
+    const bool entered = m_store->RecordRound() >= 0;
+    if (entered && m_menu)
+        m_menu->GetHighscore().AllowSubmit();
+    return entered;
 }

@@ -11,8 +11,11 @@
 #include <deque>
 #include <memory>
 
+class GameMenu;
 class kaFiniteStateMachine;
 class kaGuiSurface;
+class kaMusic;
+class kaSound;
 class PlayerProfile;
 class ProfileStore;
 class PuzzleBoard;
@@ -60,6 +63,9 @@ public:
     void HandleEvent(const SDL_Event& event);
     // During a round, queues input events for the board.
     void ForwardInputToBoard(const SDL_Event& event);
+    // Loads the sound of every slot and makes the music object; the first
+    // part of Run, before the first frame.
+    void LoadSounds();
 
     void Update(float frameFactor) override;
     void Draw(kaGuiSurface* surface) override;
@@ -84,10 +90,27 @@ public:
     PlayerProfile* GetCurrentProfile() const;
     // The running round's board; null outside a round.
     PuzzleBoard* GetBoard() const { return m_board.Get(); }
+    // All screens, panels and questions; null until LoadResources.
+    GameMenu* GetMenu() const { return m_menu.Get(); }
+    // The sound of a slot, 1 to 14; null when there is none.
+    kaSound* GetSound(int slot) const;
+    kaMusic* GetMusic() const { return m_music.Get(); }
+    // Set while the round just entered into the table may be sent to the
+    // online table.
+    bool MaySubmit() const { return m_maySubmit; }
+    void SetMaySubmit(bool maySubmit) { m_maySubmit = maySubmit; }
+    // "Back To Menu?" answered no: the game goes on after the round.
+    void WithdrawQuitAfterRound() { m_quitAfterRound = false; }
+    // After the display mode changed, draws on the GUI's new screen.
+    void TakeScreenFromGui();
+
+    static const int SOUND_SLOTS = 14;
 
 private:
     void DrainEvents();
     void DrainEventsWithMenu(bool forwardToBoard);
+    // Closing the window or Alt+F4.
+    void CloseRequested();
     bool IsRoundOver() const;
     bool IsGoOnPressed();
 
@@ -101,8 +124,6 @@ private:
     void StateProfiles(eProcessState phase);
     void StateCredits(eProcessState phase);
 
-    // Call sites of the game's menus, profiles, board and HUD, which arrive
-    // with their own modules; until then they do nothing.
     void ShowMenuScreen(const char* screenName);
     void PassEventToMenu(const SDL_Event& event);
     void DrawMenu();
@@ -111,20 +132,23 @@ private:
     void StartRound();
     void UpdateRound();
     void DrawRound();
+    // Call sites of the HUD, which arrives with its own module; until then
+    // they do nothing.
     void UpdateHud();
     void DrawHud();
     void EndRound();
     // Records the round in the profile store; true when it entered the
     // local highscore table.
     bool RecordRound();
-    void ResetCredits();
-    void DrawCredits();
 
     kaFiniteStateMachine* m_stateMachine;
     kaGuiSurface* m_screen;
-    // The board of the running round; empty outside a round.
     std::unique_ptr<ProfileStore> m_store;
+    // The board of the running round; empty outside a round.
     kaRefPtr<PuzzleBoard> m_board;
+    kaRefPtr<GameMenu> m_menu;
+    kaRefPtr<kaSound> m_sounds[SOUND_SLOTS + 1];
+    kaRefPtr<kaMusic> m_music;
     int m_subsystems;
     int m_width;
     int m_height;
@@ -135,6 +159,11 @@ private:
     bool m_quitRequested;
     bool m_quitAfterRound;
     bool m_paused;
+    bool m_maySubmit;
+    // A release of the left button, or Return, Escape or Space, drained
+    // this frame: the title goes on even when a click came and went
+    // between two frames.
+    bool m_goOnEvent;
     Uint32 m_frameStart;
     // Copies of the events queued for the board this frame; each stays
     // unchanged until the event queue has delivered it.

@@ -2,6 +2,7 @@
 
 #include "engine/kaError.h"
 #include "engine/kaTessera.h"
+#include "game/ProfileStoreView.h"
 
 #include <cerrno>
 #include <cmath>
@@ -182,7 +183,7 @@ bool ReadWholeFile(FILE* file, std::vector<unsigned char>& bytes)
 }
 
 ProfileStore::ProfileStore()
-    : m_current(-1), m_selected(-1), m_refusedFilePending(false)
+    : m_current(-1), m_selected(-1), m_refusedFilePending(false), m_view(nullptr)
 {
 }
 
@@ -240,6 +241,23 @@ bool ProfileStore::Load()
     m_options = GameOptions();
     ResetTable(false);
     return false;
+}
+
+void ProfileStore::LoadRows()
+{
+    FILE* file = std::fopen(GetSaveFileName(), "rb");
+    std::vector<unsigned char> bytes;
+    const bool read = file && ReadWholeFile(file, bytes);
+    if (file)
+        std::fclose(file);
+    ProfileStore saved;
+    if (!read || !saved.Parse(bytes))
+    {
+        Load();
+        return;
+    }
+    for (int i = 0; i < TABLE_ROWS; ++i)
+        m_rows[i] = saved.m_rows[i];
 }
 
 bool ProfileStore::Parse(const std::vector<unsigned char>& bytes)
@@ -426,6 +444,23 @@ bool ProfileStore::IsNameTaken(const kaString& name) const
     return false;
 }
 
+bool ProfileStore::NameSelectedProfile(const kaString& name, bool save)
+{
+    if (name.IsEmpty() || IsNameTaken(name) || m_profiles.empty())
+        return false;
+    if (m_selected < 0)
+    {
+        m_selected = 0;
+        if (save)
+            Save();
+    }
+    m_profiles[m_selected].SetName(name);
+    if (save)
+        Save();
+    RefreshProfileButtons();
+    return true;
+}
+
 int ProfileStore::RecordRound()
 {
     int entered = -1;
@@ -453,10 +488,10 @@ int ProfileStore::RecordRound()
     return entered;
 }
 
-void ProfileStore::ShowTable(int)
+void ProfileStore::ShowTable(int highlightRow)
 {
-    // The table's rank, name and score labels and the current profile's
-    // statistics arrive with the highscore screen; nothing shows yet.
+    if (m_view)
+        m_view->ShowTable(highlightRow);
 }
 
 void ProfileStore::ShowProfiles()
@@ -469,13 +504,14 @@ void ProfileStore::ShowProfiles()
 
 void ProfileStore::RefreshProfileButtons()
 {
-    // The profiles panel's eight buttons arrive with the menus; nothing
-    // shows yet.
+    if (m_view)
+        m_view->ShowProfileButtons();
 }
 
 void ProfileStore::OpenNameEntry()
 {
-    // The name-entry panel arrives with the menus; nothing opens yet.
+    if (m_view)
+        m_view->OpenNameEntry();
 }
 
 HighscoreEntry& ProfileStore::RowAt(int row)

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class ProfileStoreView;
+
 // Everything the game remembers between runs: up to eight player profiles
 // and the current one, the options and the local highscore table of ten
 // rows, row 0 the best. All of it is kept in the save file
@@ -32,8 +34,14 @@ public:
     // default table, no profiles and default options, and writes a new
     // file. True only when the file named a current profile.
     bool Load();
+    // Reads only the table's rows again from the save file; a file that
+    // cannot be read is handled as by Load.
+    void LoadRows();
     // False when the file could not be written; the old file then stays.
     bool Save();
+
+    // What shows the store's data; none by default.
+    void SetView(ProfileStoreView* view) { m_view = view; }
 
     // The default table; also drops every profile unless keepProfiles is
     // set. Saves.
@@ -51,6 +59,10 @@ public:
     void SelectProfile(const kaString& name);
     // True if a profile other than the selected one has that name.
     bool IsNameTaken(const kaString& name) const;
+    // Gives the selected profile (the first, when none is selected) a name
+    // the player typed. An empty or taken name is refused (false). Saves
+    // when save is set; refreshes the profile buttons.
+    bool NameSelectedProfile(const kaString& name, bool save);
 
     // Closes a round of the current profile: raises its best score and
     // enters the round into the table, a round score equal to a row's going
@@ -90,7 +102,6 @@ private:
     bool Parse(const std::vector<unsigned char>& bytes);
     bool MoveRefusedFileAside();
     int FindProfile(const kaString& name) const;
-    // Call sites of the profile panel's widgets, which arrive with the menus.
     void RefreshProfileButtons();
     void OpenNameEntry();
 
@@ -101,6 +112,7 @@ private:
     int m_selected;
     // A refused file still lies under the save file's name.
     bool m_refusedFilePending;
+    ProfileStoreView* m_view;
 };
 
 #endif

@@ -7,6 +7,9 @@
 #include "game/GameApplication.h"
 #include "game/LevelTable.h"
 #include "game/PlayerProfile.h"
+#include "game/menu/GameMenu.h"
+#include "game/menu/InGameController.h"
+#include "game/menu/OptionsController.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -1362,13 +1365,16 @@ void PuzzleBoard::FadeMusicIn(int, int)
     // The application's music fades back in here once the game has its music.
 }
 
-void PuzzleBoard::ChangeBackground(int)
+void PuzzleBoard::ChangeBackground(int background)
 {
-    // The application's background for the new level is chosen here once the
-    // application draws backgrounds.
+    if (GameMenu* menu = GameApplication::GetInstance()->GetMenu())
+        menu->GetInGame().SetPicture(background);
 }
 
 void PuzzleBoard::OpenInGameMenu()
 {
-    // The game shell's in-game menu opens here once the menus exist.
+    // As the in-game Options button: the panel opens over the round, which
+    // waits.
+    if (GameApplication::GetInstance()->GetMenu())
+        OptionsController::Open(nullptr);
 }

@@ -222,9 +222,9 @@ public:
     void Draw(kaGuiSurface* surface) override;
 
 protected:
-    // Feedback of the round that the game shell's sound table, music,
-    // indicators, background and in-game menu give. Those parts of the shell
-    // do not exist yet, so these show nothing for now.
+    // Feedback of the round that the game shell gives: its sound table,
+    // music and indicators (which do not exist yet, so these show nothing
+    // for now), the in-game frame of the depth and the in-game menu.
     virtual void PlaySound(int slot);
     // Starts a message indicator (eIndicator) for 300 frames.
     virtual void ShowIndicator(int indicator);

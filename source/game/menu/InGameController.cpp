@@ -1,0 +1,88 @@
+#include "game/menu/InGameController.h"
+
+#include "engine/kaFiniteStateMachine.h"
+#include "engine/kaGuiButton.h"
+#include "engine/kaGuiPicture.h"
+#include "engine/kaGuiSurface.h"
+#include "game/GameApplication.h"
+#include "game/PuzzleBoard.h"
+#include "game/menu/GameMenu.h"
+#include "game/menu/OptionsController.h"
+#include "game/menu/QuestionController.h"
+
+namespace
+{
+const int FIRST_FRAME = 55;
+const int FRAME_COUNT = 5;
+const int FACE_HINT = 31;
+const int FACE_OPTIONS = 32;
+const int FACE_QUIT = 33;
+const int QUIT_X = 11;
+const int QUIT_Y = 522;
+
+InGameController& Self()
+{
+    return MenuController::App()->GetMenu()->GetInGame();
+}
+}
+
+InGameController::InGameController(GameMenu& menu)
+    : MenuController(menu, "InGameMenu"), m_picture(nullptr), m_quit(nullptr)
+{
+}
+
+void InGameController::Init()
+{
+    MakeScreen(800, 600, true);
+    m_picture = AddPicture(FIRST_FRAME, 0, 0, 800, 600);
+    AddButton(FACE_HINT, 12, 361, &Hint);
+    AddButton(FACE_OPTIONS, 13, 442, &OptionsController::Open);
+    m_quit = AddButton(FACE_QUIT, QUIT_X, QUIT_Y, &QuitRound);
+}
+
+void InGameController::SetPicture(int n)
+{
+    if (n < 0 || n >= FRAME_COUNT)
+        return;
+    kaRefPtr<kaGuiSurface> picture;
+    picture.Adopt(kaGuiSurface::Load(Text(FIRST_FRAME + n)));
+    m_picture->SetImage(picture.Get());
+}
+
+void InGameController::EnableQuitButton()
+{
+    m_quit->SetEnabled(true);
+    m_quit->SetPosition(QUIT_X, QUIT_Y);
+}
+
+void InGameController::AskBackToMenu()
+{
+    m_menu.GetBackToMenuQuestion().Ask(GetScreen());
+    Application().GetStateMachine()->StateTransition(GameApplication::STATE_OPTIONS);
+}
+
+void InGameController::Hint(void*)
+{
+    if (PuzzleBoard* board = App()->GetBoard())
+        board->ShowHint();
+}
+
+void InGameController::QuitRound(void*)
+{
+    Self().AskBackToMenu();
+}
+
+void InGameController::BackToMenuAnswered(void* box)
+{
+    GameApplication* app = App();
+    PuzzleBoard* board = app->GetBoard();
+    if (QuestionController::IsYes(box))
+    {
+        if (board && board->GetMode() == 1)
+            app->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_QUIT);
+        return;
+    }
+    if (board && board->GetMode() == 1)
+        app->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE);
+    app->WithdrawQuitAfterRound();
+}

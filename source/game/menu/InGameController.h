@@ -1,0 +1,34 @@
+#ifndef IN_GAME_CONTROLLER_H
+#define IN_GAME_CONTROLLER_H
+
+#include "game/menu/MenuController.h"
+
+class kaGuiButton;
+class kaGuiPicture;
+
+// The frame around the board during a round, its look changing with the
+// depth, and the Hint, Options and Quit round buttons.
+class InGameController : public MenuController
+{
+public:
+    explicit InGameController(GameMenu& menu);
+
+    void Init() override;
+    // The frame of depth n, 0 to 4.
+    void SetPicture(int n);
+    void EnableQuitButton();
+    // Opens "Back To Menu?" over the round, which waits for the answer.
+    void AskBackToMenu();
+    kaGuiButton* GetQuitButton() const { return m_quit; }
+
+    static void BackToMenuAnswered(void* box);
+
+private:
+    static void Hint(void* button);
+    static void QuitRound(void* button);
+
+    kaGuiPicture* m_picture;
+    kaGuiButton* m_quit;
+};
+
+#endif

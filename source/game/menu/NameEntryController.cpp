@@ -1,0 +1,129 @@
+#include "game/menu/NameEntryController.h"
+
+#include "engine/kaGuiSurface.h"
+#include "engine/kaGuiTextEntry.h"
+#include "engine/kaSprite.h"
+#include "game/GameApplication.h"
+#include "game/PlayerProfile.h"
+#include "game/ProfileStore.h"
+#include "game/menu/GameMenu.h"
+#include "game/menu/MainMenuController.h"
+#include "game/menu/ProfilesController.h"
+
+namespace
+{
+const int BACKGROUND = 15;
+const int CURSOR = 5;
+const int ENTRY_NORMAL = 17;
+const int ENTRY_HIGHLIGHT = 18;
+const int ENTRY_FOCUS = 19;
+const int FACE_OK = 16;
+const int FACE_CANCEL = 103;
+const int POINT_SIZE = 20;
+
+NameEntryController& Self()
+{
+    return MenuController::App()->GetMenu()->GetNameEntry();
+}
+}
+
+NameEntryController::NameEntryController(GameMenu& menu)
+    : MenuController(menu, "EnterName"), m_entry(nullptr), m_overProfiles(false)
+{
+}
+
+void NameEntryController::Init()
+{
+    kaMenuScreen* panel = MakeScreenOver(BACKGROUND, false);
+    kaRefPtr<kaSprite> cursor;
+    cursor.Adopt(new kaSprite(kaString(Text(CURSOR))));
+    m_entry = new kaGuiTextEntry("textentry", 56, 83, 373, 28, cursor.Get(), m_menu.GetFont(POINT_SIZE),
+                                 MAX_NAME_LENGTH);
+    m_entry->SetTextColor(255, 255, 255);
+    m_entry->SetText("Test");
+    const int images[3] = {ENTRY_NORMAL, ENTRY_HIGHLIGHT, ENTRY_FOCUS};
+    void (GUI_TextEntry::*setters[3])(GUI_Surface*) = {&GUI_TextEntry::SetNormalImage,
+                                                         &GUI_TextEntry::SetHighlightImage,
+                                                         &GUI_TextEntry::SetFocusImage};
+    for (int i = 0; i < 3; ++i)
+    {
+        kaRefPtr<kaGuiSurface> image;
+        image.Adopt(kaGuiSurface::Load(Text(images[i])));
+        if (image)
+            (m_entry->*setters[i])(image.Get());
+    }
+    panel->AddWidget(m_entry);
+    m_entry->DecRef();
+    AddButton(FACE_OK, 49, 133, &Accept);
+    AddButton(FACE_CANCEL, 253, 134, &Cancel);
+}
+
+void NameEntryController::OpenForSelectedProfile()
+{
+    ProfileStore* store = Application().GetStore();
+    const int selected = store->GetSelectedIndex();
+    Open(selected >= 0 ? store->GetProfile(selected).GetName().GetString() : "");
+}
+
+void NameEntryController::OpenForRename(const char* name)
+{
+    Open(name);
+}
+
+void NameEntryController::Open(const char* text)
+{
+    ProfilesController& profiles = m_menu.GetProfiles();
+    kaMenuScreen* main = m_menu.GetMainMenu().GetScreen();
+    m_overProfiles = profiles.IsOpen();
+    if (m_overProfiles)
+    {
+        // Centred over the players panel, on the screen that panel is on.
+        const SDL_Rect over = profiles.GetScreen()->GetArea();
+        GetScreen()->SetPosition(over.x + (over.w - GetWidth()) / 2, over.y + (over.h - GetHeight()) / 2);
+    }
+    else
+    {
+        Centre(GetScreen(), main->GetWidth(), main->GetHeight());
+    }
+    m_entry->SetText(text);
+    main->Open(GetScreen());
+    m_entry->SetFocus(true);
+}
+
+bool NameEntryController::IsOpen() const
+{
+    return GetScreen()->GetParent() != nullptr;
+}
+
+void NameEntryController::Close()
+{
+    m_entry->SetFocus(false);
+    m_menu.GetMainMenu().GetScreen()->Close(GetScreen());
+}
+
+void NameEntryController::Accept(void*)
+{
+    NameEntryController& self = Self();
+    GameApplication* app = App();
+    // An empty or taken name leaves the panel open for another try.
+    if (!app->GetStore()->NameSelectedProfile(self.m_entry->GetText(), !self.m_overProfiles))
+        return;
+    const PlayerProfile* current = app->GetCurrentProfile();
+    app->GetMenu()->GetMainMenu().ShowProfileName(current ? current->GetName().GetString() : "");
+    self.Close();
+}
+
+void NameEntryController::Cancel(void*)
+{
+    NameEntryController& self = Self();
+    ProfileStore* store = App()->GetStore();
+    const int selected = store->GetSelectedIndex();
+    // A player must name a profile that has no name yet, unless the panel
+    // came from the players panel, where the nameless one is dropped.
+    if (!self.m_overProfiles || selected < 0)
+        return;
+    if (store->GetProfile(selected).GetName().IsEmpty())
+        store->DeleteSelectedProfile();
+    self.Close();
+    store->ShowProfiles();
+}

@@ -1,0 +1,36 @@
+#ifndef NAME_ENTRY_CONTROLLER_H
+#define NAME_ENTRY_CONTROLLER_H
+
+#include "game/menu/MenuController.h"
+
+class kaGuiTextEntry;
+
+// The panel that asks for a player's name, over the main menu or over the
+// players panel.
+class NameEntryController : public MenuController
+{
+public:
+    static constexpr int MAX_NAME_LENGTH = 14;
+
+    explicit NameEntryController(GameMenu& menu);
+
+    void Init() override;
+    // For a player just made: the entry starts with the player's name.
+    void OpenForSelectedProfile();
+    // For renaming the selected player from the players panel.
+    void OpenForRename(const char* name);
+    bool IsOpen() const;
+    kaGuiTextEntry* GetEntry() const { return m_entry; }
+
+private:
+    static void Accept(void* button);
+    static void Cancel(void* button);
+
+    void Open(const char* text);
+    void Close();
+
+    kaGuiTextEntry* m_entry;
+    bool m_overProfiles;
+};
+
+#endif
