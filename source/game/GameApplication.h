@@ -104,7 +104,7 @@ public:
     // After the display mode changed, draws on the GUI's new screen.
     void TakeScreenFromGui();
 
-    static const int SOUND_SLOTS = 14;
+    static constexpr int SOUND_SLOTS = 14;
 
 private:
     void DrainEvents();

@@ -7,8 +7,8 @@
 class GameOptions
 {
 public:
-    static const int MAX_VOLUME = 128;
-    static const int BLOCK_SIZE = 12;
+    static constexpr int MAX_VOLUME = 128;
+    static constexpr int BLOCK_SIZE = 12;
 
     GameOptions();
 

@@ -23,10 +23,10 @@ class ProfileStoreView;
 class ProfileStore
 {
 public:
-    static const int TABLE_ROWS = 10;
-    static const int MAX_PROFILES = 8;
+    static constexpr int TABLE_ROWS = 10;
+    static constexpr int MAX_PROFILES = 8;
     // Names in the file are shorter than this.
-    static const int MAX_NAME_LENGTH = 256;
+    static constexpr int MAX_NAME_LENGTH = 256;
 
     ProfileStore();
 

@@ -23,7 +23,8 @@ MenuController::~MenuController()
 
 const char* MenuController::Text(int id)
 {
-    return kaLanguageDatabase::GetInstance()->GetString(id).GetString();
+    const char* text = kaLanguageDatabase::GetInstance()->GetString(id).GetString();
+    return text ? text : "";
 }
 
 GameApplication* MenuController::App()

@@ -1,0 +1,432 @@
+#include "GameMenuTestSupport.h"
+
+#include "engine/kaGuiButton.h"
+#include "engine/kaGuiSlider.h"
+#include "engine/kaGuiSurface.h"
+#include "engine/kaGuiTextEntry.h"
+#include "engine/kaGuiToggleButton.h"
+#include "engine/kaMessageBox.h"
+#include "engine/kaSoundManager.h"
+#include "game/PlayerProfile.h"
+#include "game/ProfileStore.h"
+#include "game/PuzzleBoard.h"
+#include "game/menu/CreditsController.h"
+#include "game/menu/GameMenu.h"
+#include "game/menu/HelpController.h"
+#include "game/menu/HighscoreController.h"
+#include "game/menu/InGameController.h"
+#include "game/menu/MainMenuController.h"
+#include "game/menu/NameEntryController.h"
+#include "game/menu/OptionsController.h"
+#include "game/menu/ProfilesController.h"
+#include "game/menu/QuestionController.h"
+#include "oldgui/Label.h"
+
+#include <SDL_mixer.h>
+
+namespace
+{
+// The main menu's buttons, in the order they are built.
+enum eMainButton
+{
+    PLAY,
+    PROFILES,
+    HELP,
+    HIGHSCORE,
+    OPTIONS,
+    CREDITS,
+    QUIT
+};
+
+class GameMenuFlow : public GameMenuTest
+{
+protected:
+    GameMenu& Menu() { return *app->GetMenu(); }
+    ProfileStore& Store() { return *app->GetStore(); }
+
+    // The main menu, its first player named as a person would on a first
+    // start.
+    void StartWithPlayer(const char* name)
+    {
+        GoTo(GameApplication::STATE_MAIN_MENU);
+        ASSERT_TRUE(Menu().GetNameEntry().IsOpen()) << "a first start asks for a name";
+        Type(name);
+        Click(Button(Menu().GetNameEntry().GetScreen(), 0));
+        ASSERT_FALSE(Menu().GetNameEntry().IsOpen());
+    }
+
+    // The n-th button on a screen, counted in the order they were added.
+    static kaGuiButton* Button(kaMenuScreen* screen, int n)
+    {
+        for (int i = 0; i < screen->GetWidgetCount(); ++i)
+        {
+            GUI_Widget* widget = screen->GetWidget(i);
+            if (widget->GetType() == GUI_Widget::TYPE_BUTTON && n-- == 0)
+                return static_cast<kaGuiButton*>(widget);
+        }
+        return nullptr;
+    }
+
+    kaGuiButton* MainButton(eMainButton which) { return Button(Menu().GetMainMenu().GetScreen(), which); }
+
+    // Drags the knob as far as the pointer goes, one way or the other.
+    void DragKnobToEnd(kaGuiSlider* slider, bool right)
+    {
+        const SDL_Rect track = OnScreen(slider);
+        const int knobX = track.x + slider->GetPosition() + slider->GetKnobSurface()->GetWidth() / 2;
+        const int y = track.y + track.h / 2;
+        Push(Mouse(SDL_MOUSEMOTION, knobX, y));
+        Push(Mouse(SDL_MOUSEBUTTONDOWN, knobX, y));
+        Push(Mouse(SDL_MOUSEMOTION, right ? 799 : 0, y));
+        Push(Mouse(SDL_MOUSEBUTTONUP, right ? 799 : 0, y));
+        app->RunFrame();
+    }
+
+    void StartRound()
+    {
+        GoTo(GameApplication::STATE_ARCADE_INIT);
+        app->RunFrame();
+        ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
+        ASSERT_NE(app->GetBoard(), nullptr);
+    }
+};
+}
+
+TEST_F(GameMenuFlow, TitleGoesToTheMainMenuOnAClickAfterTheFade)
+{
+    EXPECT_EQ(State(), GameApplication::STATE_TITLE);
+    Frames(60);
+    EXPECT_EQ(State(), GameApplication::STATE_TITLE) << "nothing was pressed";
+    // Press and release between two frames, as a quick tap does.
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 400, 300));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 400, 300));
+    app->RunFrame();
+    app->RunFrame();
+    EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetMainMenu().GetScreen());
+}
+
+TEST_F(GameMenuFlow, FirstPlayerIsNamedAndShownOnTheMainMenu)
+{
+    StartWithPlayer("Ann");
+    ASSERT_NE(app->GetCurrentProfile(), nullptr);
+    EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), "Ann");
+    EXPECT_STREQ(Menu().GetMainMenu().GetShownName(), "Ann");
+    ProfileStore saved;
+    EXPECT_TRUE(saved.Load()) << "the name is saved at once";
+}
+
+TEST_F(GameMenuFlow, NameEntryRefusesEmptyAndTakenNamesAndStopsAtFourteen)
+{
+    StartWithPlayer("Ann");
+    Click(MainButton(PROFILES));
+    Click(Menu().GetProfiles().GetNewProfileButton());
+    NameEntryController& entry = Menu().GetNameEntry();
+    ASSERT_TRUE(entry.IsOpen());
+    kaGuiButton* ok = Button(entry.GetScreen(), 0);
+    Click(ok);
+    EXPECT_TRUE(entry.IsOpen()) << "an empty name is refused";
+    Type("Ann");
+    Click(ok);
+    EXPECT_TRUE(entry.IsOpen()) << "a taken name is refused";
+    Type("abcdefghijklmnopq");
+    EXPECT_EQ(std::string(entry.GetEntry()->GetText()), "Annabcdefghijk");
+    Click(ok);
+    EXPECT_FALSE(entry.IsOpen());
+    EXPECT_EQ(Store().GetProfileCount(), 2);
+    EXPECT_STREQ(Menu().GetProfiles().GetProfileButton(1)->GetText(), "Annabcdefghijk");
+}
+
+TEST_F(GameMenuFlow, PlayShowsHelpFirstAndContinueStartsTheRound)
+{
+    StartWithPlayer("Ann");
+    ASSERT_TRUE(app->GetCurrentProfile()->GetHelpFlag());
+    Click(MainButton(PLAY));
+    EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetHelp().GetScreen());
+    Click(Button(Menu().GetHelp().GetScreen(), 1));
+    EXPECT_EQ(State(), GameApplication::STATE_ARCADE_INIT) << "Don't show again, then into the round";
+    EXPECT_FALSE(app->GetCurrentProfile()->GetHelpFlag());
+    app->RunFrame();
+    EXPECT_EQ(State(), GameApplication::STATE_ARCADE);
+    EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetInGame().GetScreen());
+
+    // Opened from the main menu, help leads back to it.
+    GoTo(GameApplication::STATE_MAIN_MENU);
+    Click(MainButton(HELP));
+    Click(Button(Menu().GetHelp().GetScreen(), 0));
+    app->RunFrame();
+    EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetMainMenu().GetScreen());
+}
+
+TEST_F(GameMenuFlow, NewPlayerButtonDoesNothingWithEightPlayers)
+{
+    StartWithPlayer("P0");
+    // Seven more players, made without the panels.
+    Store().SetView(nullptr);
+    for (int i = 1; i < ProfileStore::MAX_PROFILES; ++i)
+    {
+        Store().AddProfile("");
+        Store().NameSelectedProfile(("P" + std::to_string(i)).c_str(), true);
+    }
+    Store().SetView(&Menu());
+    ASSERT_EQ(Store().GetProfileCount(), ProfileStore::MAX_PROFILES);
+    Click(MainButton(PROFILES));
+    ASSERT_TRUE(Menu().GetProfiles().IsOpen());
+    Click(Menu().GetProfiles().GetNewProfileButton());
+    EXPECT_EQ(Store().GetProfileCount(), ProfileStore::MAX_PROFILES);
+    EXPECT_FALSE(Menu().GetNameEntry().IsOpen());
+    EXPECT_FALSE(Menu().GetProfiles().GetNewProfileButton()->GetState());
+}
+
+TEST_F(GameMenuFlow, RenameThenCancelKeepsTheStoredName)
+{
+    StartWithPlayer("Ann");
+    Click(MainButton(PROFILES));
+    ProfilesController& profiles = Menu().GetProfiles();
+    ASSERT_TRUE(profiles.IsOpen());
+    EXPECT_STREQ(profiles.GetProfileButton(0)->GetText(), "Ann");
+    EXPECT_TRUE(profiles.GetProfileButton(0)->GetState()) << "the current player's button is lit";
+    EXPECT_FALSE(profiles.GetProfileButton(1)->GetFlags() & GUI_FLAG_HIDDEN);
+    EXPECT_TRUE(profiles.GetProfileButton(1)->GetFlags() & GUI_FLAG_DISABLED) << "no second player";
+
+    Click(Button(profiles.GetScreen(), 0));
+    NameEntryController& entry = Menu().GetNameEntry();
+    ASSERT_TRUE(entry.IsOpen());
+    EXPECT_EQ(std::string(entry.GetEntry()->GetText()), "Ann") << "renaming starts from the old name";
+    PressKey(SDLK_BACKSPACE);
+    Type("y");
+    Click(Button(entry.GetScreen(), 0));
+    EXPECT_FALSE(entry.IsOpen());
+    EXPECT_STREQ(profiles.GetProfileButton(0)->GetText(), "Any");
+
+    Click(Button(profiles.GetScreen(), 3));
+    EXPECT_FALSE(profiles.IsOpen());
+    EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), "Ann") << "Cancel drops the rename";
+    EXPECT_STREQ(Menu().GetMainMenu().GetShownName(), "Ann");
+    EXPECT_FALSE(Menu().GetMainMenu().GetScreen()->GetFlags() & GUI_FLAG_DISABLED);
+    EXPECT_FALSE(MainButton(PLAY)->GetFlags() & GUI_FLAG_DISABLED) << "the main menu works again";
+}
+
+TEST_F(GameMenuFlow, ChooseMakesAPlayerCurrentAndShowsTheName)
+{
+    StartWithPlayer("Ann");
+    Click(MainButton(PROFILES));
+    ProfilesController& profiles = Menu().GetProfiles();
+    Click(profiles.GetNewProfileButton());
+    Type("Bob");
+    Click(Button(Menu().GetNameEntry().GetScreen(), 0));
+    ASSERT_EQ(Store().GetProfileCount(), 2);
+    EXPECT_TRUE(MainButton(PLAY)->GetFlags() & GUI_FLAG_DISABLED) << "the players panel is still open";
+
+    Click(profiles.GetProfileButton(0));
+    EXPECT_TRUE(profiles.GetProfileButton(0)->GetState());
+    EXPECT_FALSE(profiles.GetProfileButton(1)->GetState());
+    Click(profiles.GetProfileButton(1));
+    EXPECT_FALSE(profiles.GetProfileButton(0)->GetState());
+    Click(Button(profiles.GetScreen(), 2));
+    EXPECT_FALSE(profiles.IsOpen());
+    EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), "Bob");
+    EXPECT_STREQ(Menu().GetMainMenu().GetShownName(), "Bob");
+    ProfileStore saved;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_STREQ(saved.GetCurrentProfile()->GetName().GetString(), "Bob");
+}
+
+TEST_F(GameMenuFlow, DeletingAPlayerAsksFirst)
+{
+    StartWithPlayer("Ann");
+    Click(MainButton(PROFILES));
+    ProfilesController& profiles = Menu().GetProfiles();
+    Click(Button(profiles.GetScreen(), 1));
+    kaMessageBox* question = Menu().GetDeleteQuestion().GetBox();
+    ASSERT_EQ(question->GetState(), kaMessageBox::STATE_OPEN);
+    Click(question->GetWidget(1));
+    EXPECT_EQ(Store().GetProfileCount(), 1) << "No keeps the player";
+    Click(Button(profiles.GetScreen(), 1));
+    Click(question->GetWidget(0));
+    EXPECT_EQ(Store().GetProfileCount(), 0);
+    EXPECT_EQ(app->GetCurrentProfile(), nullptr);
+    EXPECT_STREQ(profiles.GetProfileButton(0)->GetText(), " ");
+    EXPECT_STREQ(Menu().GetMainMenu().GetShownName(), "");
+}
+
+TEST_F(GameMenuFlow, EffectSliderSetsTheVolumeAndPlaysTheSample)
+{
+    StartWithPlayer("Ann");
+    Click(MainButton(OPTIONS));
+    OptionsController& options = Menu().GetOptions();
+    ASSERT_TRUE(options.IsOpen());
+    EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU) << "over the main menu the state stays";
+    DragKnobToEnd(options.GetEffectSlider(), false);
+    EXPECT_EQ(Store().GetOptions().GetEffectVolume(), 0);
+    EXPECT_EQ(kaSoundManager::GetInstance()->GetFxVolume(), 0);
+    DragKnobToEnd(options.GetEffectSlider(), true);
+    EXPECT_EQ(Store().GetOptions().GetEffectVolume(), 128);
+    EXPECT_EQ(kaSoundManager::GetInstance()->GetFxVolume(), 128);
+    EXPECT_EQ(kaSoundManager::GetInstance()->GetSpeechVolume(), 128);
+    EXPECT_EQ(Mix_Volume(0, -1), 128);
+    EXPECT_TRUE(Mix_Playing(0)) << "the sample of slot 1 plays on channel 0";
+    DragKnobToEnd(options.GetMusicSlider(), false);
+    EXPECT_EQ(Store().GetOptions().GetMusicVolume(), 0);
+    Click(Button(options.GetScreen(), 0));
+    EXPECT_FALSE(options.IsOpen());
+}
+
+TEST_F(GameMenuFlow, OptionsDuringARoundHoldTheRoundUntilClosed)
+{
+    StartWithPlayer("Ann");
+    StartRound();
+    PuzzleBoard* board = app->GetBoard();
+    // The clock runs once the board has filled.
+    for (int frame = 0; frame < 1000 && board->GetTimeLeft() >= 60.0f; ++frame)
+        app->RunFrame();
+    ASSERT_LT(board->GetTimeLeft(), 60.0f);
+    Click(Button(Menu().GetInGame().GetScreen(), 1));
+    EXPECT_EQ(State(), GameApplication::STATE_OPTIONS);
+    EXPECT_TRUE(Menu().GetOptions().IsOpen());
+    const float timeLeft = board->GetTimeLeft();
+    Frames(30);
+    EXPECT_FLOAT_EQ(board->GetTimeLeft(), timeLeft) << "the round stands still";
+    Click(Button(Menu().GetOptions().GetScreen(), 0));
+    EXPECT_EQ(State(), GameApplication::STATE_ARCADE);
+    Frames(5);
+    EXPECT_LT(board->GetTimeLeft(), timeLeft);
+
+    // Escape in the round opens them the same way.
+    SDL_Event released{};
+    released.type = SDL_KEYUP;
+    released.key.keysym.sym = SDLK_ESCAPE;
+    Push(released);
+    Frames(2);
+    EXPECT_EQ(State(), GameApplication::STATE_OPTIONS);
+    EXPECT_TRUE(Menu().GetOptions().IsOpen());
+}
+
+TEST_F(GameMenuFlow, QuitRoundAsksAndYesRecordsTheRound)
+{
+    StartWithPlayer("Ann");
+    StartRound();
+    app->GetCurrentProfile()->SetRoundScore(46000);
+    kaGuiButton* quit = Button(Menu().GetInGame().GetScreen(), 2);
+    kaMessageBox* question = Menu().GetBackToMenuQuestion().GetBox();
+
+    Click(quit);
+    EXPECT_EQ(State(), GameApplication::STATE_OPTIONS);
+    ASSERT_EQ(question->GetState(), kaMessageBox::STATE_OPEN);
+    Click(question->GetWidget(1));
+    EXPECT_EQ(State(), GameApplication::STATE_ARCADE) << "No goes back to the round";
+
+    Click(quit);
+    Click(question->GetWidget(0));
+    EXPECT_EQ(State(), GameApplication::STATE_ARCADE_QUIT);
+    app->RunFrame();
+    EXPECT_EQ(app->GetBoard(), nullptr);
+    EXPECT_EQ(State(), GameApplication::STATE_HIGHSCORE);
+    EXPECT_STREQ(Store().RowAt(1).GetName().GetString(), "Ann");
+    app->RunFrame();
+    EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetHighscore().GetScreen());
+    HighscoreController& table = Menu().GetHighscore();
+    EXPECT_STREQ(table.GetNameLabel(1)->GetText(), "Ann");
+    EXPECT_STREQ(table.GetScoreLabel(1)->GetText(), "46000");
+    EXPECT_STREQ(table.GetStatistic(0)->GetText(), "46000") << "best score";
+    EXPECT_FALSE(table.GetSubmitButton()->GetFlags() & GUI_FLAG_DISABLED) << "a new entry may be sent";
+    EXPECT_TRUE(app->MaySubmit());
+}
+
+TEST_F(GameMenuFlow, ClosingTheWindowDuringTheQuestionRecordsTheRoundAndQuits)
+{
+    StartWithPlayer("Ann");
+    StartRound();
+    app->GetCurrentProfile()->SetRoundScore(46000);
+    SDL_Event closed{};
+    closed.type = SDL_QUIT;
+    Push(closed);
+    app->RunFrame();
+    EXPECT_EQ(State(), GameApplication::STATE_OPTIONS);
+    EXPECT_EQ(Menu().GetBackToMenuQuestion().GetBox()->GetState(), kaMessageBox::STATE_OPEN);
+    EXPECT_TRUE(app->IsQuitAfterRound());
+
+    Push(closed);
+    Frames(2);
+    EXPECT_TRUE(app->IsQuitRequested());
+    EXPECT_STREQ(Store().RowAt(1).GetName().GetString(), "Ann") << "the round was recorded";
+    ProfileStore saved;
+    saved.Load();
+    EXPECT_STREQ(saved.RowAt(1).GetName().GetString(), "Ann") << "and saved";
+}
+
+TEST_F(GameMenuFlow, NoToTheQuestionWithdrawsAPendingQuit)
+{
+    StartWithPlayer("Ann");
+    StartRound();
+    SDL_Event closed{};
+    closed.type = SDL_QUIT;
+    Push(closed);
+    app->RunFrame();
+    ASSERT_TRUE(app->IsQuitAfterRound());
+    Click(Menu().GetBackToMenuQuestion().GetBox()->GetWidget(1));
+    EXPECT_FALSE(app->IsQuitAfterRound());
+    EXPECT_EQ(State(), GameApplication::STATE_ARCADE);
+}
+
+TEST_F(GameMenuFlow, ResetTableAnsweredYesGivesTheDefaultRows)
+{
+    StartWithPlayer("Ann");
+    Store().RowAt(0) = HighscoreEntry("Someone", 99999, 3, 0);
+    Click(MainButton(HIGHSCORE));
+    HighscoreController& table = Menu().GetHighscore();
+    EXPECT_EQ(Menu().GetActiveMenuScreen(), table.GetScreen());
+    EXPECT_STREQ(table.GetNameLabel(0)->GetText(), "Someone");
+    kaMessageBox* question = Menu().GetResetQuestion().GetBox();
+    Click(table.GetResetButton());
+    ASSERT_EQ(question->GetState(), kaMessageBox::STATE_OPEN);
+    Click(question->GetWidget(0));
+    EXPECT_STREQ(Store().RowAt(0).GetName().GetString(), "Quillon");
+    EXPECT_STREQ(table.GetNameLabel(0)->GetText(), "Quillon");
+    EXPECT_STREQ(table.GetScoreLabel(9)->GetText(), "5000");
+
+    // Show online and back swap the two buttons in one place.
+    Click(table.GetShowOnlineButton());
+    EXPECT_TRUE(table.IsOnlineShown());
+    EXPECT_TRUE(table.GetResetButton()->GetFlags() & GUI_FLAG_HIDDEN);
+    EXPECT_EQ(table.GetShowLocalButton()->GetArea().x, 149);
+    Click(table.GetShowLocalButton());
+    EXPECT_FALSE(table.IsOnlineShown());
+    EXPECT_FALSE(table.GetResetButton()->GetFlags() & GUI_FLAG_HIDDEN);
+    EXPECT_EQ(table.GetShowLocalButton()->GetArea().x, -200);
+    Click(Button(table.GetScreen(), 0));
+    app->RunFrame();
+    EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetMainMenu().GetScreen());
+}
+
+TEST_F(GameMenuFlow, CreditsRiseThirtyPixelsASecondAndStartAgainFromBelow)
+{
+    StartWithPlayer("Ann");
+    Click(MainButton(CREDITS));
+    EXPECT_EQ(State(), GameApplication::STATE_CREDITS);
+    app->RunFrame();
+    CreditsController& credits = Menu().GetCredits();
+    EXPECT_EQ(Menu().GetActiveMenuScreen(), credits.GetScreen());
+
+    credits.ResetScroll();
+    EXPECT_FLOAT_EQ(credits.GetScroll(), -400.0f);
+    for (int frame = 0; frame < 60; ++frame)
+        credits.Scroll(1.0f);
+    EXPECT_FLOAT_EQ(credits.GetScroll(), -370.0f) << "30 pixels in one second at 60 frames a second";
+    GUI_Label* first = credits.GetLine(0);
+    EXPECT_EQ(first->GetArea().y, 370 + 130);
+    EXPECT_FALSE(first->GetFlags() & GUI_FLAG_HIDDEN);
+    EXPECT_TRUE(credits.GetLine(1)->GetFlags() & GUI_FLAG_HIDDEN) << "still below the window";
+    EXPECT_EQ(first->GetArea().x, (800 - first->GetArea().w) / 2);
+
+    // 2,320 frames from the start reach 760 exactly; the next goes past.
+    for (int frame = 60; frame < 2320; ++frame)
+        credits.Scroll(1.0f);
+    EXPECT_FLOAT_EQ(credits.GetScroll(), 760.0f);
+    credits.Scroll(1.0f);
+    EXPECT_FLOAT_EQ(credits.GetScroll(), -400.0f) << "past 760 the lines start from below again";
+    Click(Button(credits.GetScreen(), 0));
+    EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
+}

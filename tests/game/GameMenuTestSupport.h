@@ -1,0 +1,148 @@
+#ifndef GAME_MENU_TEST_SUPPORT_H
+#define GAME_MENU_TEST_SUPPORT_H
+
+#include "engine/kaFileTestSupport.h"
+#include "engine/kaFiniteStateMachine.h"
+#include "engine/kaTickSource.h"
+#include "engine/kaTimer.h"
+#include "game/GameApplication.h"
+#include "oldgui/Widget.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A clock that moves on by a frame's worth whenever it is read, so that
+// every frame of the loop takes time without anyone waiting.
+class SteppingClock : public kaTickSource
+{
+public:
+    SteppingClock() { kaTimer::GetInstance()->SetTickSource(this); }
+    ~SteppingClock() override { kaTimer::GetInstance()->SetTickSource(nullptr); }
+    Uint32 GetTicks() override { return m_now += 17; }
+    void Delay(Uint32 milliseconds) override { m_now += milliseconds; }
+
+private:
+    Uint32 m_now = 1000;
+};
+
+// The game as it starts: its process-wide application with the real data
+// archive and every screen, in a scratch folder for its save file, on a
+// headless display. Input goes through SDL's queue and the frame loop.
+class GameMenuTest : public testing::Test
+{
+protected:
+    // The engine object opens "data.dat" of the working folder when it is
+    // made, so it is made before the archive is put in place.
+    GameMenuTest()
+        : m_engine(kaTessera::GetInstance()), m_inside(m_scratch.Path()), m_archive(MARBLEFALL_DATA_ARCHIVE)
+    {
+    }
+
+    void SetUp() override
+    {
+        app = GameApplication::GetInstance();
+        app->SetPaused(false);
+        app->WithdrawQuitAfterRound();
+        ASSERT_TRUE(app->Init(0x37, 60, 800, 600, false, 16));
+        SDL_Event scratch;
+        while (SDL_PollEvent(&scratch))
+        {
+        }
+        app->LoadResources();
+        app->LoadSounds();
+    }
+
+    void TearDown() override { app->Quit(); }
+
+    int State() const { return app->GetStateMachine()->GetCurrentState(); }
+    void GoTo(int state)
+    {
+        app->GetStateMachine()->StateTransition(state);
+        app->RunFrame();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            app->RunFrame();
+    }
+
+    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0); }
+
+    static SDL_Event Mouse(Uint8 type, int x, int y)
+    {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION)
+        {
+            event.motion.x = static_cast<Uint16>(x);
+            event.motion.y = static_cast<Uint16>(y);
+        }
+        else
+        {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = static_cast<Uint16>(x);
+            event.button.y = static_cast<Uint16>(y);
+        }
+        return event;
+    }
+
+    // Where the widget lies on the screen.
+    static SDL_Rect OnScreen(GUI_Widget* widget)
+    {
+        SDL_Rect area = widget->GetArea();
+        for (GUI_Widget* parent = dynamic_cast<GUI_Widget*>(widget->GetParent()); parent;
+             parent = dynamic_cast<GUI_Widget*>(parent->GetParent()))
+        {
+            area.x = static_cast<Sint16>(area.x + parent->GetArea().x);
+            area.y = static_cast<Sint16>(area.y + parent->GetArea().y);
+        }
+        return area;
+    }
+
+    // Moves to the middle of the widget and clicks it, then runs a frame.
+    void Click(GUI_Widget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        const SDL_Rect area = OnScreen(widget);
+        const int x = area.x + area.w / 2;
+        const int y = area.y + area.h / 2;
+        Push(Mouse(SDL_MOUSEMOTION, x, y));
+        Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y));
+        Push(Mouse(SDL_MOUSEBUTTONUP, x, y));
+        app->RunFrame();
+    }
+
+    // Types the text as the keyboard would, then runs a frame.
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+        {
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = static_cast<SDLKey>(c);
+            event.key.keysym.unicode = static_cast<Uint16>(c);
+            Push(event);
+        }
+        app->RunFrame();
+    }
+
+    void PressKey(SDLKey key)
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        Push(event);
+        app->RunFrame();
+    }
+
+    kaTessera* m_engine;
+    ScratchFolder m_scratch;
+    ScopedWorkingFolder m_inside;
+    DataArchive m_archive;
+    SteppingClock m_clock;
+    GameApplication* app = nullptr;
+};
+
+#endif
