@@ -47,6 +47,10 @@ void GUI_Container::Draw(GUI_Surface* image, const SDL_Rect* src, const SDL_Rect
     SDL_Rect destination = ToParent(dst);
     SDL_Rect source = src ? *src : SDL_Rect{0, 0, static_cast<Uint16>(image->GetWidth()),
                                             static_cast<Uint16>(image->GetHeight())};
+    // What lands is as large as the source, whatever size the destination
+    // says; clipping a larger one would cut the wrong part of the image.
+    destination.w = source.w;
+    destination.h = source.h;
     if (GUI_ClipRect(&source, &destination, &m_area))
         m_parent->Draw(image, &source, &destination);
 }

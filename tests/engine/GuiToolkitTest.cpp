@@ -351,6 +351,17 @@ TEST_F(TreeTest, ContainersClipTheirChildrenAndScroll)
     Redraw();
     EXPECT_EQ(Pixel(55, 45), 0xFF0000u) << "scrolled 15 to the left";
     EXPECT_EQ(Pixel(54, 45), 0u);
+
+    // A button wider than its picture, reaching past the panel's edge: the
+    // picture itself fits and is drawn whole.
+    panel->SetXOffset(0);
+    GUI_Button* wide = Add(panel, new GUI_Button("wide", 20, 0, 40, 10));
+    GUI_Surface* face = Solid(8, 10, 0x00FF00);
+    wide->SetNormalImage(face);
+    face->DecRef();
+    Redraw();
+    EXPECT_EQ(Pixel(70, 45), 0x00FF00u);
+    EXPECT_EQ(Pixel(77, 45), 0x00FF00u);
 }
 
 TEST_F(ToolkitTest, TilingIsFixedToTheOriginAndShiftedByTheOffsets)
