@@ -26,6 +26,9 @@ public:
     kaGuiSurface(const char* name, SDL_Surface* image);
     kaGuiSurface(const char* name, Uint32 flags, int w, int h, int depth, Uint32 rmask, Uint32 gmask, Uint32 bmask,
                  Uint32 amask);
+    // Wraps pixel memory that stays the caller's and must outlive the surface.
+    kaGuiSurface(const char* name, void* pixels, int w, int h, int depth, int pitch, Uint32 rmask, Uint32 gmask,
+                 Uint32 bmask, Uint32 amask);
     kaGuiSurface(const char* name, bool alpha);
     // Copies share the image (only its owner frees it) but never the
     // bitmasks, which belong to the object that built them.
