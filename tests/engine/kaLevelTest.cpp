@@ -28,16 +28,7 @@ protected:
     void SetUp() override
     {
         SpriteScene::SetUp();
-        kaMapFileBuilder file;
-        file.depth = 24;
-        file.blockWidth = 8;
-        file.blockHeight = 6;
-        file.width = 4;
-        for (Uint32 colour : {0x000000u, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu})
-        {
-            file.blocks.push_back({static_cast<int>(file.graphics.size()), 0});
-            file.AddSolidGraphic(colour);
-        }
+        kaMapFileBuilder file = ColourMap(4, 1, 0, 8, 6);
         file.anims.push_back({kaMapReader::ANIM_LOOPF, 0, {1, 2}, 0});
         file.layers = {{1, 0, 0, 1}, {0, 0, 3, 0}, {0, 2, 2, 0}, {-1, 0, 0, 4}};
         WriteDiskFile(scratch / "order.fmp", file.Bytes());

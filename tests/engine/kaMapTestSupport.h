@@ -58,13 +58,15 @@ inline Uint32 RawAt(kaGuiSurface* surface, int x, int y)
     return pixel;
 }
 
-// A 24-bit map of 4 x 4 blocks whose graphics are solid colours: graphic 0
-// black (the editor's blank), then red, green, blue and white. Block n
-// shows graphic n; blocks 1 and up carry the flags given.
-inline kaMapFileBuilder ColourMap(int width, int height, Uint8 flags = 0)
+// A 24-bit map (of 4 x 4 blocks unless said otherwise) whose graphics are
+// solid colours: graphic 0 black (the editor's blank), then red, green, blue
+// and white. Block n shows graphic n; blocks 1 and up carry the flags given.
+inline kaMapFileBuilder ColourMap(int width, int height, Uint8 flags = 0, int blockWidth = 4, int blockHeight = 4)
 {
     kaMapFileBuilder map;
     map.depth = 24;
+    map.blockWidth = blockWidth;
+    map.blockHeight = blockHeight;
     map.width = width;
     map.height = height;
     for (Uint32 colour : {0x000000u, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu})
