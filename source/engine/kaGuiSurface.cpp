@@ -125,6 +125,12 @@ kaGuiSurface::kaGuiSurface(const char* name, Uint32 flags, int w, int h, int dep
 {
 }
 
+kaGuiSurface::kaGuiSurface(const char* name, void* pixels, int w, int h, int depth, int pitch, Uint32 rmask,
+                           Uint32 gmask, Uint32 bmask, Uint32 amask)
+    : GUI_Surface(name, pixels, w, h, depth, pitch, rmask, gmask, bmask, amask)
+{
+}
+
 kaGuiSurface::kaGuiSurface(const char* name, bool alpha)
     : GUI_Surface(name, alpha)
 {

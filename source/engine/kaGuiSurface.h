@@ -26,6 +26,9 @@ public:
     kaGuiSurface(const char* name, SDL_Surface* image);
     kaGuiSurface(const char* name, Uint32 flags, int w, int h, int depth, Uint32 rmask, Uint32 gmask, Uint32 bmask,
                  Uint32 amask);
+    // Wraps pixel memory that stays the caller's and must outlive the surface.
+    kaGuiSurface(const char* name, void* pixels, int w, int h, int depth, int pitch, Uint32 rmask, Uint32 gmask,
+                 Uint32 bmask, Uint32 amask);
     kaGuiSurface(const char* name, bool alpha);
     // The picture file through the image database, owned by the caller; null
     // when it cannot be loaded (the database has said so, once per name).

@@ -284,14 +284,22 @@ bool kaMultiSprite::CheckPairs(kaMultiSprite* other, int& x, int& y, bool exact)
     return false;
 }
 
-// The sprites' tile-map probes are not there yet: they come with the tile
-// maps, and until then no map is ever hit.
-int kaMultiSprite::CheckCollisionMap(kaMap*, int&, int&, int)
+int kaMultiSprite::CheckCollisionMap(kaMap* map, int& x, int& y, int key)
 {
-    return -1;
+    if (!m_active || m_sprites.empty())
+        return -1;
+    return m_sprites[0]->CheckCollisionMap(map, x, y, key);
 }
 
-int kaMultiSprite::CheckCollisionMapExact(kaMap*, int&, int&, int)
+int kaMultiSprite::CheckCollisionMapExact(kaMap* map, int& x, int& y, int key)
 {
+    if (!m_active)
+        return -1;
+    for (kaSprite* sprite : m_sprites)
+    {
+        const int tile = sprite->CheckCollisionMapExact(map, x, y, key);
+        if (tile >= 0)
+            return tile;
+    }
     return -1;
 }

@@ -107,7 +107,9 @@ public:
     // Pairs of sprites that both have collision masks are tested pixel by
     // pixel, other pairs by their boxes.
     bool CheckCollisionSpriteExact(kaMultiSprite* other, int& x, int& y);
-    // The tile index hit, -1 for none.
+    // The tile index hit, -1 for none, also while inactive. The plain test
+    // probes with the first sprite only; the exact one asks each sprite in
+    // turn for a block (not an animation) it touches.
     int CheckCollisionMap(kaMap* map, int& x, int& y, int key);
     int CheckCollisionMapExact(kaMap* map, int& x, int& y, int key);
 

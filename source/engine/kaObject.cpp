@@ -1,6 +1,7 @@
 #include "engine/kaObject.h"
 
 #include "engine/kaDatabase.h"
+#include "engine/kaLevel.h"
 #include "engine/kaMultiSprite.h"
 #include "engine/kaPrimitives.h"
 
@@ -110,6 +111,11 @@ bool kaObject::CheckObjectCollision(kaDatabase* objects, std::vector<kaObject*>&
             hits.push_back(other);
     }
     return !hits.empty();
+}
+
+bool kaObject::CheckObjectCollision(kaLevel* level, std::vector<kaObject*>& hits, int& x, int& y, bool exact)
+{
+    return level && CheckObjectCollision(level->GetObjectDatabase(), hits, x, y, exact);
 }
 
 int kaObject::CheckBackgroundCollision(kaMap* map, int& x, int& y, bool exact, int key)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class kaDatabase;
+class kaLevel;
 class kaMap;
 class kaMultiSprite;
 
@@ -81,6 +82,8 @@ public:
     // Every other object of objects (a level's object database) that this
     // one hits; true when there is one.
     bool CheckObjectCollision(kaDatabase* objects, std::vector<kaObject*>& hits, int& x, int& y, bool exact);
+    // The same over the level's object database.
+    bool CheckObjectCollision(kaLevel* level, std::vector<kaObject*>& hits, int& x, int& y, bool exact);
     // The tile index the multi-sprite hits on the map (a level is one), -1
     // for none; 0 while inactive or without a multi-sprite.
     int CheckBackgroundCollision(kaMap* map, int& x, int& y, bool exact, int key);

@@ -5,9 +5,13 @@
 #include "engine/kaError.h"
 #include "engine/kaFile.h"
 #include "engine/kaGuiSurface.h"
+#include "engine/kaMap.h"
 #include "engine/kaSpriteAnim.h"
 #include "engine/kaVideoSystem.h"
 #include "oldgui/Exception.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -38,6 +42,20 @@ kaString CacheName(const kaString& descriptionName, int number)
     }
     return key;
 }
+
+// The contact point is reported in the coordinates of the mask further left.
+bool MasksOverlap(const kaBitmask& mine, int myX, int myY, const kaBitmask& theirs, int theirX, int theirY, int& x,
+                  int& y)
+{
+    if (theirX < myX)
+        return theirs.Overlap(mine, myX - theirX, myY - theirY, x, y);
+    return mine.Overlap(theirs, theirX - myX, theirY - myY, x, y);
+}
+
+bool TileMatches(int tile, int key)
+{
+    return key == -1 ? tile >= 0 : tile == key;
+}
 }
 
 kaSprite::kaSprite()
@@ -48,6 +66,7 @@ kaSprite::kaSprite()
       m_exactCollisionRect{0, 0, 0, 0}, m_drawRect{0, 0, 0, 0}, m_collisionFlags(0), m_animFrame(0),
       m_totalFrames(0), m_multiXOffset(0), m_multiYOffset(0), m_active(true), m_alphaImage(false)
 {
+    std::fill(std::begin(m_mapProbes), std::end(m_mapProbes), sMapProbe{-1, -1, -1});
 }
 
 kaSprite::kaSprite(const kaString& path)
@@ -470,7 +489,63 @@ bool kaSprite::CheckCollisionSpriteExact(kaSprite* other, int& x, int& y)
     const kaBitmask* theirs = other->GetCollBitmask(other->m_animFrame);
     if (!mine || !theirs)
         return false;
-    if (other->m_x < m_x)
-        return theirs->Overlap(*mine, m_x - other->m_x, m_y - other->m_y, x, y);
-    return mine->Overlap(*theirs, other->m_x - m_x, other->m_y - m_y, x, y);
+    return MasksOverlap(*mine, m_x, m_y, *theirs, other->m_x, other->m_y, x, y);
+}
+
+int kaSprite::CheckCollisionMap(kaMap* map, int&, int&, int key)
+{
+    if (!map || !map->IsLoaded() || !m_active || !(m_collisionFlags & COLLISION_MAP))
+        return -1;
+    const int points[MAP_PROBES][2] = {{m_x, m_y},
+                                       {m_x + m_width / 2, m_y},
+                                       {m_x + m_width, m_y},
+                                       {m_x + m_width, m_y + m_height / 2},
+                                       {m_x + m_width, m_y + m_height},
+                                       {m_x + m_width / 2, m_y + m_height},
+                                       {m_x, m_y + m_height},
+                                       {m_x, m_y + m_height / 2}};
+    const int lastColumn = map->GetWidthInBlocks() - 1;
+    const int lastRow = map->GetHeightInBlocks() - 1;
+    for (int i = 0; i < MAP_PROBES; ++i)
+    {
+        const int column = std::min(std::max(points[i][0] / map->GetBlockWidth(), 0), lastColumn);
+        const int row = std::min(std::max(points[i][1] / map->GetBlockHeight(), 0), lastRow);
+        const sTileStructure* block = map->GetBlock(column, row);
+        if (block && (block->flags & kaMapReader::TILE_TL))
+            m_mapProbes[i] = sMapProbe{map->GetTile(column, row), column, row};
+        else
+            m_mapProbes[i] = sMapProbe{-1, -1, -1};
+    }
+    for (const sMapProbe& probe : m_mapProbes)
+    {
+        if (TileMatches(probe.tile, key))
+            return probe.tile;
+    }
+    return -1;
+}
+
+int kaSprite::CheckCollisionMapExact(kaMap* map, int& x, int& y, int key)
+{
+    if (!m_active || !(m_collisionFlags & COLLISION_MAP) || !(m_collisionFlags & COLLISION_EXACT) ||
+        CheckCollisionMap(map, x, y, -1) < 0)
+        return -1;
+    const kaBitmask* mine = GetCollBitmask(m_animFrame);
+    if (!mine)
+        return -1;
+    for (const sMapProbe& probe : m_mapProbes)
+    {
+        if (!TileMatches(probe.tile, key))
+            continue;
+        const sTileStructure* block = map->GetBlock(probe.column, probe.row);
+        const kaBitmask* theirs = block ? map->GetBlockCollBitmask(block->bgGraphic) : nullptr;
+        if (!theirs)
+            continue;
+        const int blockX = probe.column * map->GetBlockWidth();
+        const int blockY = probe.row * map->GetBlockHeight();
+        x = blockX;
+        y = blockY;
+        if (MasksOverlap(*mine, m_x, m_y, *theirs, blockX, blockY, x, y))
+            return probe.tile;
+    }
+    return -1;
 }

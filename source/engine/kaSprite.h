@@ -106,9 +106,26 @@ public:
     // Bounding boxes are inclusive; an overlap reports this sprite's centre.
     bool CheckCollisionSprite(kaSprite* other, int& x, int& y);
     bool CheckCollisionSpriteExact(kaSprite* other, int& x, int& y);
-    // Tile-map probes; defined together with the tile maps.
+    // Probes eight points around the frame (its corners and edge middles,
+    // the right and bottom ones just outside it) on the map's current layer;
+    // a probe hits when its cell's block has the top-left collision bit. The
+    // first probe whose tile equals key (with key -1, any block, not an
+    // animation) gives the tile; -1 for none. Points off the map read its
+    // nearest cell. x and y are left alone.
     int CheckCollisionMap(kaMap* map, int& x, int& y, int key);
+    // As CheckCollisionMap, then the frame's mask against the mask of each
+    // matching probe's block graphic; x and y get the contact point.
     int CheckCollisionMapExact(kaMap* map, int& x, int& y, int key);
+    // The results of the last map test: the tile, column and row of each
+    // probe in the order above, all -1 where it hit nothing.
+    struct sMapProbe
+    {
+        int tile;
+        int column;
+        int row;
+    };
+    static constexpr int MAP_PROBES = 8;
+    const sMapProbe& GetMapProbe(int index) const { return m_mapProbes[index]; }
     int GetCollisionFlag() const { return m_collisionFlags; }
     const kaRect& GetCollisionRect() const { return m_collisionRect; }
     const kaRect& GetExcatCollisionRect() const { return m_exactCollisionRect; }
@@ -126,6 +143,7 @@ private:
     void UseSurface(kaGuiSurface* surface);
     void ApplyColorKey(Uint32 key);
 
+    sMapProbe m_mapProbes[MAP_PROBES];
     kaString m_bitmapName;
     int m_x;
     int m_y;
