@@ -3,6 +3,7 @@
 #include "engine/kaAudioDevice.h"
 #include "engine/kaEventHandler.h"
 #include "engine/kaFiniteStateMachine.h"
+#include "engine/kaGuiButton.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaKeyboard.h"
 #include "engine/kaLanguageDatabase.h"
@@ -14,6 +15,8 @@
 #include "engine/kaTessera.h"
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
+#include "game/AmbientParticles.h"
+#include "game/GameHud.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
@@ -30,8 +33,8 @@
 #include <cstdio>
 
 GameApplication::GameApplication()
-    : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr),
-      m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
+    : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_musicId(-1),
+      m_hud(new GameHud), m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
       m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
       m_paused(false), m_maySubmit(false), m_goOnEvent(false), m_frameStart(0)
 {
@@ -97,6 +100,30 @@ void GameApplication::LoadStore()
     m_store->Load();
 }
 
+namespace
+{
+const int HOVER_SOUND_SLOT = 11;
+const int CLICK_SOUND_SLOT = 12;
+const int MENU_MUSIC = 86;
+const int ROUND_MUSIC = 87;
+
+void PlaySlot(int slot)
+{
+    if (kaSound* sound = GameApplication::GetInstance()->GetSound(slot))
+        kaSoundManager::GetInstance()->PlayEffect(sound, 0);
+}
+
+void ButtonHovered(void*)
+{
+    PlaySlot(HOVER_SOUND_SLOT);
+}
+
+void ButtonClicked(void*)
+{
+    PlaySlot(CLICK_SOUND_SLOT);
+}
+}
+
 void GameApplication::LoadResources()
 {
     m_screen = kaVideoSystem::GetInstance()->GetScreenSurface();
@@ -104,6 +131,12 @@ void GameApplication::LoadResources()
     m_menu->Init();
     if (m_store)
         m_store->SetView(m_menu.Get());
+    kaGuiButton::SetGlobalMouseOver(&ButtonHovered);
+    kaGuiButton::SetGlobalClick(&ButtonClicked);
+    m_hud->Load();
+    // After the credits were built, which seeded the C library's numbers.
+    m_particles.Adopt(new AmbientParticles);
+    m_particles->Seed();
     // The options panel exists on the main menu before its first use.
     MainMenuController& main = m_menu->GetMainMenu();
     OptionsController::Open(main.GetOptionsButton());
@@ -140,6 +173,13 @@ kaSound* GameApplication::GetSound(int slot) const
     return slot >= 1 && slot <= SOUND_SLOTS ? m_sounds[slot].Get() : nullptr;
 }
 
+void GameApplication::SetBackground(int n)
+{
+    m_hud->SetBackground(n);
+    if (m_menu)
+        m_menu->GetInGame().SetPicture(n);
+}
+
 void GameApplication::TakeScreenFromGui()
 {
     GUI_RealScreen* main = kaTessera::GetInstance()->GetMainScreen();
@@ -169,6 +209,9 @@ float GameApplication::RunFrame()
 
 void GameApplication::Quit()
 {
+    if (m_music)
+        m_music->Halt();
+    m_hud->Release();
     m_board.Reset();
     m_boardEvents.clear();
     if (m_store)
@@ -177,6 +220,11 @@ void GameApplication::Quit()
     {
         m_menu->Quit();
         m_menu.Reset();
+    }
+    if (m_particles)
+    {
+        m_particles->Clear();
+        m_particles.Reset();
     }
     if (m_store)
     {
@@ -190,6 +238,7 @@ void GameApplication::Quit()
     for (kaRefPtr<kaSound>& sound : m_sounds)
         sound.Reset();
     m_music.Reset();
+    m_musicId = -1;
 }
 
 PlayerProfile* GameApplication::GetCurrentProfile() const
@@ -199,8 +248,35 @@ PlayerProfile* GameApplication::GetCurrentProfile() const
 
 void GameApplication::Update(float frameFactor)
 {
+    ChooseMusic();
     if (kaMouse* mouse = kaTessera::GetInstance()->GetMouse())
         mouse->Update(frameFactor);
+}
+
+void GameApplication::ChooseMusic()
+{
+    if (!m_music || m_music->IsFading())
+        return;
+    const int state = m_stateMachine->GetCurrentState();
+    int wanted = MENU_MUSIC;
+    // The options over a round keep what plays.
+    if (state == STATE_OPTIONS)
+        wanted = m_musicId;
+    else if (state >= STATE_ARCADE_INIT && state <= STATE_ARCADE_QUIT)
+        wanted = ROUND_MUSIC;
+    if (wanted == m_musicId)
+        return;
+    if (m_music->IsPlaying())
+    {
+        // The switch waits until the piece playing has faded out.
+        m_music->FadeOut(1000);
+        return;
+    }
+    m_music->Quit();
+    m_music->Init(kaLanguageDatabase::GetInstance()->GetString(wanted));
+    m_music->FadeIn(-1, 2000);
+    m_music->SetVolume(m_store ? m_store->GetOptions().GetMusicVolume() : kaMusic::DEFAULT_VOLUME);
+    m_musicId = wanted;
 }
 
 void GameApplication::Draw(kaGuiSurface*)
@@ -381,6 +457,7 @@ void GameApplication::StateArcade(eProcessState phase)
     {
         ShowMenuScreen("InGameMenu");
         GUI_Surface::ResetWaterEffect();
+        m_hud->ResetPhase();
     }
     else if (phase == PS_PROCESS)
     {
@@ -390,9 +467,13 @@ void GameApplication::StateArcade(eProcessState phase)
         m_boardEvents.clear();
         UpdateRound();
         UpdateHud();
+        if (m_particles)
+            m_particles->Update(m_frameFactor);
         DrawMenu();
         DrawHud();
         DrawRound();
+        if (m_particles && m_screen)
+            m_particles->Draw(m_screen);
         if (m_screen)
             GUI_Surface::WaterEffect(m_screen, m_frameFactor, 2, 12, 2.0f);
     }
@@ -501,8 +582,7 @@ void GameApplication::StartRound()
     m_board.Adopt(new PuzzleBoard);
     m_board->Init(240, 48, 1, 0);
     // A new round starts in the shallows, whatever depth the last reached.
-    if (m_menu)
-        m_menu->GetInGame().SetPicture(0);
+    SetBackground(0);
 }
 
 void GameApplication::UpdateRound()
@@ -519,10 +599,18 @@ void GameApplication::DrawRound()
 
 void GameApplication::UpdateHud()
 {
+    if (m_board)
+        m_hud->Update(*m_board.Get(), GetCurrentProfile(), m_frameFactor);
 }
 
 void GameApplication::DrawHud()
 {
+    if (!m_board || !m_screen)
+        return;
+    m_hud->DrawBarsAndNumbers(m_screen, *m_board.Get());
+    if (m_menu)
+        m_menu->GetInGame().DrawOverFrame(m_screen);
+    m_hud->DrawAirAndFigure(m_screen, *m_board.Get(), m_frameFactor);
 }
 
 void GameApplication::EndRound()

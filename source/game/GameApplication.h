@@ -11,6 +11,8 @@
 #include <deque>
 #include <memory>
 
+class AmbientParticles;
+class GameHud;
 class GameMenu;
 class kaFiniteStateMachine;
 class kaGuiSurface;
@@ -95,6 +97,14 @@ public:
     // The sound of a slot, 1 to 14; null when there is none.
     kaSound* GetSound(int slot) const;
     kaMusic* GetMusic() const { return m_music.Get(); }
+    // The language id of the music loaded now; -1 before the first.
+    int GetMusicId() const { return m_musicId; }
+    // The bubbles and sparkles of the round; null until LoadResources.
+    AmbientParticles* GetParticles() const { return m_particles.Get(); }
+    GameHud* GetHud() const { return m_hud.get(); }
+    // The look of depth n (0 to 4): the bobbing figure and the in-game
+    // frame.
+    void SetBackground(int n);
     // Set while the round just entered into the table may be sent to the
     // online table.
     bool MaySubmit() const { return m_maySubmit; }
@@ -132,8 +142,9 @@ private:
     void StartRound();
     void UpdateRound();
     void DrawRound();
-    // Call sites of the HUD, which arrives with its own module; until then
-    // they do nothing.
+    // Picks the piece the state wants and fades it in once the other one has
+    // faded out.
+    void ChooseMusic();
     void UpdateHud();
     void DrawHud();
     void EndRound();
@@ -149,6 +160,9 @@ private:
     kaRefPtr<GameMenu> m_menu;
     kaRefPtr<kaSound> m_sounds[SOUND_SLOTS + 1];
     kaRefPtr<kaMusic> m_music;
+    int m_musicId;
+    kaRefPtr<AmbientParticles> m_particles;
+    std::unique_ptr<GameHud> m_hud;
     int m_subsystems;
     int m_width;
     int m_height;

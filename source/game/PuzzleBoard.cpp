@@ -2,13 +2,15 @@
 
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaLanguageDatabase.h"
+#include "engine/kaMusic.h"
+#include "engine/kaSound.h"
+#include "engine/kaSoundManager.h"
+#include "game/AmbientParticles.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
 #include "game/GameApplication.h"
 #include "game/LevelTable.h"
 #include "game/PlayerProfile.h"
-#include "game/menu/GameMenu.h"
-#include "game/menu/InGameController.h"
 #include "game/menu/OptionsController.h"
 
 #include <algorithm>
@@ -18,6 +20,13 @@ namespace
 {
 // Language-database ids of the board's sprites.
 const int PAUSE_SPRITE_ID = 97;
+const int SCORE_INDICATOR_ID = 94;
+// Level complete, remix, game over; then the combos, and where each shows
+// relative to the board's centre.
+const int MESSAGE_INDICATOR_IDS[] = {74, 145, 75, 99, 100, 101, 102};
+const int MESSAGE_INDICATOR_Y[] = {128, 64, 128, 0, 0, 0, 0};
+const float MESSAGE_FRAMES = 300.0f;
+const float SCORE_FRAMES = 150.0f;
 const int KIND_SPRITE_ID = 116;
 // Kinds whose sprites are loaded with the board: the plain kinds, the
 // blocker and the joker.
@@ -119,6 +128,7 @@ PuzzleBoard::PuzzleBoard()
 
 PuzzleBoard::~PuzzleBoard()
 {
+    ReleaseIndicators();
     ReleasePauseSprite();
     DeleteAllItems();
     m_roundMachine->DeleteAllStates();
@@ -133,8 +143,25 @@ void PuzzleBoard::ReleasePauseSprite()
     m_pauseSprite = nullptr;
 }
 
+void PuzzleBoard::ReleaseIndicators()
+{
+    for (kaRefPtr<kaIndicator>& indicator : m_indicators)
+        indicator.Reset();
+    m_scoreIndicator.Reset();
+}
+
+void PuzzleBoard::CreateIndicators()
+{
+    kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
+    for (size_t i = 0; i < sizeof(MESSAGE_INDICATOR_IDS) / sizeof(MESSAGE_INDICATOR_IDS[0]); ++i)
+        m_indicators[i].Adopt(new kaIndicator(language->GetString(MESSAGE_INDICATOR_IDS[i]), m_centreX,
+                                              m_centreY + MESSAGE_INDICATOR_Y[i]));
+    m_scoreIndicator.Adopt(new kaIndicator(language->GetString(SCORE_INDICATOR_ID), m_centreX, m_centreY + 128));
+}
+
 void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
 {
+    ReleaseIndicators();
     ReleasePauseSprite();
     DeleteAllItems();
     if (IsGamePaused())
@@ -150,6 +177,7 @@ void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
     m_mode = mode;
     m_extra = extra;
 
+    CreateIndicators();
     kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
     m_pauseSprite = new kaSprite(language->GetString(PAUSE_SPRITE_ID));
     m_pauseSprite->SetPos(m_centreX - m_pauseSprite->GetWidth() / 2,
@@ -267,10 +295,10 @@ void PuzzleBoard::DeleteAllItems()
     }
 }
 
-void PuzzleBoard::AddSparkle(int, int)
+void PuzzleBoard::AddSparkle(int x, int y)
 {
-    // Sparkles belong to the application's particle layer, which does not
-    // exist yet; until it does, none are shown.
+    if (AmbientParticles* particles = GameApplication::GetInstance()->GetParticles())
+        particles->Add(AmbientParticles::KIND_ONCE, x, y);
 }
 
 bool PuzzleBoard::IsGamePaused() const
@@ -296,6 +324,17 @@ void PuzzleBoard::Draw(kaGuiSurface* surface)
         if (item->IsFlying())
             item->Draw(surface);
     }
+    for (int i = 0; i < INDICATOR_COMBO; ++i)
+        DrawIndicator(m_indicators[i].Get(), surface);
+    DrawIndicator(m_scoreIndicator.Get(), surface);
+    for (int i = INDICATOR_COMBO; i < INDICATOR_COMBO + COMBO_INDICATOR_COUNT; ++i)
+        DrawIndicator(m_indicators[i].Get(), surface);
+}
+
+void PuzzleBoard::DrawIndicator(kaIndicator* indicator, kaGuiSurface* surface)
+{
+    if (indicator)
+        indicator->Draw(surface);
 }
 
 BoardItem* PuzzleBoard::CellItem(const Grid& grid, int column, int row)
@@ -1056,6 +1095,11 @@ void PuzzleBoard::Update(float frameFactor)
     if (!m_roundMachine->WasResetted() && m_roundMachine->IsATransitionActive())
         m_roundMachine->StateTransition();
     m_roundMachine->ProcessCurrentState();
+    for (int i = 0; i < INDICATOR_COMBO; ++i)
+        UpdateIndicator(m_indicators[i].Get());
+    UpdateIndicator(m_scoreIndicator.Get());
+    for (int i = INDICATOR_COMBO; i < INDICATOR_COMBO + COMBO_INDICATOR_COUNT; ++i)
+        UpdateIndicator(m_indicators[i].Get());
     if (PlayerProfile* profile = Profile())
         profile->AddPlayTime(FrameSeconds());
     // One play per frame, however many items caused it.
@@ -1065,6 +1109,12 @@ void PuzzleBoard::Update(float frameFactor)
         PlaySound(SOUND_EXPLODED);
     if (m_bigExploded)
         PlaySound(SOUND_BIG_EXPLODED);
+}
+
+void PuzzleBoard::UpdateIndicator(kaIndicator* indicator)
+{
+    if (indicator)
+        indicator->Update(m_frameFactor);
 }
 
 void PuzzleBoard::UpdateItems()
@@ -1340,35 +1390,39 @@ void PuzzleBoard::StateQuit(eProcessState phase)
         DeleteAllItems();
 }
 
-void PuzzleBoard::PlaySound(int)
+void PuzzleBoard::PlaySound(int slot)
 {
-    // The application's sound table plays the slot here once it exists.
+    if (kaSound* sound = GameApplication::GetInstance()->GetSound(slot))
+        kaSoundManager::GetInstance()->PlayEffect(sound, 0);
 }
 
-void PuzzleBoard::ShowIndicator(int)
+void PuzzleBoard::ShowIndicator(int indicator)
 {
-    // The round's indicator starts here (300 frames) once indicators exist.
+    if (indicator >= 0 && indicator < INDICATOR_COMBO + COMBO_INDICATOR_COUNT && m_indicators[indicator])
+        m_indicators[indicator]->Init(MESSAGE_FRAMES, true);
 }
 
-void PuzzleBoard::ShowScore(int, int, int)
+void PuzzleBoard::ShowScore(int points, int x, int y)
 {
-    // The score indicator shows the points here once indicators exist.
+    if (m_scoreIndicator)
+        m_scoreIndicator->Init(static_cast<unsigned int>(points), x, y, SCORE_FRAMES, true);
 }
 
-void PuzzleBoard::FadeMusicOut(int)
+void PuzzleBoard::FadeMusicOut(int ms)
 {
-    // The application's music fades out here once the game has its music.
+    if (kaMusic* music = GameApplication::GetInstance()->GetMusic())
+        music->FadeOut(ms);
 }
 
-void PuzzleBoard::FadeMusicIn(int, int)
+void PuzzleBoard::FadeMusicIn(int loops, int ms)
 {
-    // The application's music fades back in here once the game has its music.
+    if (kaMusic* music = GameApplication::GetInstance()->GetMusic())
+        music->FadeIn(loops, ms);
 }
 
 void PuzzleBoard::ChangeBackground(int background)
 {
-    if (GameMenu* menu = GameApplication::GetInstance()->GetMenu())
-        menu->GetInGame().SetPicture(background);
+    GameApplication::GetInstance()->SetBackground(background);
 }
 
 void PuzzleBoard::OpenInGameMenu()

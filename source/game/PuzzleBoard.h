@@ -3,6 +3,8 @@
 
 #include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaGuiObject.h"
+#include "engine/kaIndicator.h"
+#include "engine/kaRefPtr.h"
 #include "engine/kaSprite.h"
 
 #include <SDL.h>
@@ -122,6 +124,9 @@ public:
     BoardItem* GetHintItem() const { return m_hintItem; }
     // Null before Init.
     const kaSprite* GetPauseSprite() const { return m_pauseSprite; }
+    // A message indicator (eIndicator) and the indicator of the points.
+    kaIndicator* GetIndicator(int indicator) const { return m_indicators[indicator].Get(); }
+    kaIndicator* GetScoreIndicator() const { return m_scoreIndicator.Get(); }
     const kaSprite& GetKindSprite(int kind) const;
 
     bool IsOnBoard(int px, int py) const;
@@ -222,9 +227,9 @@ public:
     void Draw(kaGuiSurface* surface) override;
 
 protected:
-    // Feedback of the round that the game shell gives: its sound table,
-    // music and indicators (which do not exist yet, so these show nothing
-    // for now), the in-game frame of the depth and the in-game menu.
+    // Feedback of the round: the game shell's sound table, music, the
+    // in-game frame and background of the depth and the in-game menu, and
+    // the board's own indicators.
     virtual void PlaySound(int slot);
     // Starts a message indicator (eIndicator) for 300 frames.
     virtual void ShowIndicator(int indicator);
@@ -255,6 +260,10 @@ private:
     BoardItem* QueueNewItem(Grid& grid, int column, int row, int kind);
     bool IsGamePaused() const;
     void ReleasePauseSprite();
+    void CreateIndicators();
+    void ReleaseIndicators();
+    void UpdateIndicator(kaIndicator* indicator);
+    static void DrawIndicator(kaIndicator* indicator, kaGuiSurface* surface);
     // The current player, whom the round counts for; null when there is
     // none, and the round then counts for nobody.
     PlayerProfile* Profile() const;
@@ -301,6 +310,9 @@ private:
     // descriptions are read once; never drawn.
     kaSprite m_kindSprites[KIND_COUNT];
     kaSprite* m_pauseSprite;
+    // Level complete, remix, game over and score, then the four combos.
+    kaRefPtr<kaIndicator> m_indicators[INDICATOR_COMBO + COMBO_INDICATOR_COUNT];
+    kaRefPtr<kaIndicator> m_scoreIndicator;
     int m_mode;
     int m_extra;
     int m_originX;

@@ -4,6 +4,7 @@
 #include "engine/kaGuiButton.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
+#include "engine/kaIndicator.h"
 #include "game/GameApplication.h"
 #include "game/PuzzleBoard.h"
 #include "game/menu/GameMenu.h"
@@ -38,6 +39,29 @@ void InGameController::Init()
     AddButton(FACE_HINT, 12, 361, &Hint);
     AddButton(FACE_OPTIONS, 13, 442, &OptionsController::Open);
     m_quit = AddButton(FACE_QUIT, QUIT_X, QUIT_Y, &QuitRound);
+    // Numbers of the frame's own, which nothing starts, so they stay
+    // blank.
+    const struct
+    {
+        int digits;
+        int x;
+        int y;
+        int alignment;
+    } numbers[] = {{198, 105, 90, kaIndicator::ALIGN_CENTRE},
+                   {199, 620, 15, kaIndicator::ALIGN_RIGHT},
+                   {200, 105, 170, kaIndicator::ALIGN_CENTRE},
+                   {201, 100, 0, kaIndicator::ALIGN_CENTRE}};
+    for (int i = 0; i < 4; ++i)
+    {
+        m_numbers[i].Adopt(new kaIndicator(kaString(Text(numbers[i].digits)), numbers[i].x, numbers[i].y));
+        m_numbers[i]->SetAlignment(numbers[i].alignment);
+    }
+}
+
+void InGameController::DrawOverFrame(kaGuiSurface* screen)
+{
+    for (kaRefPtr<kaIndicator>& number : m_numbers)
+        number->Draw(screen);
 }
 
 void InGameController::SetPicture(int n)

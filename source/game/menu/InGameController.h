@@ -4,6 +4,8 @@
 #include "game/menu/MenuController.h"
 
 class kaGuiButton;
+class kaGuiSurface;
+class kaIndicator;
 class kaGuiPicture;
 
 // The frame around the board during a round, its look changing with the
@@ -19,6 +21,8 @@ public:
     void EnableQuitButton();
     // Opens "Back To Menu?" over the round, which waits for the answer.
     void AskBackToMenu();
+    // The frame's own numbers, drawn over the HUD's.
+    void DrawOverFrame(kaGuiSurface* screen);
     kaGuiButton* GetQuitButton() const { return m_quit; }
 
     static void BackToMenuAnswered(void* box);
@@ -29,6 +33,7 @@ private:
 
     kaGuiPicture* m_picture;
     kaGuiButton* m_quit;
+    kaRefPtr<kaIndicator> m_numbers[4];
 };
 
 #endif

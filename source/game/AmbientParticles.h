@@ -1,0 +1,57 @@
+#ifndef AMBIENT_PARTICLES_H
+#define AMBIENT_PARTICLES_H
+
+#include "engine/kaGuiObject.h"
+#include "engine/kaRefPtr.h"
+
+#include <vector>
+
+class kaSprite;
+
+// Bubbles rising in the left column during a round, and the sparkles the
+// board spawns: each a frame of one sprite that rises and wobbles sideways.
+// The random numbers come from the C library's generator.
+class AmbientParticles : public kaGuiObject
+{
+public:
+    enum eKind
+    {
+        // Rises once and is gone.
+        KIND_ONCE = 0,
+        // Rises and starts again from the bottom.
+        KIND_WRAPPING = 1
+    };
+
+    struct sParticle
+    {
+        int kind;
+        float x;
+        float y;
+        float xSpeed;
+        float ySpeed;
+        int frame;
+    };
+
+    static constexpr int SEEDED_COUNT = 30;
+
+    AmbientParticles();
+    ~AmbientParticles() override;
+
+    // Starts again with 30 wrapping bubbles spread over the left column.
+    void Seed();
+    // Ignored far off the screen.
+    void Add(int kind, int x, int y);
+    void Update(float frameFactor) override;
+    void Draw(kaGuiSurface* surface) override;
+    // Empties the list.
+    void Clear() { m_particles.clear(); }
+
+    const std::vector<sParticle>& GetParticles() const { return m_particles; }
+    kaSprite* GetSprite() const { return m_sprite.Get(); }
+
+private:
+    kaRefPtr<kaSprite> m_sprite;
+    std::vector<sParticle> m_particles;
+};
+
+#endif
