@@ -148,11 +148,9 @@ bool kaStringDatabase::Load(const kaString& file)
         parsed = !document.Error();
     }
     const TiXmlElement* root = parsed ? document.FirstChildElement("stringdb") : nullptr;
+    // The caller says what a missing language means to it.
     if (!root)
-    {
-        kaError::Warning("language file \"%s\" is missing or broken\n", file.IsEmpty() ? "" : file.GetString());
         return false;
-    }
 
     if (const char* language = root->Attribute("language"))
         m_languageName = language;

@@ -1,9 +1,13 @@
 #include "ManualTickSource.h"
+#include "engine/kaFileTestSupport.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVideoSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 TEST(kaTesseraInit, WithoutTheVideoBitReturnsOneAndOpensNothing)
 {
@@ -109,4 +113,25 @@ TEST_F(kaTesseraFrameClock, RateOfZeroOrBelowSetsNoLimit)
         EXPECT_EQ(clock.TotalSlept(), 0u);
         EXPECT_FLOAT_EQ(engine->GetLostFrames(), 1.0f);
     }
+}
+
+TEST(kaTesseraInit, WithoutADisplayNothingElseStarts)
+{
+    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    const char* display = std::getenv("DISPLAY");
+    const std::string previousDisplay = display ? display : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+
+    kaTessera* engine = kaTessera::GetInstance();
+    EXPECT_EQ(engine->Init(0x31, 60, 320, 240, false, 16), kaTessera::INIT_NO_DISPLAY);
+    EXPECT_EQ(kaVideoSystem::GetInstance()->GetScreenSurface(), nullptr);
+    EXPECT_EQ(engine->GetMouse(), nullptr);
+    EXPECT_EQ(engine->GetEventHandler(), nullptr);
+    engine->Quit();
+
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    if (display)
+        setenv("DISPLAY", previousDisplay.c_str(), 1);
 }
