@@ -77,6 +77,8 @@ kaGuiSurface* kaVideoSystem::SetMode(Uint32 flags)
     SDL_Surface* display = SDL_SetVideoMode(m_width, m_height, m_bitsPerPixel, flags);
     if (!display)
         return nullptr;
+    // The display's memory holds whatever was there before.
+    SDL_FillRect(display, nullptr, 0);
     m_screen = new kaGuiSurface("screen", display);
     return m_screen;
 }
@@ -108,7 +110,11 @@ void kaVideoSystem::Quit()
     ClearSpriteDatabase();
     ReleaseScreen();
     if (m_videoStarted)
+    {
+        // The images were converted for this display.
+        GUI_Surface::ClearSurfaceDatabase();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     m_videoStarted = false;
     g_displayOpen = false;
 }
