@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf
   xvfb xauth imagemagick xdotool
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -179,7 +179,8 @@ void ResetArchive(sArchiveInfo& archive)
     archive.name = kaString();
     archive.nBase = 0;
     archive.header = sArchiveHeader();
-    archive.directory.clear();
+    // Assigned, not cleared, so that the memory goes too.
+    archive.directory = std::vector<sArchiveEntry>();
     archive.pFirstChild = nullptr;
     archive.pNext = nullptr;
     archive.container = kaString();
@@ -635,6 +636,7 @@ sArchiveInfo* kaExtendedFileSystem::RegisterArchive(sArchiveInfo* parent, const 
     FILE* file = nullptr;
     uint32_t base = 0;
     uint32_t extent = 0;
+    uint64_t directoryBudget = UINT32_MAX;
     kaString registeredName;
     kaString container;
     if (!parent)
@@ -665,13 +667,19 @@ sArchiveInfo* kaExtendedFileSystem::RegisterArchive(sArchiveInfo* parent, const 
         const sArchiveEntry* entry = FindArchiveEntry(*parent, name);
         if (!entry || !(entry->nFlags & FLAG_ARCHIVE))
             return nullptr;
-        file = std::fopen(parent->container, "rb");
+        uint32_t containerSize = 0;
+        file = OpenRegularFile(parent->container, containerSize);
         if (!file)
             return nullptr;
         base = parent->nBase + entry->nOffset;
         extent = entry->nSize;
         registeredName = name;
         container = parent->container;
+        // Nested entries may point at the same bytes, each name registering
+        // the same directory again; the directories of one disk file together
+        // never take more than that file's own size.
+        const uint64_t held = DirectoryBytes(container);
+        directoryBudget = held < containerSize ? containerSize - held : 0;
     }
 
     if (m_archiveCount >= MAX_ARCHIVES)
@@ -681,7 +689,7 @@ sArchiveInfo* kaExtendedFileSystem::RegisterArchive(sArchiveInfo* parent, const 
     }
     sArchiveInfo& archive = m_archives[m_archiveCount];
     archive.nBase = base;
-    if (!LoadArchive(archive, file, extent))
+    if (!LoadArchive(archive, file, extent, directoryBudget))
     {
         ResetArchive(archive);
         std::fclose(file);
@@ -698,7 +706,27 @@ sArchiveInfo* kaExtendedFileSystem::RegisterArchive(sArchiveInfo* parent, const 
     return &archive;
 }
 
-bool kaExtendedFileSystem::LoadArchive(sArchiveInfo& archive, FILE* file, uint32_t extent)
+uint64_t kaExtendedFileSystem::DirectoryBytes(const kaString& container) const
+{
+    uint64_t bytes = 0;
+    for (int i = 0; i < m_archiveCount; ++i)
+    {
+        if (m_archives[i].container.Compare(container) == 0)
+            bytes += static_cast<uint64_t>(m_archives[i].directory.size()) * ENTRY_SIZE;
+    }
+    return bytes;
+}
+
+void kaExtendedFileSystem::ForgetArchives()
+{
+    ResetArchive(m_rootArchive);
+    for (int i = 0; i < m_archiveCount; ++i)
+        ResetArchive(m_archives[i]);
+    m_archiveCount = 0;
+}
+
+bool kaExtendedFileSystem::LoadArchive(sArchiveInfo& archive, FILE* file, uint32_t extent,
+                                       uint64_t directoryBudget)
 {
     // Everything the header and directory claim is checked against the bytes
     // the archive really has, so a damaged file can neither make us read
@@ -714,7 +742,8 @@ bool kaExtendedFileSystem::LoadArchive(sArchiveInfo& archive, FILE* file, uint32
 
     const uint64_t directoryEnd = static_cast<uint64_t>(archive.header.nDirectoryOffset) +
                                   static_cast<uint64_t>(archive.header.nEntryCount) * ENTRY_SIZE;
-    if (directoryEnd > extent)
+    if (directoryEnd > extent ||
+        static_cast<uint64_t>(archive.header.nEntryCount) * ENTRY_SIZE > directoryBudget)
         return false;
     std::vector<unsigned char> bytes(static_cast<size_t>(archive.header.nEntryCount) * ENTRY_SIZE);
     if (!bytes.empty() &&

@@ -147,6 +147,9 @@ public:
     bool ExtractArchive(const char* archivePath, const char* folder);
 
     int GetArchiveCount() const { return m_archiveCount; }
+    // Drops every archive registration, so that an archive file written anew
+    // is read again; files already open keep reading their own streams.
+    void ForgetArchives();
 
 private:
     kaExtendedFileSystem();
@@ -163,7 +166,10 @@ private:
     sArchiveInfo* RegisterArchive(sArchiveInfo* parent, const char* name);
     sArchiveInfo* FindArchive(sArchiveInfo* parent, const char* name);
     const sArchiveEntry* FindArchiveEntry(const sArchiveInfo& archive, const char* name) const;
-    bool LoadArchive(sArchiveInfo& archive, FILE* file, uint32_t extent);
+    // Refuses a directory of more than directoryBudget bytes as stored.
+    bool LoadArchive(sArchiveInfo& archive, FILE* file, uint32_t extent, uint64_t directoryBudget);
+    // Bytes, as stored, of the directories registered from that disk file.
+    uint64_t DirectoryBytes(const kaString& container) const;
 
     bool PackFolder(FILE* output, const kaString& folder);
     bool UnpackArchive(sArchiveInfo& archive, const kaString& folder);

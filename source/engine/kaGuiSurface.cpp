@@ -616,8 +616,13 @@ kaGuiSurface* kaGuiSurface::TransformSurface(Uint32 background, float angle, flo
 std::vector<kaBitmask*>& kaGuiSurface::CreateCollisionBitmasks(int frameWidth, int frameHeight, int framesPerRow,
                                                                 int frameCount, Uint32 key)
 {
-    if (!m_collisionMasks.empty() || framesPerRow <= 0)
+    if (!m_collisionMasks.empty() || framesPerRow <= 0 || frameWidth <= 0 || frameHeight <= 0 ||
+        frameWidth > GetWidth() || frameHeight > GetHeight())
         return m_collisionMasks;
+    // Frames past the image have no pixels to test, so they get no mask.
+    const long long framesInImage = static_cast<long long>(framesPerRow) * (GetHeight() / frameHeight);
+    if (frameCount > framesInImage)
+        frameCount = static_cast<int>(framesInImage);
     Lock();
     for (int frame = 0; frame < frameCount; ++frame)
     {

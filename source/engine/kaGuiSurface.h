@@ -80,8 +80,9 @@ public:
     // new one.
     kaGuiSurface* TransformSurface(Uint32 background, float angle, float scaleX, float scaleY, int flags);
 
-    // One mask per frame of a strip laid out framesPerRow to a row; built on
-    // the first call only.
+    // One mask per frame of a strip laid out framesPerRow to a row, for the
+    // frames that lie inside the image; built on the first call only. A frame
+    // larger than the image gets none.
     std::vector<kaBitmask*>& CreateCollisionBitmasks(int frameWidth, int frameHeight, int framesPerRow,
                                                       int frameCount, Uint32 key);
     std::vector<kaBitmask*>& GetCollBitmaskList() { return m_collisionMasks; }

@@ -16,7 +16,7 @@ void kaLanguageDatabase::AddLanguage(int id, const kaString& file)
     m_languages.emplace(id, file);
 }
 
-void kaLanguageDatabase::SetLanguage(int id)
+bool kaLanguageDatabase::SetLanguage(int id)
 {
     kaStringDatabase* database = new kaStringDatabase;
     if (m_stringDatabase)
@@ -26,8 +26,8 @@ void kaLanguageDatabase::SetLanguage(int id)
     const auto found = m_languages.find(id);
     const kaString file = found != m_languages.end() ? found->second : kaString();
     database->SetLanguage(id, file);
-    database->Load(file);
     m_currentLanguage = id;
+    return database->Load(file);
 }
 
 const kaString& kaLanguageDatabase::GetString(int id)

@@ -22,8 +22,9 @@ public:
     void AddLanguage(int id, const kaString& file);
     // Loads the file registered under id into a fresh string database that
     // replaces the current one; an unregistered id loads an empty file name,
-    // which leaves the new database empty.
-    void SetLanguage(int id);
+    // which leaves the new database empty. False when the file could not be
+    // loaded.
+    bool SetLanguage(int id);
     int GetCurrentLanguage() const { return m_currentLanguage; }
 
     // The current language's text under id; empty while no language is set.

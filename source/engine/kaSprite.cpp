@@ -203,9 +203,14 @@ bool kaSprite::BuildFromValues(const std::vector<kaString>& values, int number)
         kaError::Warning("sprite bitmap %s: %s\n", m_bitmapName.GetString(), error.GetMessage());
         return false;
     }
+    // A frame must fit the bitmap before anything is built for it.
     m_framesPerRow = m_surface->GetWidth() / m_frameWidth;
-    if (m_framesPerRow < 1)
+    if (m_framesPerRow < 1 || m_frameHeight > m_surface->GetHeight())
+    {
+        kaError::Warning("sprite bitmap %s: %dx%d frames do not fit its %dx%d pixels\n", m_bitmapName.GetString(),
+                         m_frameWidth, m_frameHeight, m_surface->GetWidth(), m_surface->GetHeight());
         return false;
+    }
     // The key is a pixel value in the image's own format: magenta there.
     m_colorKey = m_surface->MapRGB(255, 0, 255);
     m_width = m_frameWidth;

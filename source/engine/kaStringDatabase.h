@@ -22,8 +22,10 @@ public:
 
     void SetLanguage(int id, const kaString& file);
     // Reads the loose file, else the data archive member of that name. A file
-    // that cannot be read or parsed, or that has no "stringdb" element, leaves
-    // the database empty and returns false.
+    // that cannot be read or parsed, is over 1 MB or nested more than sixteen
+    // levels deep, or has no "stringdb" element, leaves the database empty and
+    // returns false. Entries whose id is not one of 0 to 65535 are skipped
+    // with a warning.
     bool Load(const kaString& file);
 
     // The caption under id, else the one under id 0; an empty entry for id 0

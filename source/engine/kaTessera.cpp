@@ -39,9 +39,10 @@ int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool f
     if (!(subsystems & SUBSYSTEM_VIDEO))
         return INIT_NO_VIDEO_BIT;
 
-    // A display that cannot be opened does not stop the engine; the caller
-    // asks the video system for its screen.
-    kaVideoSystem::GetInstance()->Init(width, height, fullScreen, bitsPerPixel);
+    // Without a display nothing else is worth starting, and the caller's
+    // word on it comes before any about what would have needed it.
+    if (!kaVideoSystem::GetInstance()->Init(width, height, fullScreen, bitsPerPixel))
+        return INIT_NO_DISPLAY;
 
     if (subsystems & SUBSYSTEM_AUDIO)
     {

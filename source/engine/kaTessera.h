@@ -35,7 +35,9 @@ public:
         INIT_NO_AUDIO = 2,
         INIT_NO_GUI = 4,
         INIT_NO_INPUT = 16,
-        INIT_NO_EVENTS = 32
+        INIT_NO_EVENTS = 32,
+        // No display could be opened; nothing else was started.
+        INIT_NO_DISPLAY = 128
     };
 
     kaTessera();

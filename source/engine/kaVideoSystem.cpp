@@ -1,10 +1,31 @@
 #include "engine/kaVideoSystem.h"
 
+#include "engine/kaError.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaSprite.h"
 #include "platform/kaPlatform.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+// Set from a display's opening to its shutdown.
+bool g_displayOpen = false;
+
+// The X library ends the process with exit() when its connection breaks.
+// The display must not be shut down then: SDL would call into the dead
+// connection from the static destructors and crash or spin for ever. So an
+// exit while the display is open ends the process here, before them.
+void LeaveWithDisplayOpen()
+{
+    if (!g_displayOpen)
+        return;
+    kaError::Warning("- ending while the display is open (was its connection lost?); it is left as it is\n");
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+}
 
 kaVideoSystem::kaVideoSystem()
     : m_screen(nullptr), m_width(-1), m_height(-1), m_bitsPerPixel(-1), m_fullScreen(false),
@@ -25,6 +46,11 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
     m_bitsPerPixel = bitsPerPixel;
     m_fullScreen = fullScreen;
 
+    if (!kaPlatform::HasDisplayToOpen())
+    {
+        SDL_SetError("no display is set (DISPLAY is empty)");
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == -1)
         return nullptr;
     m_videoStarted = true;
@@ -33,6 +59,10 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
     SDL_GetVideoInfo();
     if (!SetMode(fullScreen ? SDL_FULLSCREEN : 0))
         return nullptr;
+    // Registered after SDL made its connection, so it runs before anything
+    // SDL or the engine left for the exit.
+    static const bool s_exitGuarded = std::atexit(LeaveWithDisplayOpen) == 0;
+    g_displayOpen = s_exitGuarded;
 
     std::printf("- SDL initialized: %dx%dx%dbpp, %s\n\n", width, height,
                 m_screen->GetSurface()->format->BitsPerPixel, fullScreen ? "Fullscreen" : "Windowed");
@@ -47,6 +77,8 @@ kaGuiSurface* kaVideoSystem::SetMode(Uint32 flags)
     SDL_Surface* display = SDL_SetVideoMode(m_width, m_height, m_bitsPerPixel, flags);
     if (!display)
         return nullptr;
+    // The display's memory holds whatever was there before.
+    SDL_FillRect(display, nullptr, 0);
     m_screen = new kaGuiSurface("screen", display);
     return m_screen;
 }
@@ -78,8 +110,13 @@ void kaVideoSystem::Quit()
     ClearSpriteDatabase();
     ReleaseScreen();
     if (m_videoStarted)
+    {
+        // The images were converted for this display.
+        GUI_Surface::ClearSurfaceDatabase();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     m_videoStarted = false;
+    g_displayOpen = false;
 }
 
 bool kaVideoSystem::Flip()

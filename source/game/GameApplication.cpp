@@ -31,6 +31,8 @@
 #include "platform/kaPlatform.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_musicId(-1),
@@ -69,28 +71,38 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
     m_height = height;
     m_frameRate = frameRate;
 
+    // Without its data the game could only show a black window.
+    if (!kaTessera::g_sDataFile)
+        return RefuseToStart("the data archive data.dat is missing or damaged");
     // Every text and asset name is looked up by id in the language file.
     kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
     language->AddLanguage(0, kaString("data/english.xml"));
-    language->SetLanguage(0);
+    if (!language->SetLanguage(0))
+        return RefuseToStart("the language file data/english.xml is missing or broken");
 
     // The display mode is the player's saved choice, so the store is read
     // before the engine starts.
     LoadStore();
     const bool fullScreen = m_store->GetOptions().IsFullScreen();
-    if (engine->Init(subsystems, frameRate, width, height, fullScreen, bitsPerPixel) != kaTessera::INIT_OK)
-        return false;
-
+    const int started = engine->Init(subsystems, frameRate, width, height, fullScreen, bitsPerPixel);
     // Nothing can be shown without a display, so the game stops here with a
     // clear word instead of drawing into nothing.
-    if (!kaVideoSystem::GetInstance()->GetScreenSurface())
+    if (started == kaTessera::INIT_NO_DISPLAY)
     {
         const char* reason = SDL_GetError();
         std::fprintf(stderr, "Marblefall: no display could be opened for a %dx%d window%s%s\n", width, height,
                      *reason ? ": " : "", reason);
         return false;
     }
-    return true;
+    return started == kaTessera::INIT_OK;
+}
+
+bool GameApplication::RefuseToStart(const char* what)
+{
+    char* folder = getcwd(nullptr, 0);
+    std::fprintf(stderr, "Marblefall: %s (looked in %s)\n", what, folder ? folder : "the working folder");
+    std::free(folder);
+    return false;
 }
 
 void GameApplication::LoadStore()
@@ -188,6 +200,11 @@ void GameApplication::TakeScreenFromGui()
 
 float GameApplication::RunFrame()
 {
+    if (kaPlatform::TakeEndSignal())
+    {
+        EndOnSignal();
+        return m_frameFactor;
+    }
     kaTimer* timer = kaTimer::GetInstance();
     m_frameStart = timer->GetTicks();
     if (m_active)
@@ -205,6 +222,19 @@ float GameApplication::RunFrame()
     }
     m_frameFactor = FrameFactorFor(timer->GetTicks() - m_frameStart);
     return m_frameFactor;
+}
+
+void GameApplication::EndOnSignal()
+{
+    // Asked to end from outside: a running round is closed and recorded as
+    // its own end would, with no question asked.
+    if (m_board)
+    {
+        EndRound();
+        m_board.Reset();
+        RecordRound();
+    }
+    m_quitRequested = true;
 }
 
 void GameApplication::Quit()

@@ -50,13 +50,17 @@ public:
 
     // True when the engine started and a display is open. The display mode
     // is the one saved in the options; the full-screen argument is unused.
+    // Without the data archive, the language file or a display it says so in
+    // one line on standard error and returns false.
     bool Init(int subsystems, int frameRate, int width, int height, bool fullScreen, int bitsPerPixel);
     // Creates the profile store if there is none and reads the save file
     // into it.
     void LoadStore();
     void LoadResources();
     void Run();
-    // One pass of the frame loop; returns the frame factor it measured.
+    // One pass of the frame loop; returns the frame factor it measured. A
+    // pending SIGTERM or SIGINT (kaPlatform::CatchEndSignals) ends the game
+    // instead: a running round is recorded and saved, then quit is requested.
     float RunFrame();
     void Quit();
 
@@ -117,6 +121,8 @@ public:
     static constexpr int SOUND_SLOTS = 14;
 
 private:
+    bool RefuseToStart(const char* what);
+    void EndOnSignal();
     void DrainEvents();
     void DrainEventsWithMenu(bool forwardToBoard);
     // Closing the window or Alt+F4.

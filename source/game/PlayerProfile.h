@@ -6,9 +6,15 @@
 // One player: a name unique among the profiles (empty while a new profile
 // is still unnamed), the running round's score and the totals of all
 // rounds. Everything but the round score is saved.
+//
+// Counters stop at their largest value instead of wrapping, whatever a save
+// file started them at.
 class PlayerProfile
 {
 public:
+    // Play time is shown as whole seconds in an int, so it stops here.
+    static constexpr double MAX_PLAY_TIME = 2147483647.0;
+
     explicit PlayerProfile(const kaString& name);
 
     const kaString& GetName() const { return m_name; }
@@ -17,15 +23,15 @@ public:
     // Points of the running or last round; not saved.
     int GetRoundScore() const { return m_roundScore; }
     void SetRoundScore(int score) { m_roundScore = score; }
-    void AddRoundScore(int points) { m_roundScore += points; }
+    void AddRoundScore(int points);
 
     int GetBestScore() const { return m_bestScore; }
     void SetBestScore(int score) { m_bestScore = score; }
 
-    // Seconds spent in rounds.
+    // Seconds spent in rounds, at most MAX_PLAY_TIME.
     double GetPlayTime() const { return m_playTime; }
     void SetPlayTime(double seconds) { m_playTime = seconds; }
-    void AddPlayTime(double seconds) { m_playTime += seconds; }
+    void AddPlayTime(double seconds);
 
     // While set, Play shows the help screen before the first round.
     bool GetHelpFlag() const { return m_helpFlag; }
@@ -46,10 +52,10 @@ public:
 
     int GetBombsMade() const { return m_bombsMade; }
     void SetBombsMade(int count) { m_bombsMade = count; }
-    void CountBombMade() { ++m_bombsMade; }
+    void CountBombMade();
     int GetJokersMade() const { return m_jokersMade; }
     void SetJokersMade(int count) { m_jokersMade = count; }
-    void CountJokerMade() { ++m_jokersMade; }
+    void CountJokerMade();
 
 private:
     kaString m_name;

@@ -4,11 +4,13 @@
 #include "engine/kaTessera.h"
 #include "game/ProfileStoreView.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -17,6 +19,8 @@ const char VERSION_TAG[3] = {'0', '0', '1'};
 // Far above the largest file the store writes (about 5.4 KB); anything
 // longer is not a save file.
 const size_t MAX_FILE_SIZE = 65536;
+// Refused files are kept under numbered names up to this many.
+const int MAX_REFUSED_FILES = 1000;
 
 // Names and highscore scores are stored scrambled; running it twice over
 // the same bytes restores them.
@@ -151,9 +155,10 @@ bool ReadProfile(SaveReader& reader, PlayerProfile& profile)
         !reader.ReadInt(bestLevel) || !reader.ReadInt(bombs) || !reader.ReadInt(jokers) || !reader.ReadByte(help) ||
         !reader.ReadInt(reserved) || !reader.ReadDouble(playTime))
         return false;
-    // The game only ever adds positive seconds.
+    // The game only ever adds positive seconds, and stops at the most it shows.
     if (!std::isfinite(playTime) || playTime < 0.0)
         return false;
+    playTime = std::min(playTime, PlayerProfile::MAX_PLAY_TIME);
     profile.SetName(name);
     profile.SetBestCombo(bestCombo);
     profile.SetBestScore(bestScore);
@@ -201,10 +206,16 @@ kaString ProfileStore::GetTemporaryFileName()
     return path;
 }
 
-kaString ProfileStore::GetRefusedFileName()
+kaString ProfileStore::GetRefusedFileName(int number)
 {
     kaString path = GetSaveFileName();
     path += ".bad";
+    if (number > 1)
+    {
+        kaString suffix;
+        suffix.Format(".%d", number);
+        path += suffix;
+    }
     return path;
 }
 
@@ -234,9 +245,17 @@ bool ProfileStore::Load()
 
     if (refused)
     {
-        kaError::Warning("The save file %s could not be read; it is kept as %s and the defaults are used\n",
-                         path.GetString(), GetRefusedFileName().GetString());
-        m_refusedFilePending = true;
+        // Moved aside before anything is saved over it, and said only once
+        // it is done.
+        kaString keptAs;
+        m_refusedFilePending = !MoveRefusedFileAside(keptAs);
+        if (m_refusedFilePending)
+            kaError::Warning("The save file %s could not be read and could not be moved aside (%s); it stays as it "
+                             "is and the game will not save over it\n",
+                             path.GetString(), std::strerror(errno));
+        else if (!keptAs.IsEmpty())
+            kaError::Warning("The save file %s could not be read; it is kept as %s and the defaults are used\n",
+                             path.GetString(), keptAs.GetString());
     }
     m_options = GameOptions();
     ResetTable(false);
@@ -325,9 +344,13 @@ bool ProfileStore::Save()
 {
     if (m_refusedFilePending)
     {
-        if (!MoveRefusedFileAside())
-            return false;
+        kaString keptAs;
+        if (!MoveRefusedFileAside(keptAs))
+            return SaveFailed(GetSaveFileName(), "an unreadable file is in the way and could not be moved aside");
         m_refusedFilePending = false;
+        if (!keptAs.IsEmpty())
+            kaError::Warning("The unreadable save file %s is now kept as %s\n", GetSaveFileName().GetString(),
+                             keptAs.GetString());
     }
 
     std::vector<unsigned char> bytes(VERSION_TAG, VERSION_TAG + sizeof(VERSION_TAG));
@@ -365,24 +388,61 @@ bool ProfileStore::Save()
     const kaString temporary = GetTemporaryFileName();
     FILE* file = std::fopen(temporary, "wb");
     if (!file)
-        return false;
+        return SaveFailed(temporary, std::strerror(errno));
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
                    fsync(fileno(file)) == 0;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary, GetSaveFileName()) != 0)
+    int error = errno;
+    if (std::fclose(file) != 0 && written)
+    {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temporary, GetSaveFileName()) != 0)
+    {
+        written = false;
+        error = errno;
+    }
+    if (!written)
     {
         std::remove(temporary);
-        return false;
+        return SaveFailed(temporary, std::strerror(error));
     }
+    m_saveError.Empty();
     return true;
 }
 
-bool ProfileStore::MoveRefusedFileAside()
+bool ProfileStore::SaveFailed(const kaString& where, const char* reason)
 {
-    if (std::rename(GetSaveFileName(), GetRefusedFileName()) == 0)
-        return true;
-    // Nothing left to keep.
-    return errno == ENOENT;
+    const bool alreadySaid = !m_saveError.IsEmpty();
+    m_saveError.Format("The game could not be saved to %s (%s: %s); the file there stays as it was",
+                       GetSaveFileName().GetString(), where.GetString(), reason);
+    if (!alreadySaid)
+        kaError::Warning("%s\n", m_saveError.GetString());
+    return false;
+}
+
+bool ProfileStore::MoveRefusedFileAside(kaString& keptAs)
+{
+    // A name of its own for every refused file, so none replaces another.
+    keptAs.Empty();
+    for (int number = 1; number <= MAX_REFUSED_FILES; ++number)
+    {
+        const kaString name = GetRefusedFileName(number);
+        struct stat info;
+        if (lstat(name, &info) == 0)
+            continue;
+        if (errno != ENOENT)
+            return false;
+        if (std::rename(GetSaveFileName(), name) == 0)
+        {
+            keptAs = name;
+            return true;
+        }
+        // Nothing left to keep.
+        return errno == ENOENT;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 void ProfileStore::ResetTable(bool keepProfiles)

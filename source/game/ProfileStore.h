@@ -17,9 +17,11 @@ class ProfileStoreView;
 //
 // A save file that cannot be read whole (foreign, cut short or damaged) is
 // refused as a whole: the store falls back to its defaults and the file is
-// moved aside to "Marblefall.dat.bad" before a new one is written, so the
-// player's data is never overwritten unseen. Saving writes a temporary file
-// and renames it over the old one, so a failed write leaves the old file.
+// moved aside to "Marblefall.dat.bad" (".bad.2", ".bad.3", ... when earlier
+// ones are there) before a new one is written, so the player's data is never
+// overwritten unseen. Saving writes a temporary file and renames it over the
+// old one, so a failed write leaves the old file; the failure is said once on
+// standard error and kept for the game to show.
 class ProfileStore
 {
 public:
@@ -39,6 +41,9 @@ public:
     void LoadRows();
     // False when the file could not be written; the old file then stays.
     bool Save();
+    // Why the last save failed, naming the file and the reason; empty when
+    // it worked.
+    const kaString& GetSaveError() const { return m_saveError; }
 
     // What shows the store's data; none by default.
     void SetView(ProfileStoreView* view) { m_view = view; }
@@ -90,17 +95,22 @@ public:
     int GetSelectedIndex() const { return m_selected; }
     void SetSelectedIndex(int index);
 
-    // The save file's path and the names its replacement and a refused file
-    // are written under.
+    // The save file's path and the names its replacement and the refused
+    // files are written under: the first refused file is number 1.
     static kaString GetSaveFileName();
     static kaString GetTemporaryFileName();
-    static kaString GetRefusedFileName();
+    static kaString GetRefusedFileName(int number);
 
 private:
     // Takes the file's contents only when all of them read; otherwise the
     // store stays as it was.
     bool Parse(const std::vector<unsigned char>& bytes);
-    bool MoveRefusedFileAside();
+    // Renames the save file to the first free refused-file name, given back
+    // in keptAs (empty when there was no file left to keep).
+    bool MoveRefusedFileAside(kaString& keptAs);
+    // Records why saving failed, says it unless the last save failed too,
+    // and returns false.
+    bool SaveFailed(const kaString& where, const char* reason);
     int FindProfile(const kaString& name) const;
     void RefreshProfileButtons();
     void OpenNameEntry();
@@ -113,6 +123,7 @@ private:
     // A refused file still lies under the save file's name.
     bool m_refusedFilePending;
     ProfileStoreView* m_view;
+    kaString m_saveError;
 };
 
 #endif

@@ -5,6 +5,8 @@
 
 int main(int, char**)
 {
+    // Before SDL starts, so that the signals stay ours.
+    kaPlatform::CatchEndSignals();
     GameApplication* application = GameApplication::GetInstance();
     int result = -1;
     if (application->Init(127, 60, 800, 600, false, 16))

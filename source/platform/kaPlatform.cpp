@@ -12,6 +12,22 @@
 
 #include <unistd.h>
 
+namespace
+{
+volatile std::sig_atomic_t g_endSignal = 0;
+
+void MarkEndSignal(int)
+{
+    g_endSignal = 1;
+}
+
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+}
+
 void kaPlatform::DebugOutput(const char* text)
 {
     if (!text)
@@ -150,4 +166,28 @@ bool kaPlatform::IsUnrequestedHeadlessVideo()
         return false;
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     return !requested || std::strcmp(requested, driver) != 0;
+}
+
+bool kaPlatform::HasDisplayToOpen()
+{
+    return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+void kaPlatform::CatchEndSignals()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = MarkEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool kaPlatform::TakeEndSignal()
+{
+    if (!g_endSignal)
+        return false;
+    g_endSignal = 0;
+    return true;
 }

@@ -42,6 +42,16 @@ public:
     // game that nobody can see must not start. Naming the driver in
     // SDL_VIDEODRIVER (as the tests do) is asking for it.
     static bool IsUnrequestedHeadlessVideo();
+    // False when nothing names a display to open: neither DISPLAY nor
+    // WAYLAND_DISPLAY is set and no SDL_VIDEODRIVER is asked for.
+    static bool HasDisplayToOpen();
+
+    // From now on SIGTERM and SIGINT only leave a mark that TakeEndSignal
+    // reports (once per signal), so the program can end in its own order.
+    // Installed before SDL starts, they keep SDL from turning the signals
+    // into quit events of its own.
+    static void CatchEndSignals();
+    static bool TakeEndSignal();
 };
 
 #endif

@@ -1,11 +1,13 @@
 #include "engine/kaExtendedFileSystem.h"
 
+#include "FuzzSeeds.h"
 #include "engine/kaFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,41 @@ std::string ReadMember(const std::string& path)
     return bytes;
 }
 
+// Resident memory of this process in bytes.
+uint64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t total = 0;
+    uint64_t resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// An archive whose top level lists `names` nested archives that all point at
+// one nested archive of `members` unnamed entries: every name that registers
+// its own copy of that directory multiplies the memory the archive takes.
+std::string BuildAmplifier(int names, int members)
+{
+    std::string nested = BuildArchive(std::vector<Member>(members, Member{"", "", 0}));
+    std::vector<Member> top;
+    for (int i = 0; i < names; ++i)
+        top.push_back({"n" + std::to_string(1000 + i).substr(1), "", 1});
+    std::string bytes = BuildArchive(top);
+    // Every nested entry points at the one nested archive, placed right
+    // after the header.
+    const size_t directory = bytes.size() - names * 276u;
+    bytes.insert(32, nested);
+    PutLe32(bytes, 6, static_cast<uint32_t>(bytes.size()));
+    PutLe32(bytes, 10, static_cast<uint32_t>(directory + nested.size()));
+    for (int i = 0; i < names; ++i)
+    {
+        const size_t entry = directory + nested.size() + i * 276u;
+        PutLe32(bytes, entry + 256, 32);
+        PutLe32(bytes, entry + 260, static_cast<uint32_t>(nested.size()));
+    }
+    return bytes;
+}
+
 struct Progress
 {
     int kind;
@@ -122,6 +159,7 @@ protected:
         WriteDiskFile(m_scratch / "tree/sub/deep/b.bin", std::string("\0\1\2\3", 4));
         m_archive = m_scratch / "pack";
         ASSERT_TRUE(Xfs()->CreateArchive(m_archive.c_str(), (m_scratch / "tree").c_str()));
+        KeepFuzzSeed("arcx", "pack.arc", ReadDiskFile(m_archive + ".arc"));
     }
 
     ScratchFolder m_scratch;
@@ -517,4 +555,51 @@ TEST(kaExtendedFileSystem, RootsAreSearchedInOrderForRelativeNames)
     Xfs()->RemoveAllRoots();
     EXPECT_FALSE(Xfs()->HasRoots());
     EXPECT_EQ(ReadMember("only.txt"), "<none>");
+}
+
+TEST(kaExtendedFileSystem, NestedNamesSharingOneArchiveCannotMultiplyItsMemory)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch / "amp.arc";
+    uint64_t size = 0;
+    {
+        const std::string bytes = BuildAmplifier(255, 40000);
+        size = bytes.size();
+        WriteDiskFile(path, bytes);
+    }
+    ASSERT_GT(size, 10000000u);
+    const uint64_t before = ResidentBytes();
+
+    // One nested record fits the file's own size; the next is refused, and
+    // an extraction cut short by it says so.
+    EXPECT_FALSE(Xfs()->ExtractArchive(path.c_str(), (scratch / "out").c_str()));
+    EXPECT_TRUE(PathExists(scratch / "out/n000"));
+    EXPECT_FALSE(PathExists(scratch / "out/n001"));
+    for (int i = 0; i < 255; ++i)
+        Xfs()->FileExists((scratch / ("amp\\n" + std::to_string(1000 + i).substr(1) + "\\x")).c_str());
+    // One copy of the directory, a read buffer and the allocator's and
+    // sanitizers' own bookkeeping; each further copy would add the file's size.
+    const uint64_t held = ResidentBytes() - before;
+    EXPECT_LT(held, 5 * size) << "bytes held for a " << size << "-byte archive";
+    Xfs()->ForgetArchives();
+}
+
+TEST(kaExtendedFileSystem, SmallAmplifierSeedIsRefusedPastOneNestedRecord)
+{
+    ScratchFolder scratch;
+    WriteDiskFile(scratch / "amp.arc", ReadDiskFile(FuzzSeedPath("arcx", "arcx-amplifier-small.arc")));
+    const int before = Xfs()->GetArchiveCount();
+    EXPECT_FALSE(Xfs()->ExtractArchive((scratch / "amp").c_str(), (scratch / "out").c_str()));
+    EXPECT_EQ(Xfs()->GetArchiveCount(), before + 2);
+}
+
+TEST(kaExtendedFileSystem, ForgottenArchivesAreReadAnew)
+{
+    ScratchFolder scratch;
+    WriteDiskFile(scratch / "again.arc", BuildArchive({{"m", "first", 0}}));
+    ASSERT_EQ(ReadMember(scratch / "again\\m"), "first");
+    WriteDiskFile(scratch / "again.arc", BuildArchive({{"other", "", 0}, {"m", "second", 0}}));
+    Xfs()->ForgetArchives();
+    EXPECT_EQ(Xfs()->GetArchiveCount(), 0);
+    EXPECT_EQ(ReadMember(scratch / "again\\m"), "second");
 }

@@ -1,6 +1,7 @@
 #include "engine/kaFile.h"
 
 #include "engine/kaAssetSource.h"
+#include "FuzzSeeds.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVector2.h"
@@ -211,6 +212,7 @@ TEST_F(kaFileFixture, WrittenRecordReadsBack)
     char c = 0;
     EXPECT_FALSE(file.ReadAscii(c, true));
     EXPECT_TRUE(file.IsEof());
+    KeepFuzzSeed("text_file", "record.txt", ReadDiskFile(path));
 }
 
 TEST_F(kaFileFixture, ReadLineStopsAtLineEndsAndCutsLongLines)
@@ -452,6 +454,7 @@ TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
     kaFile::CloseCompressedTextFile(text, true);
 
     // The claimed size is never taken on trust.
+    KeepFuzzSeed("data_archive", "lying-member.zip", ReadDiskFile(scratch / "test.zip"));
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("liar.bin")), nullptr);
     EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 0u);
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString()), nullptr);
@@ -480,6 +483,7 @@ TEST(kaFileCompressed, ReadsAZipMadeByTheStandardZipTool)
     ASSERT_TRUE(language.IsInMemory());
     EXPECT_EQ(BufferText(language.GetData(), language.GetSize()), "<stringdb/>");
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("data/sounds/missing.wav")), nullptr);
+    KeepFuzzSeed("data_archive", "zip-tool.zip", ReadDiskFile(scratch / "packed.zip"));
 }
 
 TEST(kaFileCompressed, WithoutAnArchiveNothingIsFound)

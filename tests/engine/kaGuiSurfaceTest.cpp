@@ -409,14 +409,14 @@ TEST(kaGuiSurface, CollisionBitmasksAreBuiltOnceFromTheFrameLayout)
     EXPECT_EQ(&again, &strip->GetCollBitmaskList());
     EXPECT_EQ(again, first);
 
-    // Frames reaching past the image are empty there; a row of no frames
-    // builds nothing.
+    // Only frames inside the image get masks: none for a frame larger than
+    // the image, none past its last full row, none for a row of no frames.
     auto small = MakeSurface(FORMATS[1], 2, 2, 0x1234);
-    const std::vector<kaBitmask*>& wide = small->CreateCollisionBitmasks(3, 3, 1, 1, 0);
-    ASSERT_EQ(wide.size(), 1u);
-    EXPECT_TRUE(wide[0]->GetBit(1, 1));
-    EXPECT_FALSE(wide[0]->GetBit(2, 1));
-    EXPECT_FALSE(wide[0]->GetBit(0, 2));
+    EXPECT_TRUE(small->CreateCollisionBitmasks(3, 3, 1, 1, 0).empty());
+    auto rows = MakeSurface(FORMATS[1], 4, 5, 0x1234);
+    const std::vector<kaBitmask*>& inside = rows->CreateCollisionBitmasks(2, 2, 2, 9, 0);
+    ASSERT_EQ(inside.size(), 4u);
+    EXPECT_TRUE(inside[3]->GetBit(1, 1));
     auto none = MakeSurface(FORMATS[1], 2, 2);
     EXPECT_TRUE(none->CreateCollisionBitmasks(1, 1, 0, 4, 0).empty());
 }

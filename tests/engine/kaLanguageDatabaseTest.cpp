@@ -1,6 +1,7 @@
 #include "engine/kaLanguageDatabase.h"
 #include "engine/kaStringDatabase.h"
 
+#include "FuzzSeeds.h"
 #include "engine/kaFileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,69 @@ TEST_F(kaStringDatabaseFixture, CountIsHighestIdPlusOneAndEachIdKeepsItsCaption)
     EXPECT_EQ(Text(m_db.GetDescriptor(5)), "five");
     EXPECT_EQ(Text(m_db.GetDescriptor(3)), "");
     EXPECT_EQ(Text(m_db.GetLanguageName()), "testish");
+    KeepFuzzSeed("language", "lang.xml", ReadDiskFile(m_scratch / "lang.xml"));
+}
+
+TEST_F(kaStringDatabaseFixture, IdsOutsideZeroTo65535AreSkipped)
+{
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(LoadText(LanguageFile("<string stringid=\"2147483647\" caption=\"int max\"/>\n"
+                                      "<string stringid=\"99999999999999999999\" caption=\"past long\"/>\n"
+                                      "<string stringid=\"65536\" caption=\"one too far\"/>\n"
+                                      "<string stringid=\"-1\" caption=\"negative\"/>\n"
+                                      "<string stringid=\"65535\" caption=\"last\"/>\n"
+                                      "<string stringid=\"4\" caption=\"four\"/>\n")));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "language file \"" + m_scratch / "lang.xml" + "\": 4 entries skipped, their ids not among 0 to 65535\n");
+    EXPECT_EQ(m_db.GetCount(), 65536);
+    EXPECT_EQ(Text(m_db.GetString(65535)), "last");
+    EXPECT_EQ(Text(m_db.GetString(4)), "four");
+    EXPECT_FALSE(m_db.HasString(65536));
+    EXPECT_FALSE(m_db.HasString(-1));
+    EXPECT_FALSE(m_db.HasString(2147483647));
+
+    // The file that once made the count negative.
+    ASSERT_TRUE(m_db.Load(FuzzSeedPath("language", "stringid-intmax.xml").c_str()));
+    EXPECT_EQ(m_db.GetCount(), 1);
+    EXPECT_FALSE(m_db.HasString(2147483647));
+}
+
+TEST_F(kaStringDatabaseFixture, OversizedOrDeeplyNestedFilesAreRefusedAsBroken)
+{
+    const auto nested = [](int depth) {
+        std::string open;
+        std::string close;
+        for (int i = 0; i < depth; ++i)
+        {
+            open += "<x>";
+            close = "</x>" + close;
+        }
+        return "<string stringid=\"1\" caption=\"a\">" + open + close + "</string>\n";
+    };
+    // stringdb and string are two levels; the limit is sixteen.
+    EXPECT_TRUE(LoadText(LanguageFile(nested(14))));
+    EXPECT_FALSE(LoadText(LanguageFile(nested(15))));
+    // Markup inside comments, character data and quoted values is no element.
+    EXPECT_TRUE(LoadText(LanguageFile("<!-- <a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a> -->\n"
+                                      "<string stringid=\"1\" caption=\"&lt;a&gt; > a\"/>\n"
+                                      "<string stringid=\"2\"><![CDATA[<a><a><a><a><a><a><a><a><a><a><a>"
+                                      "<a><a><a><a><a><a>]]></string>\n")));
+    EXPECT_EQ(Text(m_db.GetString(2)), "");
+
+    std::string big;
+    for (int i = 0; big.size() <= 1024 * 1024; ++i)
+        big += "<string stringid=\"" + std::to_string(i % 60000) + "\" caption=\"padding padding padding\"/>\n";
+    EXPECT_FALSE(LoadText(LanguageFile(big)));
+    EXPECT_EQ(m_db.GetCount(), 0);
+
+    // Twenty thousand levels took the parser seconds, unclosed or closed.
+    const std::string deep = ReadDiskFile(FuzzSeedPath("language", "deep-nesting.xml"));
+    EXPECT_FALSE(LoadText(deep));
+    std::string closed = deep;
+    for (size_t at = deep.find("<a>"); at != std::string::npos; at = deep.find("<a>", at + 1))
+        closed += "</a>";
+    EXPECT_FALSE(LoadText(closed + "<string stringid=\"1\" caption=\"x\"/></stringdb>"));
+    EXPECT_EQ(m_db.GetCount(), 0);
 }
 
 TEST_F(kaStringDatabaseFixture, FirstEntryOfAnIdWinsAndLaterElementsOfAnyNameAreEntries)

@@ -1,3 +1,4 @@
+#include "FuzzSeeds.h"
 #include "engine/kaMouse.h"
 #include "engine/kaSprite.h"
 #include "engine/kaSpriteAnim.h"
@@ -50,6 +51,7 @@ TEST_F(kaSpriteFixture, LoadsADescriptionWithItsFrames)
     EXPECT_STREQ(sprite.GetBitmapName().GetString(), "strip.bmp");
     EXPECT_EQ(sprite.GetDrawRect().x2, 8);
     EXPECT_EQ(sprite.GetDrawRect().y2, 6);
+    KeepFuzzSeed("sprite", "walk.anm", DESCRIPTION);
 }
 
 TEST_F(kaSpriteFixture, DrawsTheCurrentFrameFromItsRowAndColumn)
@@ -103,6 +105,8 @@ TEST_F(kaSpriteFixture, ArchiveReaderGivesTheSameSpriteAsTheFileReader)
                   fromFile.GetSpriteAnim(i)->GetFramesPerSecond());
     }
     EXPECT_EQ(fromArchive.GetCollisionFlag(), fromFile.GetCollisionFlag());
+    KeepFuzzSeed("sprite", "compact.anm", ArchiveForm(DESCRIPTION));
+    KeepFuzzSeed("data_archive", "sprite.zip", ReadDiskFile(scratch / "data.zip"));
 }
 
 TEST_F(kaSpriteFixture, SecondSpriteOfANameIsCopiedNotReadAgain)
@@ -210,6 +214,8 @@ TEST_F(kaSpriteFixture, UnusableDescriptionsLeaveAnEmptyInactiveSprite)
                             "height= -6\n" + tail},
         {"wider than the bitmap", "SPRANIM\nanimations= 1\nbitmap= strip.bmp\ncollision= 0\nalpha= 0\n"
                                   "width= 99\nheight= 6\n" + tail},
+        {"taller than the bitmap", "SPRANIM\nanimations= 1\nbitmap= strip.bmp\ncollision= 4\nalpha= 0\n"
+                                   "width= 8\nheight= 13\n" + tail},
         {"missing bitmap", "SPRANIM\nanimations= 1\nbitmap= none.bmp\ncollision= 0\nalpha= 0\nwidth= 8\nheight= 6\n" +
                                tail},
         {"bitmap that is no image", "SPRANIM\nanimations= 1\nbitmap= walk.anm\ncollision= 0\nalpha= 0\nwidth= 8\n"
@@ -243,6 +249,38 @@ TEST_F(kaSpriteFixture, UnusableDescriptionsLeaveAnEmptyInactiveSprite)
     kaSprite missing;
     EXPECT_FALSE(missing.Create(kaString("nowhere")));
     target->DecRef();
+}
+
+TEST_F(kaSpriteFixture, AFrameFarTallerThanItsBitmapIsRefusedAtOnce)
+{
+    // Two billion rows of collision masks over a 64-pixel-wide bitmap once
+    // took 16 GB and minutes.
+    ASSERT_EQ(mkdir((scratch / "data").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((scratch / "data/sprites").c_str(), 0777), 0);
+    SDL_Surface* bomb = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(bomb, (scratch / "data/sprites/bomb.png").c_str()), 0);
+    SDL_FreeSurface(bomb);
+    WriteDiskFile(scratch / "tall.anm", ReadDiskFile(FuzzSeedPath("sprite", "tall-frame.anm")));
+
+    kaSprite sprite;
+    EXPECT_FALSE(sprite.Create(kaString("tall")));
+    EXPECT_FALSE(sprite.IsLoaded());
+    EXPECT_FALSE(sprite.GetActive());
+    EXPECT_EQ(sprite.GetAnimCount(), 0);
+}
+
+TEST_F(kaSpriteFixture, CollisionMasksExistOnlyForFramesInTheBitmap)
+{
+    // Six frames described over a strip that holds four.
+    WriteDiskFile(scratch / "six.anm", "SPRANIM\nanimations= 1\nbitmap= strip.bmp\ncollision= 4\nalpha= 0\n"
+                                       "width= 8\nheight= 6\nname= a\nmode= 1\nframes= 6\nfps= 10\n");
+    kaSprite sprite(kaString("six"));
+    ASSERT_TRUE(sprite.IsLoaded());
+    ASSERT_NE(sprite.GetCollBitmaskList(), nullptr);
+    EXPECT_EQ(sprite.GetCollBitmaskList()->size(), 4u);
+    EXPECT_NE(sprite.GetCollBitmask(3), nullptr);
+    EXPECT_EQ(sprite.GetCollBitmask(4), nullptr);
 }
 
 TEST_F(kaSpriteFixture, MouseCursorSpriteFollowsThePointerAndHidesWithTheCursor)

@@ -1,9 +1,13 @@
 #include "ManualTickSource.h"
+#include "engine/kaFileTestSupport.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVideoSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 TEST(kaTesseraInit, WithoutTheVideoBitReturnsOneAndOpensNothing)
 {
@@ -109,4 +113,75 @@ TEST_F(kaTesseraFrameClock, RateOfZeroOrBelowSetsNoLimit)
         EXPECT_EQ(clock.TotalSlept(), 0u);
         EXPECT_FLOAT_EQ(engine->GetLostFrames(), 1.0f);
     }
+}
+
+namespace
+{
+// True when every pixel of the 16-bit display is black.
+bool ScreenIsBlack(kaGuiSurface* screen)
+{
+    SDL_Surface* display = screen->GetSurface();
+    for (int y = 0; y < display->h; ++y)
+    {
+        const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(display->pixels) + y * display->pitch);
+        for (int x = 0; x < display->w; ++x)
+        {
+            if (row[x] != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void WriteOnePixelImage(const std::string& path, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(image, nullptr);
+    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, r, g, b));
+    ASSERT_EQ(SDL_SaveBMP(image, path.c_str()), 0);
+    SDL_FreeSurface(image);
+}
+}
+
+TEST(kaTesseraInit, TheScreenStartsBlackAndQuitEmptiesTheImageDatabase)
+{
+    ScratchFolder scratch;
+    const std::string picture = scratch / "picture.bmp";
+    WriteOnePixelImage(picture, 255, 0, 0);
+    kaTessera* engine = kaTessera::GetInstance();
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
+    for (const bool red : {true, false})
+    {
+        ASSERT_EQ(engine->Init(0x01, 60, 320, 240, false, 16), kaTessera::INIT_OK);
+        kaGuiSurface* screen = video->GetScreenSurface();
+        EXPECT_TRUE(ScreenIsBlack(screen));
+        // A picture loaded in an earlier run of the engine is read anew.
+        kaGuiSurface* loaded = new kaGuiSurface(picture.c_str(), false);
+        EXPECT_EQ(loaded->GetPixel(0, 0), red ? screen->MapRGB(255, 0, 0) : screen->MapRGB(0, 0, 255));
+        loaded->DecRef();
+        video->FillScreen(255, 255, 255);
+        engine->Quit();
+        WriteOnePixelImage(picture, 0, 0, 255);
+    }
+}
+
+TEST(kaTesseraInit, WithoutADisplayNothingElseStarts)
+{
+    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    const char* display = std::getenv("DISPLAY");
+    const std::string previousDisplay = display ? display : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+
+    kaTessera* engine = kaTessera::GetInstance();
+    EXPECT_EQ(engine->Init(0x31, 60, 320, 240, false, 16), kaTessera::INIT_NO_DISPLAY);
+    EXPECT_EQ(kaVideoSystem::GetInstance()->GetScreenSurface(), nullptr);
+    EXPECT_EQ(engine->GetMouse(), nullptr);
+    EXPECT_EQ(engine->GetEventHandler(), nullptr);
+    engine->Quit();
+
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    if (display)
+        setenv("DISPLAY", previousDisplay.c_str(), 1);
 }

@@ -1,11 +1,18 @@
 #include "engine/kaAudioDevice.h"
 #include "engine/kaFileTestSupport.h"
+#include "engine/kaFiniteStateMachine.h"
 #include "engine/kaLanguageDatabase.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVideoSystem.h"
 #include "game/GameApplication.h"
+#include "game/PlayerProfile.h"
+#include "game/ProfileStore.h"
+#include "platform/kaPlatform.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
 
 TEST(GameApplication, FrameFactorIsSixtyHertzFramesCappedAtThree)
 {
@@ -89,6 +96,11 @@ TEST(GameApplication, InitReadsTheLanguageFileAndQuitClosesEverything)
     WriteDiskFile(scratch / "data/english.xml",
                   "<stringdb language=\"english\"><string stringid=\"7\" caption=\"seven\"/></stringdb>");
 
+    // The loose language file wins over the archive's. The engine opens its
+    // own archive when first made, so it is made before this one is set.
+    kaTessera::GetInstance();
+    DataArchive archive(scratch / "data.dat", {{"data/english.xml", "<stringdb/>"}});
+
     GameApplication application;
     ASSERT_TRUE(application.Init(0x31, 60, 320, 240, false, 16));
     EXPECT_STREQ(kaLanguageDatabase::GetInstance()->GetString(7).GetString(), "seven");
@@ -98,4 +110,78 @@ TEST(GameApplication, InitReadsTheLanguageFileAndQuitClosesEverything)
     EXPECT_EQ(kaVideoSystem::GetInstance()->GetScreenSurface(), nullptr);
     EXPECT_EQ(kaTessera::GetInstance()->GetMouse(), nullptr);
     EXPECT_TRUE(PathExists(scratch / "Marblefall.dat")) << "the store is saved at quit";
+}
+
+TEST(GameApplication, StartIsRefusedInOneLineWithoutDataOrLanguageFile)
+{
+    ScratchFolder scratch;
+    ScopedWorkingFolder inside(scratch.Path());
+    char* folder = getcwd(nullptr, 0);
+    const std::string where = std::string("(looked in ") + folder + ")\n";
+    std::free(folder);
+    struct Case
+    {
+        const char* what;
+        std::vector<ZipMember> members; // none: no archive at all
+        std::string said;
+    };
+    const Case cases[] = {
+        {"no data archive", {}, "Marblefall: the data archive data.dat is missing or damaged " + where},
+        {"no language file", {{"other.txt", "x"}},
+         "Marblefall: the language file data/english.xml is missing or broken " + where},
+        {"broken language file", {{"data/english.xml", "<stringdb><string"}},
+         "Marblefall: the language file data/english.xml is missing or broken " + where},
+    };
+    kaTessera::GetInstance();
+    for (const Case& c : cases)
+    {
+        void* const previous = kaTessera::g_sDataFile;
+        kaTessera::g_sDataFile = nullptr;
+        if (!c.members.empty())
+        {
+            WriteZip(scratch / "data.dat", c.members);
+            kaTessera::g_sDataFile = unzOpen((scratch / "data.dat").c_str());
+        }
+        testing::internal::CaptureStderr();
+        GameApplication application;
+        EXPECT_FALSE(application.Init(0x31, 60, 320, 240, false, 16)) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;
+        EXPECT_EQ(kaVideoSystem::GetInstance()->GetScreenSurface(), nullptr) << c.what;
+        application.Quit();
+        if (kaTessera::g_sDataFile)
+            unzClose(kaTessera::g_sDataFile);
+        kaTessera::g_sDataFile = previous;
+    }
+}
+
+TEST(GameApplication, ASignalToEndDuringARoundRecordsAndSavesIt)
+{
+    const kaString previousSavePath = kaTessera::GetInstance()->GetSavePath();
+    kaTessera::GetInstance()->SetSavePath("./");
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        ScratchFolder scratch;
+        ScopedWorkingFolder inside(scratch.Path());
+        GameApplication application;
+        application.LoadStore();
+        application.GetStore()->AddProfile("Ann");
+        application.GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_INIT);
+        application.RunFrame();
+        ASSERT_NE(application.GetBoard(), nullptr);
+        application.GetCurrentProfile()->AddRoundScore(60000 + signal);
+
+        kaPlatform::CatchEndSignals();
+        std::raise(signal);
+        application.RunFrame();
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+
+        EXPECT_TRUE(application.IsQuitRequested()) << signal;
+        EXPECT_EQ(application.GetBoard(), nullptr) << signal;
+        ProfileStore saved;
+        EXPECT_TRUE(saved.Load());
+        EXPECT_EQ(saved.RowAt(0).GetScore(), 60000 + signal) << signal;
+        EXPECT_EQ(saved.GetCurrentProfile()->GetBestScore(), 60000 + signal) << signal;
+    }
+    kaTessera::GetInstance()->SetSavePath(previousSavePath);
 }

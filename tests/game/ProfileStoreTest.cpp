@@ -1,3 +1,4 @@
+#include "FuzzSeeds.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaTessera.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -200,6 +202,7 @@ TEST_F(ProfileStoreTest, SavingAndLoadingKeepsEveryField)
     store.SelectProfile("Bo");
     ASSERT_TRUE(store.Save());
     const std::string saved = SaveFile();
+    KeepFuzzSeed("save_file", "three-profiles.dat", saved);
 
     ProfileStore loaded;
     EXPECT_TRUE(loaded.Load());
@@ -437,15 +440,39 @@ TEST_F(ProfileStoreTest, DamagedFilesAreRefusedWholeAndKeptAside)
     }
 }
 
+TEST_F(ProfileStoreTest, EveryRefusedFileIsKeptUnderANameOfItsOwn)
+{
+    const std::string damaged[] = {"002first", "002second", "002third"};
+    for (int i = 0; i < 3; ++i)
+    {
+        WriteDiskFile("Marblefall.dat", damaged[i]);
+        testing::internal::CaptureStderr();
+        ProfileStore store;
+        EXPECT_FALSE(store.Load());
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string keptAs = ProfileStore::GetRefusedFileName(i + 1).GetString();
+        EXPECT_NE(said.find("kept as " + keptAs), std::string::npos) << said;
+        EXPECT_EQ(SaveFile(), DEFAULT_FILE);
+    }
+    EXPECT_EQ(ReadDiskFile("Marblefall.dat.bad"), "002first");
+    EXPECT_EQ(ReadDiskFile("Marblefall.dat.bad.2"), "002second");
+    EXPECT_EQ(ReadDiskFile("Marblefall.dat.bad.3"), "002third");
+}
+
 TEST_F(ProfileStoreTest, DamagedFileThatCannotBeMovedAsideIsNotOverwritten)
 {
-    // A folder in the way of the kept copy.
-    ASSERT_EQ(mkdir("Marblefall.dat.bad", 0755), 0);
-    WriteDiskFile("Marblefall.dat.bad/other", "x");
+    // Every name a refused file may take is in use.
+    WriteDiskFile("Marblefall.dat.bad", "old");
+    for (int number = 2; number <= 1000; ++number)
+        WriteDiskFile(ProfileStore::GetRefusedFileName(number).GetString(), "old");
     WriteDiskFile("Marblefall.dat", "002garbage");
 
+    testing::internal::CaptureStderr();
     ProfileStore store;
     EXPECT_FALSE(store.Load());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("kept as"), std::string::npos) << said;
+    EXPECT_NE(said.find("could not be moved aside"), std::string::npos) << said;
     ExpectDefaults(store);
     EXPECT_EQ(SaveFile(), "002garbage");
     store.AddProfile("Ann");
@@ -453,13 +480,70 @@ TEST_F(ProfileStoreTest, DamagedFileThatCannotBeMovedAsideIsNotOverwritten)
     EXPECT_EQ(SaveFile(), "002garbage");
 
     // Once the way is clear the damaged file is kept and the store saved.
-    std::remove("Marblefall.dat.bad/other");
-    ASSERT_EQ(rmdir("Marblefall.dat.bad"), 0);
+    std::remove(ProfileStore::GetRefusedFileName(500).GetString());
     EXPECT_TRUE(store.Save());
-    EXPECT_EQ(ReadDiskFile("Marblefall.dat.bad"), "002garbage");
+    EXPECT_EQ(ReadDiskFile(ProfileStore::GetRefusedFileName(500).GetString()), "002garbage");
+    EXPECT_EQ(ReadDiskFile("Marblefall.dat.bad"), "old");
     ProfileStore loaded;
     EXPECT_TRUE(loaded.Load());
     EXPECT_EQ(loaded.GetProfileCount(), 1);
+}
+
+TEST_F(ProfileStoreTest, ASaveThatCannotBeWrittenIsSaidOnceAndKept)
+{
+    // A file stands where the save folder should be.
+    WriteDiskFile("blocker", "not a folder");
+    kaTessera::GetInstance()->SetSavePath("blocker/");
+    ProfileStore store;
+    store.AddProfile("Ann");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string error = store.GetSaveError().GetString();
+    EXPECT_NE(error.find("blocker/Marblefall.dat"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(ENOTDIR)), std::string::npos) << error;
+    EXPECT_EQ(said, error + "\n") << "said once, on standard error";
+
+    // A save that works clears it; the next failure is said again.
+    kaTessera::GetInstance()->SetSavePath("./");
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.GetSaveError().IsEmpty());
+    const std::string saved = SaveFile();
+    ASSERT_EQ(mkdir("Marblefall.dat.tmp", 0755), 0);
+    testing::internal::CaptureStderr();
+    store.AddProfile("Bo");
+    EXPECT_FALSE(store.Save());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Marblefall.dat.tmp"), std::string::npos);
+    EXPECT_EQ(SaveFile(), saved) << "the old file stays as it was";
+}
+
+TEST_F(ProfileStoreTest, CountersFromTheFileStopAtTheirLargestValue)
+{
+    // A valid file whose profile has made 2147483647 bombs and jokers.
+    WriteDiskFile("Marblefall.dat", ReadDiskFile(FuzzSeedPath("save_file", "bombs-counter-max.dat")));
+    ProfileStore store;
+    ASSERT_TRUE(store.Load());
+    PlayerProfile* profile = store.GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_EQ(profile->GetBombsMade(), INT_MAX);
+    profile->CountBombMade();
+    profile->CountJokerMade();
+    EXPECT_EQ(profile->GetBombsMade(), INT_MAX);
+    EXPECT_EQ(profile->GetJokersMade(), INT_MAX);
+
+    profile->SetRoundScore(INT_MAX - 5);
+    profile->AddRoundScore(10);
+    EXPECT_EQ(profile->GetRoundScore(), INT_MAX);
+    profile->SetPlayTime(PlayerProfile::MAX_PLAY_TIME - 0.5);
+    profile->AddPlayTime(1.0);
+    EXPECT_EQ(profile->GetPlayTime(), PlayerProfile::MAX_PLAY_TIME);
+
+    WriteDiskFile("Marblefall.dat", "001" + DefaultTable() + Options(1, 2, false) + Int(1) +
+                                        Profile("Ann", 0, 0, 0, 0, 0, false, 0, 1e300) + Name("Ann"));
+    ProfileStore ancient;
+    ASSERT_TRUE(ancient.Load());
+    EXPECT_EQ(ancient.GetCurrentProfile()->GetPlayTime(), PlayerProfile::MAX_PLAY_TIME);
 }
 
 TEST_F(ProfileStoreTest, SavingReplacesTheOldFileWholeOrNotAtAll)
@@ -493,6 +577,7 @@ TEST_F(ProfileStoreTest, ApplicationStartsInTheSavedDisplayModeAndSavesAtQuit)
     {
         WriteDiskFile("Marblefall.dat", "001" + DefaultTable() + Options(100, 90, fullScreen) + Int(1) +
                                             Profile("Ann", 0, 0, 0, 0, 0, false, 0, 0.0) + Name("Ann"));
+        DataArchive archive("data.dat", {{"data/english.xml", "<stringdb><string caption=\"\"/></stringdb>"}});
         GameApplication application;
         ASSERT_TRUE(application.Init(0x31, 60, 320, 240, !fullScreen, 16));
         EXPECT_EQ(kaVideoSystem::GetInstance()->IsFullscreen(), fullScreen);

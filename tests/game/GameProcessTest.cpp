@@ -1,0 +1,216 @@
+#include "engine/kaFileTestSupport.h"
+#include "engine/kaTessera.h"
+#include "game/ProfileStore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// The game program itself, started as the player would start it, for what
+// only a whole process shows: how it starts without its data or a display,
+// and how it ends on a signal or when its display goes away.
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// A child process in its own folder, with its output in files there.
+class Program
+{
+public:
+    // Starts the program in folder with the given environment changes:
+    // "NAME=value" sets, "NAME" removes.
+    Program(const std::vector<std::string>& command, const std::string& folder,
+            const std::vector<std::string>& environment)
+        : m_folder(folder)
+    {
+        m_pid = fork();
+        if (m_pid != 0)
+            return;
+        if (chdir(folder.c_str()) != 0 || !freopen("stdout.txt", "w", stdout) || !freopen("stderr.txt", "w", stderr))
+            _exit(126);
+        for (const std::string& change : environment)
+        {
+            const size_t equals = change.find('=');
+            if (equals == std::string::npos)
+                unsetenv(change.c_str());
+            else
+                setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+        }
+        std::vector<char*> arguments;
+        for (const std::string& part : command)
+            arguments.push_back(const_cast<char*>(part.c_str()));
+        arguments.push_back(nullptr);
+        execv(arguments[0], arguments.data());
+        _exit(127);
+    }
+    ~Program()
+    {
+        if (m_pid > 0 && !m_ended)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &m_status, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // True once the program ended within the time given.
+    bool WaitForEnd(std::chrono::milliseconds limit)
+    {
+        const Clock::time_point until = Clock::now() + limit;
+        while (!m_ended)
+        {
+            if (waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+                m_ended = true;
+            else if (Clock::now() > until)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    // True once the text appeared on standard output within the time given.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit)
+    {
+        const Clock::time_point until = Clock::now() + limit;
+        while (Output().find(text) == std::string::npos)
+        {
+            if (Clock::now() > until || WaitForEnd(std::chrono::milliseconds(0)))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    void Signal(int signal) { kill(m_pid, signal); }
+    bool Exited() const { return m_ended && WIFEXITED(m_status); }
+    int ExitCode() const { return WEXITSTATUS(m_status); }
+    std::string Output() const { return ReadDiskFile(m_folder + "/stdout.txt"); }
+    std::string Errors() const { return ReadDiskFile(m_folder + "/stderr.txt"); }
+
+private:
+    std::string m_folder;
+    pid_t m_pid = -1;
+    int m_status = 0;
+    bool m_ended = false;
+};
+
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+const std::vector<std::string> GAME = {MARBLEFALL_GAME_PROGRAM};
+const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+const std::chrono::seconds PATIENCE(20);
+
+// A folder with the game's data archive and a save file that asks for a
+// window, as a player's would be.
+void PrepareGameFolder(const ScratchFolder& folder)
+{
+    WriteDiskFile(folder / "data.dat", ReadDiskFile(MARBLEFALL_DATA_ARCHIVE));
+    const kaString previous = kaTessera::GetInstance()->GetSavePath();
+    kaTessera::GetInstance()->SetSavePath((folder.Path() + "/").c_str());
+    ProfileStore store;
+    store.GetOptions().SetFullScreen(false);
+    EXPECT_TRUE(store.Save());
+    kaTessera::GetInstance()->SetSavePath(previous);
+}
+}
+
+TEST(GameProcess, WithoutItsDataTheGameSaysWhereItLookedAndFails)
+{
+    struct Case
+    {
+        const char* what;
+        const char* archive; // null: none at all
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no archive", nullptr, "Marblefall: the data archive data.dat is missing or damaged (looked in "},
+        {"damaged archive", "PK\3\4 this is no zip archive", "Marblefall: the data archive data.dat is missing or damaged (looked in "},
+    };
+    for (const Case& c : cases)
+    {
+        ScratchFolder folder;
+        if (c.archive)
+            WriteDiskFile(folder / "data.dat", c.archive);
+        Program game(GAME, folder.Path(), HEADLESS);
+        ASSERT_TRUE(game.WaitForEnd(PATIENCE)) << c.what;
+        EXPECT_TRUE(game.Exited()) << c.what;
+        EXPECT_NE(game.ExitCode(), 0) << c.what;
+        EXPECT_EQ(game.Errors(), c.said + folder.Path() + ")\n") << c.what;
+    }
+
+    // An archive without the language file.
+    ScratchFolder folder;
+    WriteZip(folder / "data.dat", {{"data/other.txt", "x"}});
+    Program game(GAME, folder.Path(), HEADLESS);
+    ASSERT_TRUE(game.WaitForEnd(PATIENCE));
+    EXPECT_NE(game.ExitCode(), 0);
+    EXPECT_EQ(game.Errors(), "Marblefall: the language file data/english.xml is missing or broken (looked in " +
+                                 folder.Path() + ")\n");
+}
+
+TEST(GameProcess, WithoutADisplayItsOwnLineComesFirst)
+{
+    ScratchFolder folder;
+    PrepareGameFolder(folder);
+    Program game(GAME, folder.Path(), {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(game.WaitForEnd(PATIENCE));
+    EXPECT_TRUE(game.Exited());
+    EXPECT_NE(game.ExitCode(), 0);
+    EXPECT_EQ(FirstLine(game.Errors()).rfind("Marblefall: no display could be opened for a 800x600 window", 0), 0u)
+        << game.Errors();
+}
+
+TEST(GameProcess, SigtermEndsTheGameAndSavesIt)
+{
+    ScratchFolder folder;
+    PrepareGameFolder(folder);
+    std::remove((folder / "Marblefall.dat").c_str());
+    Program game(GAME, folder.Path(), HEADLESS);
+    ASSERT_TRUE(game.WaitForOutput("- SDL initialized", PATIENCE)) << game.Errors();
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.WaitForEnd(PATIENCE));
+    EXPECT_TRUE(game.Exited());
+    EXPECT_EQ(game.ExitCode(), 0) << game.Errors();
+    EXPECT_TRUE(PathExists(folder / "Marblefall.dat"));
+}
+
+// The display goes away under a running game: the X library then ends the
+// process from inside a call, and nothing may touch the display after that.
+TEST(GameProcess, LosingTheDisplayEndsTheGameWithAWord)
+{
+    const char* const server = "/usr/bin/Xvfb";
+    if (access(server, X_OK) != 0)
+        GTEST_SKIP() << "needs Xvfb";
+    // The server picks a free display and writes its number once it is ready.
+    ScratchFolder folder;
+    Program xserver({server, "-displayfd", "1", "-screen", "0", "1024x768x16", "-nolisten", "tcp"}, folder.Path(), {});
+    ASSERT_TRUE(xserver.WaitForOutput("\n", PATIENCE)) << "the display did not come up: " << xserver.Errors();
+    const std::string display = ":" + FirstLine(xserver.Output());
+
+    ScratchFolder gameFolder;
+    PrepareGameFolder(gameFolder);
+    Program game(GAME, gameFolder.Path(), {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "DISPLAY=" + display,
+                                           "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(game.WaitForOutput("- SDL initialized", PATIENCE)) << game.Errors();
+    xserver.Signal(SIGTERM);
+    ASSERT_TRUE(xserver.WaitForEnd(PATIENCE));
+
+    const Clock::time_point killed = Clock::now();
+    ASSERT_TRUE(game.WaitForEnd(std::chrono::seconds(10))) << "still running: " << game.Errors();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+    RecordProperty("EndedAfterMs", static_cast<int>(took.count()));
+    EXPECT_TRUE(game.Exited()) << "ended by a signal, not by an exit";
+    EXPECT_NE(game.ExitCode(), 0);
+    EXPECT_NE(game.Errors().find("- ending while the display is open"), std::string::npos) << game.Errors();
+}
