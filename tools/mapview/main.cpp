@@ -93,20 +93,9 @@ bool HandleEvents(kaMap& map)
     map.MoveTo(map.GetXPos() + dx, map.GetYPos() + dy);
     return true;
 }
-}
 
-int main(int argc, char** argv)
+int View(const sOptions& options, kaVideoSystem* video)
 {
-    sOptions options;
-    if (!ParseOptions(argc, argv, options))
-        return Usage();
-
-    kaVideoSystem* video = kaVideoSystem::GetInstance();
-    if (!video->Init(SCREEN_WIDTH, SCREEN_HEIGHT, false, 16))
-    {
-        std::fprintf(stderr, "mapview: no display: %s\n", SDL_GetError());
-        return 1;
-    }
     kaMap map(false);
     if (map.Load(options.map.c_str(), 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT) != 0)
     {
@@ -142,4 +131,23 @@ int main(int argc, char** argv)
             SDL_Delay(FRAME_MS - spent);
     }
     return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    sOptions options;
+    if (!ParseOptions(argc, argv, options))
+        return Usage();
+
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
+    if (!video->Init(SCREEN_WIDTH, SCREEN_HEIGHT, false, 16))
+    {
+        std::fprintf(stderr, "mapview: no display: %s\n", SDL_GetError());
+        return 1;
+    }
+    // The display is closed before the program ends, whatever the view did.
+    const int result = View(options, video);
+    video->Quit();
+    return result;
 }
