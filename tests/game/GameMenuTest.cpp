@@ -259,6 +259,8 @@ TEST_F(GameMenuFlow, EffectSliderSetsTheVolumeAndPlaysTheSample)
     OptionsController& options = Menu().GetOptions();
     ASSERT_TRUE(options.IsOpen());
     EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU) << "over the main menu the state stays";
+    // With the device paused the sample cannot end before it is looked for.
+    SDL_PauseAudio(1);
     DragKnobToEnd(options.GetEffectSlider(), false);
     EXPECT_EQ(Store().GetOptions().GetEffectVolume(), 0);
     EXPECT_EQ(kaSoundManager::GetInstance()->GetFxVolume(), 0);
@@ -268,6 +270,7 @@ TEST_F(GameMenuFlow, EffectSliderSetsTheVolumeAndPlaysTheSample)
     EXPECT_EQ(kaSoundManager::GetInstance()->GetSpeechVolume(), 128);
     EXPECT_EQ(Mix_Volume(0, -1), 128);
     EXPECT_TRUE(Mix_Playing(0)) << "the sample of slot 1 plays on channel 0";
+    SDL_PauseAudio(0);
     DragKnobToEnd(options.GetMusicSlider(), false);
     EXPECT_EQ(Store().GetOptions().GetMusicVolume(), 0);
     Click(Button(options.GetScreen(), 0));
