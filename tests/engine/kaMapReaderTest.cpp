@@ -1,3 +1,4 @@
+#include "FuzzSeeds.h"
 #include "engine/kaMapTestSupport.h"
 #include "engine/kaVideoSystem.h"
 #include "tilemap/kaMapReader.h"
@@ -46,6 +47,7 @@ TEST(kaMapReader, RealMapsLoadWithTheSizesTheirHeadersGive)
     {
         SCOPED_TRACE(m.file);
         kaMapReader reader;
+        KeepFuzzSeed("fmp", m.file, ReadDiskFile(RealMapPath(m.file)));
         ASSERT_EQ(reader.LoadMap(RealMapPath(m.file).c_str(), 0, 0, 800, 600), 0);
         EXPECT_EQ(reader.GetErrorCode(), kaMapReader::ERROR_NONE);
         EXPECT_EQ(reader.GetMapWidthInBlocks(), m.width);

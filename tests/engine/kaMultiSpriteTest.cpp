@@ -1,3 +1,4 @@
+#include "FuzzSeeds.h"
 #include "engine/kaMultiSprite.h"
 #include "engine/kaParticleEffect.h"
 #include "engine/kaParticleTestSupport.h"
@@ -33,6 +34,7 @@ protected:
         WriteDiskFile(scratch / "walk.anm", "SPRANIM\nanimations= 1\nbitmap= strip.bmp\ncollision= 1\nalpha= 0\n"
                                             "width= 8\nheight= 6\nname= a\nmode= 8\nframes= 4\nfps= 10\n");
         WriteDiskFile(scratch / "pair.ms", PAIR);
+        KeepFuzzSeed("multi_sprite", "pair.ms", PAIR);
     }
 
     static void ExpectBounds(const kaRect& bounds, int x1, int y1, int x2, int y2)

@@ -1,3 +1,4 @@
+#include "FuzzSeeds.h"
 #include "engine/kaLinearRandom.h"
 #include "engine/kaMathRandom.h"
 #include "engine/kaParticle.h"
@@ -33,6 +34,7 @@ protected:
     void Load(kaParticleEffect& effect, const std::string& text)
     {
         WriteDiskFile(scratch / "spark.pef", text);
+        KeepFuzzSeed("particle_effect", "spark.pef", text);
         ASSERT_TRUE(effect.Init("spark"));
     }
 
