@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Plays Marblefall as a person would, under a virtual display: title, main
-menu, naming players, options, help, a round with a real move, the "Back
-To Menu?" question, the highscore table, the credits, and Quit. Saves a
-screenshot of every screen into the output folder.
+menu, naming players, options, help, a short round quit with "Back To
+Menu?", then a whole round played move by move through the next depth to
+game over and into the highscore table, the credits, and Quit. Saves a
+screenshot of every screen and moment into the output folder, and the
+game's sound as written by SDL's disk driver (game-audio.raw: signed
+16-bit stereo at 22050 Hz), with the loudness of each second of the long
+round in round-loudness.txt.
 
 Run it through tools/playthrough.sh, which starts the virtual display.
 """
@@ -18,6 +22,31 @@ import zipfile
 
 SCREEN_W, SCREEN_H = 800, 600
 BOARD_X, BOARD_Y, CELL = 240, 48, 64
+AUDIO_RATE, AUDIO_FRAME_BYTES = 22050, 4
+SCRAMBLE_KEY = 0x5A3C6E2B
+
+
+def scrambled(data):
+    """The save file's scrambler: each byte XORed with the low byte of a key
+    that turns left by one bit after every byte."""
+    key, out = SCRAMBLE_KEY, bytearray()
+    for byte in data:
+        out.append(byte ^ (key & 0xFF))
+        key = ((key << 1) | (key >> 31)) & 0xFFFFFFFF
+    return bytes(out)
+
+
+def low_table_save():
+    """A save file whose highscore table any round with a line beats: ten
+    rows of 90 down to 0 points, default options, no players yet."""
+    data = bytearray(b"001")
+    for row in range(10):
+        name = ("Shallow %d" % (row + 1)).encode()
+        data += struct.pack("<i", len(name)) + scrambled(name)
+        data += struct.pack("<i", 0) + scrambled(struct.pack("<i", 90 - 10 * row)) + struct.pack("<i", 1)
+    data += struct.pack("<iiB3x", 128, 128, 1)
+    data += struct.pack("<i", 0) + struct.pack("<i", 0)
+    return bytes(data)
 
 
 class Game:
@@ -28,8 +57,14 @@ class Game:
         self.run_dir = tempfile.mkdtemp(prefix="marblefall-walk-")
         for name in ("marblefall", "data.dat"):
             os.symlink(os.path.abspath(os.path.join(game_dir, name)), os.path.join(self.run_dir, name))
+        with open(os.path.join(self.run_dir, "Marblefall.dat"), "wb") as save:
+            save.write(low_table_save())
         self.log = open(os.path.join(out_dir, "game.log"), "w")
-        self.process = subprocess.Popen(["./marblefall"], cwd=self.run_dir, stdout=self.log, stderr=subprocess.STDOUT)
+        self.audio = os.path.join(out_dir, "game-audio.raw")
+        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
+        self.process = subprocess.Popen(["./marblefall"], cwd=self.run_dir, env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT)
+        self.started = time.time()
         self.shots = 0
 
     def size(self, name):
@@ -78,10 +113,19 @@ class Game:
     def alive(self):
         return self.process.poll() is None
 
+    def seconds(self):
+        """Seconds since the game started, which is where its sound is in the
+        recording."""
+        return time.time() - self.started
+
     def close(self):
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
+            # Keep where it hangs before ending it.
+            with open(os.path.join(self.out_dir, "hang.txt"), "w") as out:
+                subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                               stdout=out, stderr=subprocess.STDOUT)
             self.process.kill()
             self.process.wait()
         self.log.close()
@@ -91,21 +135,22 @@ class Game:
 
 def board_kinds(shot):
     """The kind of marble in every cell, as a hue class read off the
-    screenshot: the average colour of a patch below the marble's middle."""
-    text = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (8 * CELL, 8 * CELL, BOARD_X, BOARD_Y),
-                           "+repage", "-depth", "8", "txt:-"], check=True, capture_output=True, text=True).stdout
-    pixels = {}
+    screenshot: the average colour of an 8 x 8 patch below and left of the
+    marble's middle, clear of its symbol and its glint."""
+    text = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (8 * CELL, 8 * CELL, BOARD_X - 8, BOARD_Y + 8),
+                           "+repage", "-scale", "64x64", "-sample", "8x8", "-depth", "8", "txt:-"],
+                          check=True, capture_output=True, text=True).stdout
+    kinds = {}
     for line in text.splitlines()[1:]:
         where, rest = line.split(":", 1)
-        x, y = (int(v) for v in where.split(","))
-        if 20 <= x % CELL <= 28 and 36 <= y % CELL <= 44:
-            r, g, b = (int(v) for v in rest.split("(")[1].split(")")[0].split(",")[:3])
-            pixels.setdefault((x // CELL, y // CELL), []).append((r, g, b))
-    kinds = {}
-    for cell, samples in pixels.items():
-        r, g, b = (sum(c[i] for c in samples) / len(samples) / 255.0 for i in range(3))
+        column, row = (int(v) for v in where.split(","))
+        r, g, b = (int(v) / 255.0 for v in rest.split("(")[1].split(")")[0].split(",")[:3])
         h, s, v = colorsys.rgb_to_hsv(r, g, b)
-        kinds[cell] = "grey" if s < 0.25 else "hue%d" % int((h * 12 + 0.5) % 12)
+        # A dark cell holds no marble: the board's own ground shows.
+        if v < 0.35:
+            kinds[(column, row)] = None
+        else:
+            kinds[(column, row)] = "grey" if s < 0.25 else "hue%d" % int((h * 12 + 0.5) % 12)
     return kinds
 
 
@@ -113,6 +158,8 @@ def find_move(kinds):
     """Two neighbouring cells whose swap makes a line of three."""
     def line_at(grid, c, r):
         k = grid.get((c, r))
+        if k is None:
+            return False
         for dc, dr in ((1, 0), (0, 1)):
             run = 1
             for sign in (1, -1):
@@ -134,6 +181,44 @@ def find_move(kinds):
             if line_at(grid, c, r) or line_at(grid, *other):
                 return (c, r), other
     return None
+
+
+def brightness(shot, x, y):
+    """How light the screenshot is at one point, 0 to 255."""
+    text = subprocess.run(["convert", shot, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"],
+                          check=True, capture_output=True, text=True).stdout
+    r, g, b = (int(v) for v in text.splitlines()[1].split("(")[1].split(")")[0].split(",")[:3])
+    return max(r, g, b)
+
+
+def depth_digits(shot):
+    """How many pixels of the depth number at the top of the round's frame
+    are lit: the count jumps when a level is complete and the number grows,
+    and stays put while the water ripples the picture sideways."""
+    text = subprocess.run(["convert", shot, "-crop", "140x34+470+10", "+repage", "-depth", "8", "txt:-"],
+                          check=True, capture_output=True, text=True).stdout
+    lit = 0
+    for line in text.splitlines()[1:]:
+        r, g, b = (int(v) for v in line.split("(")[1].split(")")[0].split(",")[:3])
+        lit += r > 200 and g > 110 and b < 120
+    return lit
+
+
+def loudness(path, since, until):
+    """The loudness (root mean square of the samples) of every second of
+    the recording between the two times, as (second, rms) pairs."""
+    with open(path, "rb") as raw:
+        data = raw.read()
+    samples_per_second = AUDIO_RATE * 2
+    seconds = []
+    for second in range(int(since), int(until)):
+        chunk = data[second * AUDIO_RATE * AUDIO_FRAME_BYTES:(second + 1) * AUDIO_RATE * AUDIO_FRAME_BYTES]
+        if len(chunk) < AUDIO_FRAME_BYTES:
+            break
+        values = struct.unpack("<%dh" % (len(chunk) // 2), chunk)
+        rms = (sum(v * v for v in values[::8]) / max(1, len(values[::8]))) ** 0.5
+        seconds.append((second, rms))
+    return seconds
 
 
 def cell_centre(cell):
@@ -166,13 +251,14 @@ def walk(game):
     game.click(game.face_centre("data/gui/btn_choose", 56, 382, players), wait=0.8)
     game.shot("main-menu-bob")
 
-    # Options: music down, full screen off and on again.
+    # Options: music off, so that the recording holds the effects alone;
+    # full screen off and on again.
     game.click(game.face_centre("data/gui/btn_options", 386, 282), wait=0.8)
     options = game.centred("data/gui/panel_options.png")
     track_w, track_h = game.size("data/gui/slider.png")
     knob_w, _ = game.size("data/gui/slider_button.png")
     knob_right = (options[0] + 282 + track_w - knob_w // 2, options[1] + 107 + track_h // 2)
-    game.drag(knob_right, (options[0] + 282 + track_w // 3, knob_right[1]))
+    game.drag(knob_right, (options[0] + 200, knob_right[1]))
     game.shot("options")
     check_w, check_h = game.size("data/gui/tgl_check_hf.png")
     check = (options[0] + 412 + check_w // 2, options[1] + 266 + check_h // 2)
@@ -199,17 +285,60 @@ def walk(game):
         game.click(cell_centre(move[1]), wait=2.5)
     game.shot("round-after-move")
 
-    # Quit round, answered yes.
+    # Quit round, answered yes: a round with a line beats the low table.
     game.click(game.face_centre("data/gui/btn_ig_quit", 11, 522), wait=0.8)
     game.shot("back-to-menu-question")
     box = ((SCREEN_W - 479) // 2, (SCREEN_H - 178) // 2)
     game.click(game.face_centre("data/gui/btn_yes", 45, 139, box), wait=1.5)
-    game.shot("after-round")
-
-    # The highscore table from the main menu, and back.
-    game.click(game.face_centre("data/gui/btn_highscore", 382, 218), wait=0.8)
-    game.shot("highscore")
+    game.shot("highscore-after-short-round")
     game.click(game.face_centre("data/gui/btn_hs_back", 339, 474), wait=0.8)
+
+    # A whole round, move by move, through the next depth to game over.
+    game.click(game.face_centre("data/gui/btn_play", 387, 20), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_help_continue", 424, 541), wait=4.0)
+    round_start = game.seconds()
+    grab = os.path.join(game.out_dir, "grab.png")
+    pop_up_shown = False
+    first_depth = None
+    for _ in range(150):
+        subprocess.run(["import", "-window", "root", grab], check=True)
+        if brightness(grab, 790, 300) > 150:
+            break  # the round is over: the sea behind the menus shows
+        depth = depth_digits(grab)
+        first_depth = first_depth or depth
+        if depth > first_depth * 1.3:
+            break  # the level is complete: the depth has a digit more
+        move = find_move(board_kinds(grab))
+        if not move:
+            game.click(game.face_centre("data/gui/btn_hint", 12, 361), wait=1.0)
+            continue
+        game.click(cell_centre(move[0]), wait=0.2)
+        game.click(cell_centre(move[1]), wait=0.4)
+        if not pop_up_shown:
+            game.shot("score-pop-up")
+            pop_up_shown = True
+        time.sleep(0.8)
+    game.shot("level-complete")
+    round_busy_end = game.seconds()
+    time.sleep(6.0)
+    game.shot("next-depth")
+
+    # Nobody plays on: the air runs out, and the round ends in the table.
+    for _ in range(150):
+        subprocess.run(["import", "-window", "root", grab], check=True)
+        if brightness(grab, 40, 211) < 90:
+            break  # the air bar is empty
+        time.sleep(1.0)
+    time.sleep(1.0)
+    game.shot("game-over")
+    for _ in range(30):
+        subprocess.run(["import", "-window", "root", grab], check=True)
+        if brightness(grab, 790, 300) > 150:
+            break  # the table is shown
+        time.sleep(1.0)
+    game.shot("highscore-new-score")
+    game.click(game.face_centre("data/gui/btn_hs_back", 339, 474), wait=0.8)
+    os.remove(grab)
 
     # Credits, scrolling for a while, and back.
     game.click(game.face_centre("data/gui/btn_credits", 380, 349), wait=8.0)
@@ -218,6 +347,18 @@ def walk(game):
 
     game.shot("main-menu-before-quit")
     game.click(game.face_centre("data/gui/btn_quit", 381, 407), wait=1.0)
+    return round_start, round_busy_end
+
+
+def report_sound(game, since, until):
+    seconds = loudness(game.audio, since, until)
+    with open(os.path.join(game.out_dir, "round-loudness.txt"), "w") as out:
+        for second, rms in seconds:
+            out.write("%4d s  %8.1f\n" % (second, rms))
+    loud = sum(1 for _, rms in seconds if rms > 50)
+    print("sound of the round: %d of %d seconds loud, loudest %.0f" %
+          (loud, len(seconds), max((rms for _, rms in seconds), default=0)))
+    return loud > 0
 
 
 def main():
@@ -226,11 +367,12 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     game = Game(game_dir, out_dir)
     try:
-        walk(game)
+        round_start, round_end = walk(game)
     finally:
         code = game.close()
     print("the game ended with", code)
-    return 0 if code == 0 else 1
+    heard = report_sound(game, round_start, round_end)
+    return 0 if code == 0 and heard else 1
 
 
 if __name__ == "__main__":
