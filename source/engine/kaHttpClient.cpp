@@ -285,6 +285,8 @@ kaString kaHttpClient::Escape(const char* text)
 {
     static const char HEX[] = "0123456789ABCDEF";
     kaString escaped("");
+    if (!text)
+        return escaped;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
     {
         const unsigned char c = *p;
