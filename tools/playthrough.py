@@ -21,13 +21,18 @@ BOARD_X, BOARD_Y, CELL = 240, 48, 64
 
 
 class Game:
-    def __init__(self, game_dir, out_dir):
+    def __init__(self, game_dir, out_dir, files=None):
+        """files: name and bytes of files to lay beside the program before
+        it starts, such as a save file or settings."""
         self.out_dir = out_dir
         self.archive = zipfile.ZipFile(os.path.join(game_dir, "data.dat"))
         # A fresh folder of its own, so the save file starts empty.
         self.run_dir = tempfile.mkdtemp(prefix="marblefall-walk-")
         for name in ("marblefall", "data.dat"):
             os.symlink(os.path.abspath(os.path.join(game_dir, name)), os.path.join(self.run_dir, name))
+        for name, data in (files or {}).items():
+            with open(os.path.join(self.run_dir, name), "wb") as f:
+                f.write(data)
         self.log = open(os.path.join(out_dir, "game.log"), "w")
         self.process = subprocess.Popen(["./marblefall"], cwd=self.run_dir, stdout=self.log, stderr=subprocess.STDOUT)
         self.shots = 0
