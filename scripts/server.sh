@@ -6,10 +6,6 @@
 # marblefall-scores.db in the working folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/release"
 
-"$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DMARBLEFALL_BUILD_TESTS=OFF -DMARBLEFALL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target marblefall-scores >&2
-exec "$build/server/marblefall-scores" "$@"
+"$root/scripts/build-release.sh" marblefall-scores >&2
+exec "$root/build/release/server/marblefall-scores" "$@"

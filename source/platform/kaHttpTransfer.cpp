@@ -65,19 +65,20 @@ bool kaHttpTransfer::Perform(const char* verb, const char* protocol, const char*
 
 size_t kaHttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self)
 {
-    kaHttpTransfer* transfer = static_cast<kaHttpTransfer*>(self);
-    if (transfer->m_receiver->ReceiveHeader(data, size * count))
-        return size * count;
-    transfer->m_stoppedByReceiver = true;
-    return 0;
+    return static_cast<kaHttpTransfer*>(self)->Pass(&Receiver::ReceiveHeader, data, size * count);
 }
 
 size_t kaHttpTransfer::OnBody(char* data, size_t size, size_t count, void* self)
 {
-    kaHttpTransfer* transfer = static_cast<kaHttpTransfer*>(self);
-    if (transfer->m_receiver->ReceiveBody(data, size * count))
-        return size * count;
-    transfer->m_stoppedByReceiver = true;
+    return static_cast<kaHttpTransfer*>(self)->Pass(&Receiver::ReceiveBody, data, size * count);
+}
+
+size_t kaHttpTransfer::Pass(bool (Receiver::*take)(const char*, size_t), const char* data, size_t size)
+{
+    if ((m_receiver->*take)(data, size))
+        return size;
+    // Taking less than was given makes the library stop the exchange.
+    m_stoppedByReceiver = true;
     return 0;
 }
 

@@ -48,6 +48,7 @@ public:
 private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
+    size_t Pass(bool (Receiver::*take)(const char*, size_t), const char* data, size_t size);
     bool Fail(unsigned int code, const char* detail);
 
     std::string m_agent;

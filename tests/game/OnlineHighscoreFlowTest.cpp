@@ -70,6 +70,21 @@ protected:
         ASSERT_EQ(Menu().GetActiveMenuScreen(), Table().GetScreen());
     }
 
+    // The player Ann looks at the online table of three players.
+    void ShowThreeOnline()
+    {
+        StartWithPlayer("Ann");
+        OpenTableFromMainMenu();
+        m_server.SetBody(THREE_PLAYERS);
+        Click(Table().GetShowOnlineButton());
+    }
+
+    void LeaveTable()
+    {
+        Click(Button(Table().GetScreen(), HIGHSCORE_BACK_BUTTON));
+        app->RunFrame();
+    }
+
     void ExpectRowShown(int row, const char* name, const char* score)
     {
         EXPECT_STREQ(Table().GetNameLabel(row)->GetText(), name) << "row " << row;
@@ -113,11 +128,7 @@ TEST_F(OnlineHighscoreFlow, SubmitSendsTheRoundOnceWithThePlayersValues)
 
 TEST_F(OnlineHighscoreFlow, ShowOnlineFillsTheRowsAndShowLocalReadsTheSavedOnesBack)
 {
-    StartWithPlayer("Ann");
-    OpenTableFromMainMenu();
-    m_server.SetBody(THREE_PLAYERS);
-    Click(Table().GetShowOnlineButton());
-
+    ShowThreeOnline();
     const std::vector<std::string> requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(LoopbackServer::Target(requests[0]),
@@ -169,13 +180,8 @@ TEST_F(OnlineHighscoreFlow, AFetchWithoutUsableAnswerLeavesTheLocalRows)
 
 TEST_F(OnlineHighscoreFlow, OpeningTheScreenAgainFetchesTheOnlineTableAgain)
 {
-    StartWithPlayer("Ann");
-    OpenTableFromMainMenu();
-    m_server.SetBody(THREE_PLAYERS);
-    Click(Table().GetShowOnlineButton());
-
-    Click(Button(Table().GetScreen(), HIGHSCORE_BACK_BUTTON));
-    app->RunFrame();
+    ShowThreeOnline();
+    LeaveTable();
     EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
     EXPECT_STREQ(Store().RowAt(0).GetName(), "Quillon") << "leaving reloads the local rows";
     EXPECT_TRUE(Table().IsOnlineShown()) << "the view is remembered";
@@ -191,12 +197,8 @@ TEST_F(OnlineHighscoreFlow, OpeningTheScreenAgainFetchesTheOnlineTableAgain)
 
 TEST_F(OnlineHighscoreFlow, ARoundAfterTheOnlineViewGoesIntoTheLocalTable)
 {
-    StartWithPlayer("Ann");
-    OpenTableFromMainMenu();
-    m_server.SetBody(THREE_PLAYERS);
-    Click(Table().GetShowOnlineButton());
-    Click(Button(Table().GetScreen(), HIGHSCORE_BACK_BUTTON));
-    app->RunFrame();
+    ShowThreeOnline();
+    LeaveTable();
 
     PlayRoundScoring(46000);
     EXPECT_FALSE(Table().IsOnlineShown());
@@ -210,10 +212,7 @@ TEST_F(OnlineHighscoreFlow, ARoundAfterTheOnlineViewGoesIntoTheLocalTable)
 
 TEST_F(OnlineHighscoreFlow, EndingTheGameWhileTheOnlineTableShowsKeepsTheLocalTable)
 {
-    StartWithPlayer("Ann");
-    OpenTableFromMainMenu();
-    m_server.SetBody(THREE_PLAYERS);
-    Click(Table().GetShowOnlineButton());
+    ShowThreeOnline();
     ASSERT_STREQ(Store().RowAt(0).GetName(), "Zed");
 
     app->Quit();
