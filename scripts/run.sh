@@ -3,11 +3,7 @@
 # that holds the program and its data.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build/release"
 
-"$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DMARBLEFALL_BUILD_TESTS=OFF -DMARBLEFALL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target marblefall
-cd "$build/game"
+"$root/scripts/build-release.sh" marblefall
+cd "$root/build/release/game"
 exec ./marblefall "$@"

@@ -50,15 +50,20 @@ def low_table_save():
 
 
 class Game:
-    def __init__(self, game_dir, out_dir):
+    def __init__(self, game_dir, out_dir, files=None):
+        """files: name and bytes of files to lay beside the program before
+        it starts, such as a save file or settings."""
         self.out_dir = out_dir
         self.archive = zipfile.ZipFile(os.path.join(game_dir, "data.dat"))
-        # A fresh folder of its own, so the save file starts empty.
+        # A fresh folder of its own, seeded with a low table the round can beat.
         self.run_dir = tempfile.mkdtemp(prefix="marblefall-walk-")
         for name in ("marblefall", "data.dat"):
             os.symlink(os.path.abspath(os.path.join(game_dir, name)), os.path.join(self.run_dir, name))
         with open(os.path.join(self.run_dir, "Marblefall.dat"), "wb") as save:
             save.write(low_table_save())
+        for name, data in (files or {}).items():
+            with open(os.path.join(self.run_dir, name), "wb") as f:
+                f.write(data)
         self.log = open(os.path.join(out_dir, "game.log"), "w")
         self.audio = os.path.join(out_dir, "game-audio.raw")
         env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)

@@ -2,11 +2,19 @@
 # Plays the game under a virtual display with the pointer and keyboard, as
 # a person would, and saves a screenshot of every screen.
 #   tools/playthrough.sh [game folder] [screenshot folder]
-# The game folder holds the program and data.dat (default: the release
-# build that scripts/run.sh makes).
+#   tools/playthrough.sh online [build folder] [screenshot folder]
+# The first walks every screen; "online" plays the online highscores
+# against a marblefall-scores server that it starts and stops. The folders
+# default to the release build that scripts/run.sh makes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+if [[ "${1:-}" == "online" ]]; then
+  build=${2:-$root/build/release}
+  out=${3:-$root/playthrough-online}
+  exec xvfb-run -a -s "-screen 0 800x600x24" python3 "$root/tools/playthrough_online.py" \
+    "$build/game" "$build/server/marblefall-scores" "$out"
+fi
 game=${1:-$root/build/release/game}
 out=${2:-$root/playthrough}
-"$root/scripts/setup.sh"
 exec xvfb-run -a -s "-screen 0 800x600x24" python3 "$root/tools/playthrough.py" "$game" "$out"

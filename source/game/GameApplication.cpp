@@ -244,6 +244,10 @@ void GameApplication::Quit()
     m_hud->Release();
     m_board.Reset();
     m_boardEvents.clear();
+    // The online table only borrows the store's rows: the local ones are
+    // what gets saved below.
+    if (m_store && m_menu && m_menu->GetHighscore().IsOnlineShown())
+        m_store->LoadRows();
     if (m_store)
         m_store->SetView(nullptr);
     if (m_menu)

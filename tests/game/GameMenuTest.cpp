@@ -41,32 +41,6 @@ enum eMainButton
 class GameMenuFlow : public GameMenuTest
 {
 protected:
-    GameMenu& Menu() { return *app->GetMenu(); }
-    ProfileStore& Store() { return *app->GetStore(); }
-
-    // The main menu, its first player named as a person would on a first
-    // start.
-    void StartWithPlayer(const char* name)
-    {
-        GoTo(GameApplication::STATE_MAIN_MENU);
-        ASSERT_TRUE(Menu().GetNameEntry().IsOpen()) << "a first start asks for a name";
-        Type(name);
-        Click(Button(Menu().GetNameEntry().GetScreen(), 0));
-        ASSERT_FALSE(Menu().GetNameEntry().IsOpen());
-    }
-
-    // The n-th button on a screen, counted in the order they were added.
-    static kaGuiButton* Button(kaMenuScreen* screen, int n)
-    {
-        for (int i = 0; i < screen->GetWidgetCount(); ++i)
-        {
-            GUI_Widget* widget = screen->GetWidget(i);
-            if (widget->GetType() == GUI_Widget::TYPE_BUTTON && n-- == 0)
-                return static_cast<kaGuiButton*>(widget);
-        }
-        return nullptr;
-    }
-
     kaGuiButton* MainButton(eMainButton which) { return Button(Menu().GetMainMenu().GetScreen(), which); }
 
     // Drags the knob as far as the pointer goes, one way or the other.
@@ -80,14 +54,6 @@ protected:
         Push(Mouse(SDL_MOUSEMOTION, right ? 799 : 0, y));
         Push(Mouse(SDL_MOUSEBUTTONUP, right ? 799 : 0, y));
         app->RunFrame();
-    }
-
-    void StartRound()
-    {
-        GoTo(GameApplication::STATE_ARCADE_INIT);
-        app->RunFrame();
-        ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
-        ASSERT_NE(app->GetBoard(), nullptr);
     }
 };
 }

@@ -5,7 +5,12 @@
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaTickSource.h"
 #include "engine/kaTimer.h"
+#include "engine/kaGuiButton.h"
+#include "engine/kaMenuScreen.h"
 #include "game/GameApplication.h"
+#include "game/ProfileStore.h"
+#include "game/menu/GameMenu.h"
+#include "game/menu/NameEntryController.h"
 #include "oldgui/Widget.h"
 
 #include <SDL.h>
@@ -135,6 +140,40 @@ protected:
         event.key.keysym.sym = key;
         Push(event);
         app->RunFrame();
+    }
+
+    GameMenu& Menu() { return *app->GetMenu(); }
+    ProfileStore& Store() { return *app->GetStore(); }
+
+    // The main menu, its first player named as a person would on a first
+    // start.
+    void StartWithPlayer(const char* name)
+    {
+        GoTo(GameApplication::STATE_MAIN_MENU);
+        ASSERT_TRUE(Menu().GetNameEntry().IsOpen()) << "a first start asks for a name";
+        Type(name);
+        Click(Button(Menu().GetNameEntry().GetScreen(), 0));
+        ASSERT_FALSE(Menu().GetNameEntry().IsOpen());
+    }
+
+    // The n-th button on a screen, counted in the order they were added.
+    static kaGuiButton* Button(kaMenuScreen* screen, int n)
+    {
+        for (int i = 0; i < screen->GetWidgetCount(); ++i)
+        {
+            GUI_Widget* widget = screen->GetWidget(i);
+            if (widget->GetType() == GUI_Widget::TYPE_BUTTON && n-- == 0)
+                return static_cast<kaGuiButton*>(widget);
+        }
+        return nullptr;
+    }
+
+    void StartRound()
+    {
+        GoTo(GameApplication::STATE_ARCADE_INIT);
+        app->RunFrame();
+        ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
+        ASSERT_NE(app->GetBoard(), nullptr);
     }
 
     kaTessera* m_engine;

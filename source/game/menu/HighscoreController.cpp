@@ -4,6 +4,7 @@
 #include "engine/kaGuiButton.h"
 #include "engine/kaString.h"
 #include "game/GameApplication.h"
+#include "game/OnlineHighscores.h"
 #include "game/PlayerProfile.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/QuestionController.h"
@@ -106,7 +107,7 @@ void HighscoreController::Init()
 void HighscoreController::Show()
 {
     if (m_onlineShown)
-        ShowOnlineView(true);
+        ShowOnlineTable();
     ShowTable(-1);
     m_menu.ShowScreen(GetScreenName());
 }
@@ -194,14 +195,33 @@ void HighscoreController::Back(void*)
     self.ShowTable(-1);
 }
 
+void HighscoreController::ShowOnlineTable()
+{
+    ShowOnlineView(true);
+    ProfileStore* store = Application().GetStore();
+    HighscoreEntry rows[ProfileStore::TABLE_ROWS];
+    const OnlineHighscores server(OnlineHighscores::FindServerAddress());
+    if (!store || !server.Fetch(m_gameMode, rows))
+        return;
+    for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
+        store->RowAt(i) = rows[i];
+    ShowTable(-1);
+}
+
 void HighscoreController::Submit(void*)
 {
-    Self().DisallowSubmit();
+    HighscoreController& self = Self();
+    self.DisallowSubmit();
+    const PlayerProfile* profile = App()->GetCurrentProfile();
+    if (!profile)
+        return;
+    const OnlineHighscores server(OnlineHighscores::FindServerAddress());
+    server.Submit(profile->GetName(), profile->GetRoundScore(), self.m_gameMode);
 }
 
 void HighscoreController::ShowOnline(void*)
 {
-    Self().ShowOnlineView(true);
+    Self().ShowOnlineTable();
 }
 
 void HighscoreController::ShowLocal(void*)

@@ -46,6 +46,9 @@ private:
     static void Reset(void* button);
 
     void ShowOnlineView(bool online);
+    // Switches to the online view and fills the rows from the server; with
+    // no usable answer the local rows stay in view.
+    void ShowOnlineTable();
     void DisallowSubmit();
 
     kaGuiButton* m_submit;

@@ -1,0 +1,230 @@
+#include "game/OnlineHighscores.h"
+
+#include "engine/kaHttpClient.h"
+#include "engine/kaTessera.h"
+#include "game/HighscoreEntry.h"
+#include "game/ProfileStore.h"
+
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+const char* const OnlineHighscores::GAME_NAME = "Marblefall";
+const char* const OnlineHighscores::GAME_VERSION = "V1.02";
+const char* const OnlineHighscores::COMPANY = "QUILLFAN";
+const char* const OnlineHighscores::AGENT = "TOLVEX(0.9/;p)";
+const char* const OnlineHighscores::SUBMIT_PATH = "/games/marblefall/hiscore/update_highscore.php?";
+const char* const OnlineHighscores::FETCH_PATH = "/games/marblefall/hiscore/get_highscore.php?";
+const char* const OnlineHighscores::DEFAULT_SERVER = "http://127.0.0.1:8090";
+const char* const OnlineHighscores::SERVER_VARIABLE = "MARBLEFALL_HIGHSCORE_SERVER";
+const char* const OnlineHighscores::SERVER_SETTING = "highscore_server";
+
+namespace
+{
+// A settings file is a few lines; anything past this is not read.
+const long MAX_SETTINGS_SIZE = 65536;
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+kaString WithoutTrailingSlashes(kaString address)
+{
+    int length = address.GetLength();
+    while (length > 0 && address[length - 1] == '/')
+        --length;
+    return address.Left(length);
+}
+
+// How deep the elements of an XML text nest, counted cheaply and never
+// lower than they are, so that a hostile answer cannot drive the parser's
+// recursion down the stack.
+int NestingDepth(const char* data, size_t size)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (size_t i = 0; i + 1 < size; ++i)
+    {
+        if (data[i] == '<')
+        {
+            const char next = data[i + 1];
+            if (next == '/')
+                depth = depth > 0 ? depth - 1 : 0;
+            else if (next != '?' && next != '!')
+                deepest = std::max(deepest, ++depth);
+        }
+        else if (data[i] == '/' && data[i + 1] == '>')
+        {
+            depth = depth > 0 ? depth - 1 : 0;
+        }
+    }
+    return deepest;
+}
+
+// The leading number of a score text as atoi reads it, held within the
+// range of a score.
+int ReadScore(const char* text)
+{
+    if (!text)
+        return 0;
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+kaString ReadName(const char* name)
+{
+    // A row's name is never longer than a name the save file holds.
+    const std::string text = name ? name : "";
+    return kaString(text.substr(0, ProfileStore::MAX_NAME_LENGTH - 1).c_str());
+}
+}
+
+OnlineHighscores::OnlineHighscores(const kaString& server) : m_server(WithoutTrailingSlashes(server))
+{
+}
+
+kaString OnlineHighscores::FindServerAddress()
+{
+    const char* variable = std::getenv(SERVER_VARIABLE);
+    if (variable && *variable)
+        return kaString(variable);
+
+    FILE* file = std::fopen(GetSettingsFileName(), "rb");
+    if (file)
+    {
+        std::string text(MAX_SETTINGS_SIZE, '\0');
+        text.resize(std::fread(&text[0], 1, text.size(), file));
+        std::fclose(file);
+        const kaString setting = ReadServerSetting(text.data(), text.size());
+        if (!setting.IsEmpty())
+            return setting;
+    }
+    return kaString(DEFAULT_SERVER);
+}
+
+kaString OnlineHighscores::GetSettingsFileName()
+{
+    kaString path = kaTessera::GetInstance()->GetSavePath();
+    path += "Marblefall.cfg";
+    return path;
+}
+
+kaString OnlineHighscores::ReadServerSetting(const char* text, size_t size)
+{
+    const std::string settings(text, size);
+    size_t start = 0;
+    while (start < settings.size())
+    {
+        size_t end = settings.find('\n', start);
+        if (end == std::string::npos)
+            end = settings.size();
+        const std::string line = Trim(settings.substr(start, end - start));
+        start = end + 1;
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+            continue;
+        if (Trim(line.substr(0, equals)) == SERVER_SETTING)
+            return kaString(Trim(line.substr(equals + 1)).c_str());
+    }
+    return kaString("");
+}
+
+kaString OnlineHighscores::SubmitQuery(const char* name, int points, int mode)
+{
+    kaString game(GAME_NAME);
+    game += GAME_VERSION;
+    kaString numbers;
+    numbers.Format("&fpoints=%d&fgamemode=%i", points, mode);
+    kaString query("fname=");
+    query += kaHttpClient::Escape(name);
+    query += "&fsurename=&fgame=";
+    query += kaHttpClient::Escape(game);
+    query += numbers;
+    query += "&fcompany=";
+    query += kaHttpClient::Escape(COMPANY);
+    return query;
+}
+
+kaString OnlineHighscores::FetchQuery(int mode)
+{
+    kaString game(GAME_NAME);
+    game += GAME_VERSION;
+    kaString query("&fgame=");
+    query += kaHttpClient::Escape(game);
+    kaString numbers;
+    // The comma after the count is part of what the server expects.
+    numbers.Format("&fgamemode=%i&fmaxentries=%d,", mode, MAX_ENTRIES);
+    query += numbers;
+    return query;
+}
+
+kaString OnlineHighscores::SubmitUrl(const char* name, int points, int mode) const
+{
+    kaString url(m_server);
+    url += SUBMIT_PATH;
+    url += SubmitQuery(name, points, mode);
+    return url;
+}
+
+kaString OnlineHighscores::FetchUrl(int mode) const
+{
+    kaString url(m_server);
+    url += FETCH_PATH;
+    url += FetchQuery(mode);
+    return url;
+}
+
+bool OnlineHighscores::Submit(const char* name, int points, int mode) const
+{
+    // The client's buffers are too large for the stack.
+    const std::unique_ptr<kaHttpClient> client(new kaHttpClient);
+    return client->Request(SubmitUrl(name, points, mode), kaHttpClient::REQUEST_GET, AGENT);
+}
+
+bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows) const
+{
+    const std::unique_ptr<kaHttpClient> client(new kaHttpClient);
+    if (!client->Request(FetchUrl(mode), kaHttpClient::REQUEST_GET, AGENT))
+        return false;
+    return ReadAnswer(client->GetResponseBody(), client->GetResponseLength(), rows);
+}
+
+bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows)
+{
+    if (!data || NestingDepth(data, size) > MAX_ANSWER_DEPTH)
+        return false;
+    // The parser wants a terminated text.
+    const std::string text(data, size);
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error())
+        return false;
+    const TiXmlElement* entry = document.FirstChildElement("entry");
+    if (!entry)
+        return false;
+
+    int i = 0;
+    for (const TiXmlElement* row = entry->FirstChildElement("player"); row && i < ProfileStore::TABLE_ROWS;
+         row = row->NextSiblingElement())
+    {
+        rows[i++] = HighscoreEntry(ReadName(row->Attribute("name")), ReadScore(row->GetText()), 0, 0);
+    }
+    for (; i < ProfileStore::TABLE_ROWS; ++i)
+        rows[i] = HighscoreEntry(" ", 0, 0, 0);
+    return true;
+}
