@@ -1,3 +1,4 @@
+#include "FuzzSeeds.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaTessera.h"
 #include "game/HighscoreEntry.h"
@@ -65,7 +66,9 @@ TEST_F(AnswerRows, PlayersFillTheRowsAndTheRestIsBlank)
     for (const sCase c : {sCase{3, 3}, sCase{0, 0}, sCase{10, 10}, sCase{12, 10}})
     {
         SCOPED_TRACE(c.players);
-        ASSERT_TRUE(Read("<?xml version=\"1.0\"?>\n<entry>" + Players(c.players) + "</entry>"));
+        const std::string answer = "<?xml version=\"1.0\"?>\n<entry>" + Players(c.players) + "</entry>";
+        KeepFuzzSeed("highscore_answer", "players-" + std::to_string(c.players) + ".xml", answer);
+        ASSERT_TRUE(Read(answer));
         for (int i = 0; i < c.filled; ++i)
         {
             EXPECT_STREQ(rows[i].GetName(), ("P" + std::to_string(i)).c_str());
@@ -186,6 +189,7 @@ TEST(ServerSetting, FoundInTheLinesOfTheSettingsText)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.text);
+        KeepFuzzSeed("highscore_answer", "settings-" + std::to_string(&c - cases) + ".cfg", c.text);
         EXPECT_STREQ(OnlineHighscores::ReadServerSetting(c.text.data(), c.text.size()), c.address);
     }
 }
