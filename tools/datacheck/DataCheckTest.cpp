@@ -110,7 +110,12 @@ bool ReadInt(const std::string& piece, int& value, std::string& problem)
         problem = "leading 0 would read as octal: " + word;
         return false;
     }
-    value = std::atoi(word.c_str());
+    if (word.size() > 9)
+    {
+        problem = "number too large: " + word;
+        return false;
+    }
+    value = std::stoi(word);
     return true;
 }
 

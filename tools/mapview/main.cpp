@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +35,18 @@ int Usage()
     return 2;
 }
 
+// A whole decimal number in int range, or false.
+bool ReadNumber(const char* text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, sOptions& options)
 {
     for (int i = 1; i < argc; ++i)
@@ -42,11 +56,15 @@ bool ParseOptions(int argc, char** argv, sOptions& options)
         if (arg == "--shot" && left >= 1)
             options.shot = argv[++i];
         else if (arg == "--layer" && left >= 1)
-            options.layer = std::atoi(argv[++i]);
+        {
+            if (!ReadNumber(argv[++i], options.layer))
+                return false;
+        }
         else if (arg == "--at" && left >= 2)
         {
-            options.x = std::atoi(argv[++i]);
-            options.y = std::atoi(argv[++i]);
+            if (!ReadNumber(argv[i + 1], options.x) || !ReadNumber(argv[i + 2], options.y))
+                return false;
+            i += 2;
         }
         else if (options.map.empty() && !arg.empty() && arg[0] != '-')
             options.map = arg;
