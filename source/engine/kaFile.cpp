@@ -1,6 +1,7 @@
 #include "engine/kaFile.h"
 
 #include "engine/kaExtendedFileSystem.h"
+#include "engine/kaLittleEndian.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVector2.h"
 
@@ -21,21 +22,6 @@ const size_t FIRST_CHUNK = 65536;
 // Size of the member the last successful OpenCompressedFile read.
 unsigned long g_openCompressedSize = 0;
 
-template <class T>
-T DecodeLittleEndian(const unsigned char* bytes, size_t count)
-{
-    uint64_t value = 0;
-    for (size_t i = 0; i < count; ++i)
-        value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return static_cast<T>(value);
-}
-
-void EncodeLittleEndian(uint64_t value, unsigned char* bytes, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 // The little-endian image of an integer, width bytes long.
 template <class T>
 bool ReadImage(kaFile& file, T& value, size_t width)
@@ -43,7 +29,7 @@ bool ReadImage(kaFile& file, T& value, size_t width)
     unsigned char bytes[8];
     if (!file.Read(bytes, width))
         return false;
-    value = DecodeLittleEndian<T>(bytes, width);
+    value = static_cast<T>(kaLittleEndian::Decode(bytes, width));
     return true;
 }
 
@@ -51,7 +37,7 @@ template <class T>
 bool WriteImage(kaFile& file, T value, size_t width)
 {
     unsigned char bytes[8];
-    EncodeLittleEndian(static_cast<uint64_t>(value), bytes, width);
+    kaLittleEndian::Encode(static_cast<uint64_t>(value), bytes, width);
     return file.Write(static_cast<const void*>(bytes), width);
 }
 
@@ -262,18 +248,18 @@ bool kaFile::Write(long value)
 
 bool kaFile::Read(float& value)
 {
-    unsigned int image = 0;
-    if (!Read(image))
+    unsigned char bytes[4];
+    if (!Read(bytes, sizeof(bytes)))
         return false;
-    std::memcpy(&value, &image, sizeof(value));
+    value = kaLittleEndian::DecodeFloat(bytes);
     return true;
 }
 
 bool kaFile::Write(float value)
 {
-    unsigned int image = 0;
-    std::memcpy(&image, &value, sizeof(image));
-    return Write(image);
+    unsigned char bytes[4];
+    kaLittleEndian::EncodeFloat(value, bytes);
+    return Write(bytes, sizeof(bytes));
 }
 
 bool kaFile::Read(double& value)
@@ -281,17 +267,14 @@ bool kaFile::Read(double& value)
     unsigned char bytes[8];
     if (!Read(bytes, sizeof(bytes)))
         return false;
-    const uint64_t image = DecodeLittleEndian<uint64_t>(bytes, sizeof(bytes));
-    std::memcpy(&value, &image, sizeof(value));
+    value = kaLittleEndian::DecodeDouble(bytes);
     return true;
 }
 
 bool kaFile::Write(double value)
 {
-    uint64_t image = 0;
-    std::memcpy(&image, &value, sizeof(image));
     unsigned char bytes[8];
-    EncodeLittleEndian(image, bytes, sizeof(bytes));
+    kaLittleEndian::EncodeDouble(value, bytes);
     return Write(bytes, sizeof(bytes));
 }
 
