@@ -6,6 +6,7 @@
 #include "engine/kaVector2.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,24 @@ bool WriteImage(kaFile& file, T value, size_t width)
     unsigned char bytes[8];
     kaLittleEndian::Encode(static_cast<uint64_t>(value), bytes, width);
     return file.Write(static_cast<const void*>(bytes), width);
+}
+
+bool IsBlank(const char* text)
+{
+    return text[std::strspn(text, " \t")] == '\0';
+}
+
+// A whole token in decimal, so "010" is ten; blanks around it are allowed,
+// anything else makes it fail.
+bool ParseDecimal(const char* token, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(token, &end, 10);
+    if (end == token || errno == ERANGE || !IsBlank(end))
+        return false;
+    value = parsed;
+    return true;
 }
 
 bool CreateFolders(const kaString& folder)
@@ -385,34 +404,31 @@ bool kaFile::ReadNumberToken(char* token, int limit, char delimiter)
 bool kaFile::ReadAscii(int& value, char delimiter)
 {
     char token[8];
-    if (!ReadNumberToken(token, 7, delimiter))
+    long parsed = 0;
+    if (!ReadNumberToken(token, 7, delimiter) || !ParseDecimal(token, parsed))
         return false;
-    int parsed = 0;
-    if (std::sscanf(token, "%i", &parsed) == 1)
-        value = parsed;
+    value = static_cast<int>(parsed);
     return true;
 }
 
 bool kaFile::ReadAscii(long& value, char delimiter)
 {
     char token[16];
-    if (!ReadNumberToken(token, 15, delimiter))
-        return false;
     long parsed = 0;
-    if (std::sscanf(token, "%li", &parsed) == 1)
-        value = parsed;
+    if (!ReadNumberToken(token, 15, delimiter) || !ParseDecimal(token, parsed))
+        return false;
+    value = parsed;
     return true;
 }
 
 bool kaFile::ReadAscii(unsigned long& value, char delimiter)
 {
     char token[16];
-    if (!ReadNumberToken(token, 15, delimiter))
+    long parsed = 0;
+    if (!ReadNumberToken(token, 15, delimiter) || !ParseDecimal(token, parsed))
         return false;
     // Written through the signed form, so -1 stands for 4294967295.
-    long parsed = 0;
-    if (std::sscanf(token, "%li", &parsed) == 1)
-        value = static_cast<uint32_t>(parsed);
+    value = static_cast<uint32_t>(parsed);
     return true;
 }
 
@@ -421,9 +437,15 @@ bool kaFile::ReadAscii(float& value, char delimiter)
     char token[16];
     if (!ReadNumberToken(token, 15, delimiter))
         return false;
-    float parsed = 0.0f;
-    if (std::sscanf(token, "%f", &parsed) == 1)
-        value = parsed;
+    // strtof alone would also take hexadecimal and "inf".
+    const size_t digits = std::strspn(token, " \t+-.0123456789eE");
+    if (token[digits] != '\0')
+        return false;
+    char* end = nullptr;
+    const float parsed = std::strtof(token, &end);
+    if (end == token || !IsBlank(end))
+        return false;
+    value = parsed;
     return true;
 }
 
