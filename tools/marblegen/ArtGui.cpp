@@ -7,7 +7,6 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
 // What panels, the menu column and the in-game column look like behind a
 // button's rounded corners.
 const Color kSlateMatte = Rgb(14, 34, 56);
@@ -280,7 +279,7 @@ void DepthGauge(Kit& kit, Image& image, float cx, float cy, float r)
     // Ticks from 0 to 100 m over three quarters of a turn.
     for (int i = 0; i <= 20; ++i)
     {
-        const float a = kPi * 0.75f + i * (kPi * 1.5f / 20);
+        const float a = kaMath::PI_FLOAT * 0.75f + i * (kaMath::PI_FLOAT * 1.5f / 20);
         const float inner = face - ((i % 5 == 0) ? 13.0f : 7.0f);
         image.Fill(cx - r, cy - r, cx + r, cy + r,
                    Segment(cx + inner * std::cos(a), cy + inner * std::sin(a), cx + (face - 3) * std::cos(a),
@@ -295,7 +294,7 @@ void DepthGauge(Kit& kit, Image& image, float cx, float cy, float r)
         }
     }
     DrawText(image, kit.Bold(13), "DEPTH  m", cx, cy + face * 0.45f, Align::Center, LabelStyle());
-    const float needle = kPi * 0.75f + kPi * 1.5f * 0.62f;
+    const float needle = kaMath::PI_FLOAT * 0.75f + kaMath::PI_FLOAT * 1.5f * 0.62f;
     image.Fill(cx - r, cy - r, cx + r, cy + r,
                Segment(cx - 10 * std::cos(needle), cy - 10 * std::sin(needle), cx + (face - 10) * std::cos(needle),
                        cy + (face - 10) * std::sin(needle), 3.2f),
@@ -333,7 +332,7 @@ void MainMenu(Kit& kit, Output& out)
         DrawText(image, kit.Bold(46), "Marblefall", 194.5f, 462, Align::Center, logo);
         for (int k = 0; k < 8; ++k)
         {
-            const float a = kPi * (0.18f + 0.64f * k / 7.0f);
+            const float a = kaMath::PI_FLOAT * (0.18f + 0.64f * k / 7.0f);
             DrawMarble(image, 194.5f - 150 * std::cos(a), 522 + 30 * std::sin(a), 15, k, MarbleLook{});
         }
         out.AddImage("data/gui/main_right.png", image, kLightMatte);
