@@ -61,7 +61,7 @@ kaMapReader::kaMapReader()
     : m_errorCode(ERROR_NONE), m_mapType(0), m_littleEndian(true), m_mapWidth(0), m_mapHeight(0),
       m_blockWidth(0), m_blockHeight(0), m_blockDepth(0), m_blockStructSize(0), m_numBlockStructs(0),
       m_numBlockGraphics(0), m_palette(), m_layer(0), m_keyMode(KEY_UNSET), m_viewX(0), m_viewY(0),
-      m_viewWidth(0), m_viewHeight(0), m_parallax(nullptr)
+      m_viewWidth(0), m_viewHeight(0)
 {
 }
 
@@ -159,9 +159,7 @@ void kaMapReader::MapFreeMem()
     m_animStarts = std::vector<sAnim>();
     for (std::vector<Sint16>& layer : m_layers)
         layer = std::vector<Sint16>();
-    if (m_parallax)
-        m_parallax->DecRef();
-    m_parallax = nullptr;
+    m_parallax.Reset();
     std::memset(m_palette, 0, sizeof(m_palette));
     m_mapType = 0;
     m_littleEndian = true;
@@ -743,12 +741,10 @@ void kaMapReader::RestoreParallax()
 {
     if (!IsLoaded() || m_parallaxName.IsEmpty())
         return;
-    if (m_parallax)
-        m_parallax->DecRef();
-    m_parallax = nullptr;
+    m_parallax.Reset();
     try
     {
-        m_parallax = new kaGuiSurface(m_parallaxName.GetString(), false);
+        m_parallax.Adopt(new kaGuiSurface(m_parallaxName.GetString(), false));
     }
     catch (const GUI_Exception& error)
     {
