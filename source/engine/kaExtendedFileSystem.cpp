@@ -90,7 +90,7 @@ bool IsFolder(const char* path)
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-const char* FileNamePart(const char* path)
+const char* FileNameOf(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
@@ -98,7 +98,7 @@ const char* FileNamePart(const char* path)
 
 bool HasArchiveExtension(const char* path)
 {
-    const char* dot = std::strrchr(FileNamePart(path), '.');
+    const char* dot = std::strrchr(FileNameOf(path), '.');
     return dot && kaString(dot).CompareNoCase(".arc") == 0;
 }
 
@@ -630,7 +630,7 @@ sArchiveInfo* kaExtendedFileSystem::RegisterArchive(sArchiveInfo* parent, const 
     if (!parent)
     {
         kaString fileName(name);
-        if (!std::strchr(FileNamePart(name), '.'))
+        if (!std::strchr(FileNameOf(name), '.'))
             fileName += ".arc";
         // The resolved path finds an earlier registration however the
         // archive was named, so repeated opens do not use up the records.

@@ -12,7 +12,7 @@ namespace
 const Color kSlateMatte = Rgb(14, 34, 56);
 const Color kLightMatte = Rgb(140, 204, 216);
 
-struct ButtonSpec
+struct ButtonStyle
 {
     const char* base;
     int width, height;
@@ -22,10 +22,10 @@ struct ButtonSpec
 
 // A rounded glass plate with its text; the highlight face is brighter and
 // ringed with a warm glow.
-Image ButtonFace(Kit& kit, const ButtonSpec& spec, bool highlight)
+Image ButtonFace(Kit& kit, const ButtonStyle& button, bool highlight)
 {
-    const float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
-    Image image(spec.width, spec.height);
+    const float w = static_cast<float>(button.width), h = static_cast<float>(button.height);
+    Image image(button.width, button.height);
     const float radius = std::min(h * 0.38f, 18.0f);
     const Sdf body = RoundedBox(0.5f, 0.5f, w - 0.5f, h - 0.5f, radius);
     const Color top = highlight ? Rgb(86, 192, 214) : Rgb(46, 128, 158);
@@ -62,15 +62,15 @@ Image ButtonFace(Kit& kit, const ButtonSpec& spec, bool highlight)
         style.glowRadius = 3;
     }
     int textHeight = 0, textWidth = 0;
-    TTF_SizeText(font.Handle(), spec.text, &textWidth, &textHeight);
-    DrawText(image, font, spec.text, w / 2, (h - textHeight) / 2 - 1, Align::Center, style);
+    TTF_SizeText(font.Handle(), button.text, &textWidth, &textHeight);
+    DrawText(image, font, button.text, w / 2, (h - textHeight) / 2 - 1, Align::Center, style);
     return image;
 }
 
 void Buttons(Kit& kit, Output& out)
 {
     const Color inGame = Rgb(12, 30, 52);
-    const ButtonSpec specs[] = {
+    const ButtonStyle buttons[] = {
         {"btn_play", 250, 52, "Play", kSlateMatte},
         {"btn_profiles", 250, 52, "Players", kSlateMatte},
         {"btn_help", 250, 52, "Help", kSlateMatte},
@@ -99,11 +99,11 @@ void Buttons(Kit& kit, Output& out)
         {"btn_ig_options", 172, 64, "Options", inGame},
         {"btn_ig_quit", 172, 64, "Quit round", inGame},
     };
-    for (const ButtonSpec& spec : specs)
+    for (const ButtonStyle& button : buttons)
     {
-        const std::string base = std::string("data/gui/") + spec.base;
-        out.AddImage(base + "_N.png", ButtonFace(kit, spec, false), spec.matte);
-        out.AddImage(base + "_H.png", ButtonFace(kit, spec, true), spec.matte);
+        const std::string base = std::string("data/gui/") + button.base;
+        out.AddImage(base + "_N.png", ButtonFace(kit, button, false), button.matte);
+        out.AddImage(base + "_H.png", ButtonFace(kit, button, true), button.matte);
     }
 }
 

@@ -34,8 +34,8 @@ Color GlassAt(float nx, float ny, const Shade& s, float brightness)
     // Blinn highlight of the light source.
     const float hx = lx, hy = ly, hz = lz + 1;
     const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    const float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 70.0f);
-    c = Mix(c, Rgb(255, 255, 255), Clamp01(spec * 0.9f));
+    const float specular = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 70.0f);
+    c = Mix(c, Rgb(255, 255, 255), Clamp01(specular * 0.9f));
     c = Scale(c, brightness);
     c.a = 1;
     return c;
