@@ -2,6 +2,7 @@
 
 #include "engine/kaError.h"
 #include "engine/kaGuiSurface.h"
+#include "engine/kaLittleEndian.h"
 #include "oldgui/Exception.h"
 
 #include <algorithm>
@@ -241,16 +242,14 @@ bool kaMapReader::Decode(const Uint8* data, unsigned long size)
 
 int kaMapReader::ReadShort(const Uint8* at) const
 {
-    const Uint16 value = m_littleEndian ? static_cast<Uint16>(at[0] | (at[1] << 8))
+    const Uint16 value = m_littleEndian ? static_cast<Uint16>(kaLittleEndian::Decode(at, 2))
                                         : static_cast<Uint16>((at[0] << 8) | at[1]);
     return static_cast<Sint16>(value);
 }
 
 long kaMapReader::ReadLong(const Uint8* at) const
 {
-    const Uint32 value = m_littleEndian ? (static_cast<Uint32>(at[3]) << 24) | (static_cast<Uint32>(at[2]) << 16) |
-                                              (static_cast<Uint32>(at[1]) << 8) | at[0]
-                                        : BigEndian32(at);
+    const Uint32 value = m_littleEndian ? kaLittleEndian::DecodeUint32(at) : BigEndian32(at);
     return static_cast<Sint32>(value);
 }
 
