@@ -1,5 +1,7 @@
 #include "engine/kaExtendedFileSystem.h"
 
+#include "engine/kaLittleEndian.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -22,29 +24,15 @@ struct FolderEntry
     bool isFolder;
 };
 
-uint32_t ReadLittleEndian32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void WriteLittleEndian32(unsigned char* bytes, uint32_t value)
-{
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-    bytes[2] = static_cast<unsigned char>(value >> 16);
-    bytes[3] = static_cast<unsigned char>(value >> 24);
-}
-
 void EncodeHeader(const sArchiveHeader& header, unsigned char* bytes)
 {
     std::memset(bytes, 0, kaExtendedFileSystem::HEADER_SIZE);
     std::memcpy(bytes, header.szMagic, 4);
     bytes[4] = header.nVersion;
     bytes[5] = header.nZero;
-    WriteLittleEndian32(bytes + 6, header.nTotalSize);
-    WriteLittleEndian32(bytes + 10, header.nDirectoryOffset);
-    WriteLittleEndian32(bytes + 14, header.nEntryCount);
+    kaLittleEndian::EncodeUint32(header.nTotalSize, bytes + 6);
+    kaLittleEndian::EncodeUint32(header.nDirectoryOffset, bytes + 10);
+    kaLittleEndian::EncodeUint32(header.nEntryCount, bytes + 14);
 }
 
 void DecodeHeader(const unsigned char* bytes, sArchiveHeader& header)
@@ -52,18 +40,18 @@ void DecodeHeader(const unsigned char* bytes, sArchiveHeader& header)
     std::memcpy(header.szMagic, bytes, 4);
     header.nVersion = bytes[4];
     header.nZero = bytes[5];
-    header.nTotalSize = ReadLittleEndian32(bytes + 6);
-    header.nDirectoryOffset = ReadLittleEndian32(bytes + 10);
-    header.nEntryCount = ReadLittleEndian32(bytes + 14);
+    header.nTotalSize = kaLittleEndian::DecodeUint32(bytes + 6);
+    header.nDirectoryOffset = kaLittleEndian::DecodeUint32(bytes + 10);
+    header.nEntryCount = kaLittleEndian::DecodeUint32(bytes + 14);
 }
 
 void EncodeEntry(const sArchiveEntry& entry, unsigned char* bytes)
 {
     std::memset(bytes, 0, kaExtendedFileSystem::ENTRY_SIZE);
     std::memcpy(bytes, entry.szName, sizeof(entry.szName));
-    WriteLittleEndian32(bytes + 256, entry.nOffset);
-    WriteLittleEndian32(bytes + 260, entry.nSize);
-    WriteLittleEndian32(bytes + 264, entry.nFlags);
+    kaLittleEndian::EncodeUint32(entry.nOffset, bytes + 256);
+    kaLittleEndian::EncodeUint32(entry.nSize, bytes + 260);
+    kaLittleEndian::EncodeUint32(entry.nFlags, bytes + 264);
 }
 
 // False when the stored name has no terminator within its field.
@@ -72,9 +60,9 @@ bool DecodeEntry(const unsigned char* bytes, sArchiveEntry& entry)
     if (!std::memchr(bytes, 0, sizeof(entry.szName)))
         return false;
     std::memcpy(entry.szName, bytes, sizeof(entry.szName));
-    entry.nOffset = ReadLittleEndian32(bytes + 256);
-    entry.nSize = ReadLittleEndian32(bytes + 260);
-    entry.nFlags = ReadLittleEndian32(bytes + 264);
+    entry.nOffset = kaLittleEndian::DecodeUint32(bytes + 256);
+    entry.nSize = kaLittleEndian::DecodeUint32(bytes + 260);
+    entry.nFlags = kaLittleEndian::DecodeUint32(bytes + 264);
     return true;
 }
 
@@ -102,7 +90,7 @@ bool IsFolder(const char* path)
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-const char* FileNamePart(const char* path)
+const char* FileNameOf(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
@@ -110,7 +98,7 @@ const char* FileNamePart(const char* path)
 
 bool HasArchiveExtension(const char* path)
 {
-    const char* dot = std::strrchr(FileNamePart(path), '.');
+    const char* dot = std::strrchr(FileNameOf(path), '.');
     return dot && kaString(dot).CompareNoCase(".arc") == 0;
 }
 
@@ -642,7 +630,7 @@ sArchiveInfo* kaExtendedFileSystem::RegisterArchive(sArchiveInfo* parent, const 
     if (!parent)
     {
         kaString fileName(name);
-        if (!std::strchr(FileNamePart(name), '.'))
+        if (!std::strchr(FileNameOf(name), '.'))
             fileName += ".arc";
         // The resolved path finds an earlier registration however the
         // archive was named, so repeated opens do not use up the records.

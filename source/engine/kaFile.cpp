@@ -1,10 +1,12 @@
 #include "engine/kaFile.h"
 
 #include "engine/kaExtendedFileSystem.h"
+#include "engine/kaLittleEndian.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVector2.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -21,21 +23,6 @@ const size_t FIRST_CHUNK = 65536;
 // Size of the member the last successful OpenCompressedFile read.
 unsigned long g_openCompressedSize = 0;
 
-template <class T>
-T DecodeLittleEndian(const unsigned char* bytes, size_t count)
-{
-    uint64_t value = 0;
-    for (size_t i = 0; i < count; ++i)
-        value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return static_cast<T>(value);
-}
-
-void EncodeLittleEndian(uint64_t value, unsigned char* bytes, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 // The little-endian image of an integer, width bytes long.
 template <class T>
 bool ReadImage(kaFile& file, T& value, size_t width)
@@ -43,7 +30,7 @@ bool ReadImage(kaFile& file, T& value, size_t width)
     unsigned char bytes[8];
     if (!file.Read(bytes, width))
         return false;
-    value = DecodeLittleEndian<T>(bytes, width);
+    value = static_cast<T>(kaLittleEndian::Decode(bytes, width));
     return true;
 }
 
@@ -51,8 +38,26 @@ template <class T>
 bool WriteImage(kaFile& file, T value, size_t width)
 {
     unsigned char bytes[8];
-    EncodeLittleEndian(static_cast<uint64_t>(value), bytes, width);
+    kaLittleEndian::Encode(static_cast<uint64_t>(value), bytes, width);
     return file.Write(static_cast<const void*>(bytes), width);
+}
+
+bool IsBlank(const char* text)
+{
+    return text[std::strspn(text, " \t")] == '\0';
+}
+
+// A whole token in decimal, so "010" is ten; blanks around it are allowed,
+// anything else makes it fail.
+bool ParseDecimal(const char* token, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(token, &end, 10);
+    if (end == token || errno == ERANGE || !IsBlank(end))
+        return false;
+    value = parsed;
+    return true;
 }
 
 bool CreateFolders(const kaString& folder)
@@ -262,18 +267,18 @@ bool kaFile::Write(long value)
 
 bool kaFile::Read(float& value)
 {
-    unsigned int image = 0;
-    if (!Read(image))
+    unsigned char bytes[4];
+    if (!Read(bytes, sizeof(bytes)))
         return false;
-    std::memcpy(&value, &image, sizeof(value));
+    value = kaLittleEndian::DecodeFloat(bytes);
     return true;
 }
 
 bool kaFile::Write(float value)
 {
-    unsigned int image = 0;
-    std::memcpy(&image, &value, sizeof(image));
-    return Write(image);
+    unsigned char bytes[4];
+    kaLittleEndian::EncodeFloat(value, bytes);
+    return Write(bytes, sizeof(bytes));
 }
 
 bool kaFile::Read(double& value)
@@ -281,17 +286,14 @@ bool kaFile::Read(double& value)
     unsigned char bytes[8];
     if (!Read(bytes, sizeof(bytes)))
         return false;
-    const uint64_t image = DecodeLittleEndian<uint64_t>(bytes, sizeof(bytes));
-    std::memcpy(&value, &image, sizeof(value));
+    value = kaLittleEndian::DecodeDouble(bytes);
     return true;
 }
 
 bool kaFile::Write(double value)
 {
-    uint64_t image = 0;
-    std::memcpy(&image, &value, sizeof(image));
     unsigned char bytes[8];
-    EncodeLittleEndian(image, bytes, sizeof(bytes));
+    kaLittleEndian::EncodeDouble(value, bytes);
     return Write(bytes, sizeof(bytes));
 }
 
@@ -402,34 +404,31 @@ bool kaFile::ReadNumberToken(char* token, int limit, char delimiter)
 bool kaFile::ReadAscii(int& value, char delimiter)
 {
     char token[8];
-    if (!ReadNumberToken(token, 7, delimiter))
+    long parsed = 0;
+    if (!ReadNumberToken(token, 7, delimiter) || !ParseDecimal(token, parsed))
         return false;
-    int parsed = 0;
-    if (std::sscanf(token, "%i", &parsed) == 1)
-        value = parsed;
+    value = static_cast<int>(parsed);
     return true;
 }
 
 bool kaFile::ReadAscii(long& value, char delimiter)
 {
     char token[16];
-    if (!ReadNumberToken(token, 15, delimiter))
-        return false;
     long parsed = 0;
-    if (std::sscanf(token, "%li", &parsed) == 1)
-        value = parsed;
+    if (!ReadNumberToken(token, 15, delimiter) || !ParseDecimal(token, parsed))
+        return false;
+    value = parsed;
     return true;
 }
 
 bool kaFile::ReadAscii(unsigned long& value, char delimiter)
 {
     char token[16];
-    if (!ReadNumberToken(token, 15, delimiter))
+    long parsed = 0;
+    if (!ReadNumberToken(token, 15, delimiter) || !ParseDecimal(token, parsed))
         return false;
     // Written through the signed form, so -1 stands for 4294967295.
-    long parsed = 0;
-    if (std::sscanf(token, "%li", &parsed) == 1)
-        value = static_cast<uint32_t>(parsed);
+    value = static_cast<uint32_t>(parsed);
     return true;
 }
 
@@ -438,9 +437,15 @@ bool kaFile::ReadAscii(float& value, char delimiter)
     char token[16];
     if (!ReadNumberToken(token, 15, delimiter))
         return false;
-    float parsed = 0.0f;
-    if (std::sscanf(token, "%f", &parsed) == 1)
-        value = parsed;
+    // strtof alone would also take hexadecimal and "inf".
+    const size_t digits = std::strspn(token, " \t+-.0123456789eE");
+    if (token[digits] != '\0')
+        return false;
+    char* end = nullptr;
+    const float parsed = std::strtof(token, &end);
+    if (end == token || !IsBlank(end))
+        return false;
+    value = parsed;
     return true;
 }
 

@@ -66,9 +66,10 @@ public:
     virtual bool Write(const void* buffer, unsigned long size);
     virtual unsigned long WriteRaw(void* buffer, unsigned long size, int count);
 
-    // Number tokens end at the delimiter, which is consumed. Text that does
-    // not parse leaves the value unchanged; a token too long for its type
-    // (7 bytes for int, 15 for the others) is refused.
+    // Number tokens end at the delimiter, which is consumed. Numbers are
+    // decimal ("010" is ten); a token that is not a number of its type, or
+    // is too long for it (7 bytes for int, 15 for the others), is refused
+    // and leaves the value unchanged.
     virtual bool ReadAscii(unsigned long& value, char delimiter);
     virtual bool ReadAscii(long& value, char delimiter);
     virtual bool ReadAscii(float& value, char delimiter);

@@ -12,20 +12,24 @@ kaFiniteStateMachine::~kaFiniteStateMachine() = default;
 
 void kaFiniteStateMachine::AddState(kaFiniteStateMachineState* state)
 {
-    if (state)
-        m_states[state->GetId()] = state;
+    if (!state)
+        return;
+    const auto own = m_ownStates.find(state->GetId());
+    if (own != m_ownStates.end() && own->second.get() != state)
+        m_ownStates.erase(own);
+    m_states[state->GetId()] = state;
 }
 
 void kaFiniteStateMachine::DeleteState(int id)
 {
     m_states.erase(id);
+    m_ownStates.erase(id);
 }
 
 void kaFiniteStateMachine::DeleteAllStates()
 {
-    for (auto& entry : m_states)
-        delete entry.second;
     m_states.clear();
+    m_ownStates.clear();
 }
 
 kaFiniteStateMachineState* kaFiniteStateMachine::GetState(int id) const
@@ -120,6 +124,13 @@ void kaFiniteStateMachine::ChangeState(kaFiniteStateMachineState* current, int i
     m_currentState = id;
     next->Process(PS_ENTER);
     m_wasReset = false;
+}
+
+void kaFiniteStateMachine::Step()
+{
+    if (!m_wasReset && IsATransitionActive())
+        StateTransition();
+    ProcessCurrentState();
 }
 
 void kaFiniteStateMachine::ProcessCurrentState()

@@ -4,35 +4,40 @@
 #include "engine/kaFiniteStateMachineState.h"
 
 #include <map>
+#include <memory>
 
 // A table of states keyed by id with a current, an initial state and the
-// transition found by the last check. It never owns its states.
-//
-// The owner drives it once per frame, before anything else of its own:
-//     if (!fsm.WasResetted() && fsm.IsATransitionActive())
-//         fsm.StateTransition();
-//     fsm.ProcessCurrentState();
+// transition found by the last check. The states it makes with AddNewState
+// are its own and die with it; states handed to AddState stay their
+// caller's. The owner calls Step() once per frame, before anything else of
+// its own.
 class kaFiniteStateMachine
 {
 public:
     kaFiniteStateMachine();
-    kaFiniteStateMachine(const kaFiniteStateMachine& other) = default;
-    kaFiniteStateMachine& operator=(const kaFiniteStateMachine& other) = default;
+    // A copy would share the states it owns.
+    kaFiniteStateMachine(const kaFiniteStateMachine& other) = delete;
+    kaFiniteStateMachine& operator=(const kaFiniteStateMachine& other) = delete;
     virtual ~kaFiniteStateMachine();
 
-    // Replaces a state already kept under the same id (without deleting it).
+    // Replaces a state already kept under the same id; a replaced state the
+    // machine made is deleted.
     void AddState(kaFiniteStateMachineState* state);
+    // Deletes the state too when the machine made it.
     void DeleteState(int id);
-    // Makes, names and adds a state whose handler is a method of owner.
+    // Makes, names and adds a state whose handler is a method of owner; the
+    // machine keeps it until it is replaced, deleted or the machine dies.
     template <class Owner>
     kaFiniteStateMachineState* AddNewState(int id, const char* name, Owner* owner,
                                            void (Owner::*handler)(eProcessState))
     {
-        kaFiniteStateMachineState* state =
-            new kaFiniteStateMachineState(id, owner, static_cast<kaStateHandler>(handler));
+        std::unique_ptr<kaFiniteStateMachineState> state(
+            new kaFiniteStateMachineState(id, owner, static_cast<kaStateHandler>(handler)));
         state->SetName(name);
-        AddState(state);
-        return state;
+        AddState(state.get());
+        kaFiniteStateMachineState* made = state.get();
+        m_ownStates[made->GetId()] = std::move(state);
+        return made;
     }
     // Adds a transition guarded by a method of the owner to the state from;
     // nothing when that state is not registered.
@@ -42,8 +47,7 @@ public:
         if (kaFiniteStateMachineState* state = GetState(from))
             state->AddTransition(static_cast<kaTransitionCondition>(condition), to);
     }
-    // Deletes every state held, for owners that made their states with
-    // AddNewState, and empties the table.
+    // Empties the table, deleting the states the machine made.
     void DeleteAllStates();
     kaFiniteStateMachineState* GetState(int id) const;
     // Walk in ascending id; id becomes -1 and the result null at the end.
@@ -70,11 +74,15 @@ public:
     // Leaves the current state and enters id, even when id is current.
     void StateTransition(int id);
     void ProcessCurrentState();
+    // The per-frame step: follows the transition that holds, unless the
+    // machine was just reset, then processes the current state.
+    void Step();
 
 private:
     void ChangeState(kaFiniteStateMachineState* current, int id);
 
     std::map<int, kaFiniteStateMachineState*> m_states;
+    std::map<int, std::unique_ptr<kaFiniteStateMachineState>> m_ownStates;
     int m_currentState;
     int m_initialState;
     int m_activeTransition;

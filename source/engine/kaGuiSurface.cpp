@@ -1,13 +1,13 @@
 #include "engine/kaGuiSurface.h"
 
 #include "engine/kaBitmask.h"
+#include "engine/kaMath.h"
 #include "oldgui/Exception.h"
 
 #include <cmath>
 
 namespace
 {
-const double PI = 3.14159265358979323846;
 const int FIXED_SHIFT = 13;
 const long long FIXED_ONE = 1LL << FIXED_SHIFT;
 const long long FIXED_HALF = FIXED_ONE / 2;
@@ -411,7 +411,7 @@ kaRect kaGuiSurface::CalcRect(kaGuiSurface* destination, float radians, float sc
 kaRect kaGuiSurface::Transform(kaGuiSurface* destination, float angle, float scaleX, float scaleY, int centerX,
                                int centerY, int destX, int destY, int flags)
 {
-    const float radians = static_cast<float>(angle * PI / 180.0);
+    const float radians = static_cast<float>(angle * kaMath::PI / 180.0);
     scaleX = LimitScale(scaleX);
     scaleY = LimitScale(scaleY);
     sTransformWalk walk;
@@ -598,7 +598,7 @@ void kaGuiSurface::TransformTextureMap(kaGuiSurface* destination, const sTransfo
 
 kaGuiSurface* kaGuiSurface::TransformSurface(Uint32 background, float angle, float scaleX, float scaleY, int flags)
 {
-    const float radians = static_cast<float>(angle * PI / 180.0);
+    const float radians = static_cast<float>(angle * kaMath::PI / 180.0);
     const kaRect box = CalcRect(nullptr, radians, LimitScale(scaleX), LimitScale(scaleY), 0, 0, 0, 0);
     const SDL_PixelFormat* format = GetSurface()->format;
     kaGuiSurface* scaled = new kaGuiSurface("scaled", SDL_SWSURFACE, box.x2 - box.x1 - 1, box.y2 - box.y1 - 1,

@@ -1,15 +1,11 @@
 #include "engine/kaLanguageDatabase.h"
 
 kaLanguageDatabase::kaLanguageDatabase()
-    : kaGuiObject("langdb"), m_currentLanguage(-1), m_stringDatabase(nullptr)
+    : kaGuiObject("langdb"), m_currentLanguage(-1)
 {
 }
 
-kaLanguageDatabase::~kaLanguageDatabase()
-{
-    if (m_stringDatabase)
-        m_stringDatabase->DecRef();
-}
+kaLanguageDatabase::~kaLanguageDatabase() = default;
 
 void kaLanguageDatabase::AddLanguage(int id, const kaString& file)
 {
@@ -19,9 +15,7 @@ void kaLanguageDatabase::AddLanguage(int id, const kaString& file)
 bool kaLanguageDatabase::SetLanguage(int id)
 {
     kaStringDatabase* database = new kaStringDatabase;
-    if (m_stringDatabase)
-        m_stringDatabase->DecRef();
-    m_stringDatabase = database;
+    m_stringDatabase.Adopt(database);
 
     const auto found = m_languages.find(id);
     const kaString file = found != m_languages.end() ? found->second : kaString();

@@ -2,6 +2,7 @@
 #define KA_LANGUAGE_DATABASE_H
 
 #include "engine/kaGuiObject.h"
+#include "engine/kaRefPtr.h"
 #include "engine/kaSingleton.h"
 #include "engine/kaString.h"
 #include "engine/kaStringDatabase.h"
@@ -31,7 +32,7 @@ public:
     // The reference stays valid until the language changes.
     const kaString& GetString(int id);
     // Null while no language is set.
-    kaStringDatabase* GetStringDatabase() const { return m_stringDatabase; }
+    kaStringDatabase* GetStringDatabase() const { return m_stringDatabase.Get(); }
 
 private:
     kaLanguageDatabase(const kaLanguageDatabase&) = delete;
@@ -39,7 +40,7 @@ private:
 
     std::map<int, kaString> m_languages;
     int m_currentLanguage;
-    kaStringDatabase* m_stringDatabase;
+    kaRefPtr<kaStringDatabase> m_stringDatabase;
     kaString m_noText;
 };
 

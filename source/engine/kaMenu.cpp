@@ -8,7 +8,7 @@
 #include "oldgui/Screen.h"
 
 kaMenu::kaMenu(kaGui* gui)
-    : kaGuiObject("menu"), m_gui(gui), m_pages(nullptr), m_panel(nullptr), m_titleScreen(nullptr),
+    : kaGuiObject("menu"), m_gui(gui), m_titleScreen(nullptr),
       m_activeScreen(nullptr)
 {
 }
@@ -24,11 +24,11 @@ int kaMenu::Init()
     GUI_Screen* screen = m_gui ? m_gui->GetScreen() : nullptr;
     const int width = screen ? screen->GetWidth() : 0;
     const int height = screen ? screen->GetHeight() : 0;
-    m_panel = new GUI_Panel("menu", 0, 0, width, height);
-    m_pages = new GUI_CardStack("MenuScreens", 0, 0, width, height);
-    m_panel->AddWidget(m_pages);
+    m_panel.Adopt(new GUI_Panel("menu", 0, 0, width, height));
+    m_pages.Adopt(new GUI_CardStack("MenuScreens", 0, 0, width, height));
+    m_panel->AddWidget(m_pages.Get());
     if (screen)
-        screen->SetContents(m_panel);
+        screen->SetContents(m_panel.Get());
     return 0;
 }
 
@@ -36,15 +36,13 @@ void kaMenu::Quit()
 {
     m_activeScreen = nullptr;
     m_titleScreen = nullptr;
-    GUI_ObjectDecRef(m_pages);
-    m_pages = nullptr;
+    m_pages.Reset();
     if (m_panel)
     {
         GUI_Screen* screen = m_gui ? m_gui->GetScreen() : nullptr;
-        if (screen && screen->GetContents() == m_panel)
+        if (screen && screen->GetContents() == m_panel.Get())
             screen->SetContents(nullptr);
-        m_panel->DecRef();
-        m_panel = nullptr;
+        m_panel.Reset();
     }
 }
 

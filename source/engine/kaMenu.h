@@ -39,7 +39,7 @@ public:
     kaMenuScreen* GetActiveMenuScreen() const { return m_activeScreen; }
     void SetTitleScreen(kaMenuScreen* screen) { m_titleScreen = screen; }
     kaMenuScreen* GetTitleScreen() const { return m_titleScreen; }
-    GUI_CardStack* GetMenuPageList() const { return m_pages; }
+    GUI_CardStack* GetMenuPageList() const { return m_pages.Get(); }
 
     void SetButtonSound(kaSound* sound);
     void SetDisabledSound(kaSound* sound);
@@ -52,8 +52,8 @@ public:
 
 private:
     kaGui* m_gui;
-    GUI_CardStack* m_pages;
-    GUI_Panel* m_panel;
+    kaRefPtr<GUI_CardStack> m_pages;
+    kaRefPtr<GUI_Panel> m_panel;
     kaMenuScreen* m_titleScreen;
     kaMenuScreen* m_activeScreen;
     kaRefPtr<kaSound> m_buttonSound;

@@ -3,15 +3,14 @@
 #include "engine/kaSprite.h"
 
 kaMouse::kaMouse(kaSprite* cursor)
-    : m_seenDown{}, m_cursor(cursor), m_buttonState(0)
+    : m_seenDown{}, m_buttonState(0)
 {
+    m_cursor.Adopt(cursor);
 }
 
 kaMouse::~kaMouse()
 {
     ShowCursor();
-    if (m_cursor)
-        m_cursor->DecRef();
 }
 
 void kaMouse::Update(float)

@@ -1,6 +1,8 @@
 #ifndef KA_MOUSE_H
 #define KA_MOUSE_H
 
+#include "engine/kaRefPtr.h"
+
 #include <SDL.h>
 
 class kaGuiSurface;
@@ -23,7 +25,7 @@ public:
     // from SDL; frameFactor is not used.
     void Update(float frameFactor);
     void Draw(kaGuiSurface* surface);
-    kaSprite* GetCursor() const { return m_cursor; }
+    kaSprite* GetCursor() const { return m_cursor.Get(); }
     // The button mask for this update, bit (button - 1) per button.
     void TakeButtonState(int mask);
 
@@ -57,7 +59,7 @@ private:
     // Set while a button has been seen down and not yet reported released;
     // index 0 is not used.
     Uint8 m_seenDown[BUTTON_COUNT];
-    kaSprite* m_cursor;
+    kaRefPtr<kaSprite> m_cursor;
     int m_buttonState;
 };
 

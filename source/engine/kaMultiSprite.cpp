@@ -34,10 +34,6 @@ kaMultiSprite::~kaMultiSprite()
 
 void kaMultiSprite::Clear()
 {
-    for (kaSprite* sprite : m_sprites)
-        sprite->DecRef();
-    for (kaParticleEffect* effect : m_effects)
-        effect->DecRef();
     m_sprites.clear();
     m_effects.clear();
 }
@@ -106,14 +102,16 @@ bool kaMultiSprite::Build(const sDescription& description)
     bool all = true;
     for (const sPart& part : description.sprites)
     {
-        kaSprite* sprite = new kaSprite(part.name);
+        kaRefPtr<kaSprite> sprite;
+        sprite.Adopt(new kaSprite(part.name));
         sprite->SetMultiOffset(part.x, part.y);
         all = all && sprite->IsLoaded();
         m_sprites.push_back(sprite);
     }
     for (const sPart& part : description.effects)
     {
-        kaParticleEffect* effect = new kaParticleEffect();
+        kaRefPtr<kaParticleEffect> effect;
+        effect.Adopt(new kaParticleEffect());
         all = effect->Init(part.name) && all;
         effect->SetMultiXOffset(part.x);
         effect->SetMultiYOffset(part.y);
@@ -127,7 +125,7 @@ void kaMultiSprite::Update(float frameFactor)
     if (!m_active)
         return;
     m_bounds = kaRect::EmptyBounds();
-    for (kaSprite* sprite : m_sprites)
+    for (const kaRefPtr<kaSprite>& sprite : m_sprites)
     {
         sprite->SetPos(m_x + sprite->GetMultiXOffset(), m_y + sprite->GetMultiYOffset());
         sprite->Update(frameFactor);
@@ -136,7 +134,7 @@ void kaMultiSprite::Update(float frameFactor)
     }
     m_centreX = m_x + (m_bounds.x2 - m_bounds.x1) / 2;
     m_centreY = m_y + (m_bounds.y2 - m_bounds.y1) / 2;
-    for (kaParticleEffect* effect : m_effects)
+    for (const kaRefPtr<kaParticleEffect>& effect : m_effects)
     {
         if (!effect->IsRunning())
             continue;
@@ -156,18 +154,18 @@ void kaMultiSprite::Draw(kaGuiSurface* surface, int offsetX, int offsetY)
 {
     if (!m_active)
         return;
-    for (kaSprite* sprite : m_sprites)
+    for (const kaRefPtr<kaSprite>& sprite : m_sprites)
         sprite->Draw(surface, offsetX, offsetY);
-    for (kaParticleEffect* effect : m_effects)
+    for (const kaRefPtr<kaParticleEffect>& effect : m_effects)
         effect->Draw(surface, offsetX, offsetY);
 }
 
 void kaMultiSprite::SetPriority(int priority)
 {
     kaGuiObject::SetPriority(priority);
-    for (kaSprite* sprite : m_sprites)
+    for (const kaRefPtr<kaSprite>& sprite : m_sprites)
         sprite->SetPriority(priority);
-    for (kaParticleEffect* effect : m_effects)
+    for (const kaRefPtr<kaParticleEffect>& effect : m_effects)
     {
         if (kaSprite* particleSprite = effect->GetParticleSprite())
             particleSprite->SetPriority(priority);
@@ -178,8 +176,8 @@ int kaMultiSprite::AddSprite(kaSprite* sprite)
 {
     if (!sprite)
         return -1;
-    sprite->IncRef();
-    m_sprites.push_back(sprite);
+    m_sprites.emplace_back();
+    m_sprites.back().Assign(sprite);
     return GetSpriteCount() - 1;
 }
 
@@ -187,7 +185,7 @@ void kaMultiSprite::RemoveSprite(kaSprite* sprite)
 {
     for (size_t i = 0; i < m_sprites.size(); ++i)
     {
-        if (m_sprites[i] == sprite)
+        if (m_sprites[i].Get() == sprite)
         {
             RemoveSprite(static_cast<int>(i));
             return;
@@ -197,35 +195,30 @@ void kaMultiSprite::RemoveSprite(kaSprite* sprite)
 
 void kaMultiSprite::RemoveSprite(int index)
 {
-    kaSprite* sprite = GetSprite(index);
-    if (!sprite)
+    if (!GetSprite(index))
         return;
     m_sprites.erase(m_sprites.begin() + index);
-    sprite->DecRef();
 }
 
 void kaMultiSprite::ChangeSprite(int index, kaSprite* sprite)
 {
-    kaSprite* old = GetSprite(index);
-    if (!old || !sprite)
+    if (!GetSprite(index) || !sprite)
         return;
-    sprite->IncRef();
-    m_sprites[index] = sprite;
-    old->DecRef();
+    m_sprites[index].Assign(sprite);
 }
 
 kaSprite* kaMultiSprite::GetSprite(int index) const
 {
     if (index < 0 || index >= GetSpriteCount())
         return nullptr;
-    return m_sprites[index];
+    return m_sprites[index].Get();
 }
 
 kaParticleEffect* kaMultiSprite::GetEffect(int index) const
 {
     if (index < 0 || index >= GetEffectCount())
         return nullptr;
-    return m_effects[index];
+    return m_effects[index].Get();
 }
 
 void kaMultiSprite::PlayAnim(int index, int anim, int loops)
@@ -243,14 +236,14 @@ int kaMultiSprite::GetCurrentAnim(int index) const
 void kaMultiSprite::SetColorKey(Uint8 r, Uint8 g, Uint8 b)
 {
     m_colorKey = (static_cast<Uint32>(r) << 16) | (static_cast<Uint32>(g) << 8) | b;
-    for (kaSprite* sprite : m_sprites)
+    for (const kaRefPtr<kaSprite>& sprite : m_sprites)
         sprite->SetColorKey(r, g, b);
 }
 
 void kaMultiSprite::SetAlphaValue(unsigned int alpha)
 {
     m_alphaValue = alpha;
-    for (kaSprite* sprite : m_sprites)
+    for (const kaRefPtr<kaSprite>& sprite : m_sprites)
         sprite->SetAlphaValue(alpha);
 }
 
@@ -268,16 +261,16 @@ bool kaMultiSprite::CheckPairs(kaMultiSprite* other, int& x, int& y, bool exact)
 {
     if (!other || !m_active || !other->m_active)
         return false;
-    for (kaSprite* mine : m_sprites)
+    for (const kaRefPtr<kaSprite>& mine : m_sprites)
     {
-        for (kaSprite* theirs : other->m_sprites)
+        for (const kaRefPtr<kaSprite>& theirs : other->m_sprites)
         {
             // A sprite only checks its own active flag; an inactive one of
             // the other side is not there either.
             if (!theirs->GetActive())
                 continue;
             const bool masks = exact && mine->GetCollBitmaskList() && theirs->GetCollBitmaskList();
-            if (masks ? mine->CheckCollisionSpriteExact(theirs, x, y) : mine->CheckCollisionSprite(theirs, x, y))
+            if (masks ? mine->CheckCollisionSpriteExact(theirs.Get(), x, y) : mine->CheckCollisionSprite(theirs.Get(), x, y))
                 return true;
         }
     }
@@ -295,7 +288,7 @@ int kaMultiSprite::CheckCollisionMapExact(kaMap* map, int& x, int& y, int key)
 {
     if (!m_active)
         return -1;
-    for (kaSprite* sprite : m_sprites)
+    for (const kaRefPtr<kaSprite>& sprite : m_sprites)
     {
         const int tile = sprite->CheckCollisionMapExact(map, x, y, key);
         if (tile >= 0)

@@ -3,6 +3,7 @@
 
 #include "engine/kaGuiObject.h"
 #include "engine/kaRect.h"
+#include "engine/kaRefPtr.h"
 #include "engine/kaString.h"
 
 #include <SDL.h>
@@ -134,8 +135,8 @@ private:
     int m_animFrame;
     bool m_active;
     // Each holds one reference.
-    std::vector<kaParticleEffect*> m_effects;
-    std::vector<kaSprite*> m_sprites;
+    std::vector<kaRefPtr<kaParticleEffect>> m_effects;
+    std::vector<kaRefPtr<kaSprite>> m_sprites;
 };
 
 #endif

@@ -237,7 +237,7 @@ kaParticle* kaParticleEffect::GetParticle(int index) const
 {
     if (index < 0 || index >= GetParticleCount())
         return nullptr;
-    return m_particles[index];
+    return m_particles[index].Get();
 }
 
 void kaParticleEffect::Restart()
@@ -249,8 +249,6 @@ void kaParticleEffect::Restart()
 
 void kaParticleEffect::Shutdown()
 {
-    for (kaParticle* particle : m_particles)
-        particle->DecRef();
     m_particles.clear();
     m_elapsedTime = 0;
     m_running = false;
@@ -269,7 +267,8 @@ void kaParticleEffect::Respawn()
     const int created = std::min(wanted, room);
     for (int i = 0; i < created; ++i)
     {
-        kaParticle* particle = new kaParticle();
+        kaRefPtr<kaParticle> particle;
+        particle.Adopt(new kaParticle());
         particle->Init(this);
         m_particles.push_back(particle);
     }
@@ -304,7 +303,7 @@ void kaParticleEffect::Update(float frameFactor)
             Respawn();
     }
     m_collisionRect = kaRect::EmptyBounds();
-    for (kaParticle* particle : m_particles)
+    for (const kaRefPtr<kaParticle>& particle : m_particles)
     {
         particle->Update(frameFactor);
         // A dead particle is not drawn, so it does not collide either. The
@@ -323,6 +322,6 @@ void kaParticleEffect::Draw(kaGuiSurface* surface, int offsetX, int offsetY)
 {
     if (!m_active || !m_running)
         return;
-    for (kaParticle* particle : m_particles)
+    for (const kaRefPtr<kaParticle>& particle : m_particles)
         particle->Draw(surface, offsetX, offsetY);
 }

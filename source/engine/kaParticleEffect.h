@@ -193,7 +193,7 @@ private:
     bool m_running;
     int m_animType;
     int m_minAlphaCollision;
-    std::vector<kaParticle*> m_particles;
+    std::vector<kaRefPtr<kaParticle>> m_particles;
     kaRefPtr<kaSprite> m_sprite;
     bool m_active;
     int m_multiXOffset;

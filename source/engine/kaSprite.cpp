@@ -61,8 +61,7 @@ bool TileMatches(int tile, int key)
 kaSprite::kaSprite()
     : kaGuiObject("sprite"), m_x(0), m_y(0), m_width(0), m_height(0), m_frameWidth(0), m_frameHeight(0),
       m_framesPerRow(0), m_centreX(0), m_centreY(0), m_appliedScale(1.0f, 1.0f), m_wantedScale(1.0f, 1.0f),
-      m_colorKey(0xFF00FF), m_alphaValue(255), m_surface(nullptr), m_originalSurface(nullptr),
-      m_collisionMasks(nullptr), m_currentAnim(-1), m_defaultAnim(0), m_collisionRect{0, 0, 0, 0},
+      m_colorKey(0xFF00FF), m_alphaValue(255), m_collisionMasks(nullptr), m_currentAnim(-1), m_defaultAnim(0), m_collisionRect{0, 0, 0, 0},
       m_exactCollisionRect{0, 0, 0, 0}, m_drawRect{0, 0, 0, 0}, m_collisionFlags(0), m_animFrame(0),
       m_totalFrames(0), m_multiXOffset(0), m_multiYOffset(0), m_active(true), m_alphaImage(false)
 {
@@ -102,12 +101,8 @@ kaSprite::~kaSprite()
 
 void kaSprite::Discard()
 {
-    if (m_surface)
-        m_surface->DecRef();
-    if (m_originalSurface)
-        m_originalSurface->DecRef();
-    m_surface = nullptr;
-    m_originalSurface = nullptr;
+    m_surface.Reset();
+    m_originalSurface.Reset();
     m_collisionMasks = nullptr;
     for (kaSpriteAnim* anim : m_anims)
         delete anim;
@@ -196,7 +191,7 @@ bool kaSprite::BuildFromValues(const std::vector<kaString>& values, int number)
 
     try
     {
-        m_surface = new kaGuiSurface(m_bitmapName.GetString(), m_alphaImage);
+        m_surface.Adopt(new kaGuiSurface(m_bitmapName.GetString(), m_alphaImage));
     }
     catch (const GUI_Exception& error)
     {
@@ -218,7 +213,6 @@ bool kaSprite::BuildFromValues(const std::vector<kaString>& values, int number)
     if (m_collisionFlags & COLLISION_EXACT)
         m_collisionMasks = &m_surface->CreateCollisionBitmasks(m_frameWidth, m_frameHeight, m_framesPerRow,
                                                                m_totalFrames, m_colorKey);
-    m_surface->IncRef();
     m_originalSurface = m_surface;
     m_drawRect = kaRect{0, 0, m_frameWidth, m_frameHeight};
     return true;
@@ -258,7 +252,7 @@ void kaSprite::CopyFrom(const kaSprite& other)
     // to the wanted scale again.
     try
     {
-        m_originalSurface = new kaGuiSurface(m_bitmapName.GetString(), m_alphaImage);
+        m_originalSurface.Adopt(new kaGuiSurface(m_bitmapName.GetString(), m_alphaImage));
     }
     catch (const GUI_Exception& error)
     {
@@ -266,7 +260,6 @@ void kaSprite::CopyFrom(const kaSprite& other)
         m_active = false;
         return;
     }
-    m_originalSurface->IncRef();
     m_surface = m_originalSurface;
     m_appliedScale.Set(1.0f, 1.0f);
     m_width = m_frameWidth;
@@ -312,11 +305,10 @@ void kaSprite::Rescale()
         scaled = m_originalSurface->TransformSurface(m_colorKey, 0.0f, sx, sy, kaGuiSurface::TRANSFORM_SMOOTH);
         m_originalSurface->Unlock();
     }
-    m_surface->DecRef();
+    m_surface.Adopt(scaled);
     if (scaled)
     {
         // The frames keep their grid; each frame shrinks or grows with it.
-        m_surface = scaled;
         const int rows = (m_totalFrames + m_framesPerRow - 1) / m_framesPerRow;
         m_width = scaled->GetWidth() / m_framesPerRow;
         m_height = scaled->GetHeight() / (rows > 0 ? rows : 1);
@@ -324,8 +316,7 @@ void kaSprite::Rescale()
         {
             m_width = m_frameWidth;
             m_height = m_frameHeight;
-            m_surface->DecRef();
-            m_surface = nullptr;
+            m_surface.Reset();
         }
         else if (m_collisionFlags & COLLISION_EXACT)
         {
@@ -336,7 +327,6 @@ void kaSprite::Rescale()
     if (!scaled || !m_surface)
     {
         m_surface = m_originalSurface;
-        m_surface->IncRef();
         m_width = m_frameWidth;
         m_height = m_frameHeight;
         m_collisionMasks = (m_collisionFlags & COLLISION_EXACT) ? &m_surface->GetCollBitmaskList() : nullptr;
@@ -448,10 +438,7 @@ void kaSprite::SetTemporarySurface(kaGuiSurface* surface)
 {
     if (!surface || m_totalFrames < 1)
         return;
-    surface->IncRef();
-    if (m_surface)
-        m_surface->DecRef();
-    m_surface = surface;
+    m_surface.Assign(surface);
     m_height = surface->GetHeight();
     m_width = surface->GetWidth() / m_totalFrames;
     m_framesPerRow = m_width > 0 ? surface->GetWidth() / m_width : 0;
@@ -461,7 +448,7 @@ void kaSprite::RestoreOriginalSurface()
 {
     if (!m_originalSurface)
         return;
-    SetTemporarySurface(m_originalSurface);
+    SetTemporarySurface(m_originalSurface.Get());
 }
 
 kaBitmask* kaSprite::GetCollBitmask(int frame) const

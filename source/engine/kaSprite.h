@@ -3,6 +3,7 @@
 
 #include "engine/kaGuiObject.h"
 #include "engine/kaRect.h"
+#include "engine/kaRefPtr.h"
 #include "engine/kaString.h"
 #include "engine/kaVector2.h"
 
@@ -41,7 +42,7 @@ public:
     // sprite empty and inactive, when the description or its bitmap cannot
     // be used.
     bool Create(const kaString& path, int number = -1);
-    bool IsLoaded() const { return m_surface != nullptr; }
+    bool IsLoaded() const { return static_cast<bool>(m_surface); }
 
     void Draw(kaGuiSurface* target) override;
     void Draw(kaGuiSurface* target, int offsetX, int offsetY);
@@ -88,7 +89,7 @@ public:
     float GetScaleY() const { return m_wantedScale.GetY(); }
     void SetTemporarySurface(kaGuiSurface* surface);
     void RestoreOriginalSurface();
-    kaGuiSurface* GetSpriteSurface() const { return m_surface; }
+    kaGuiSurface* GetSpriteSurface() const { return m_surface.Get(); }
     const kaString& GetBitmapName() const { return m_bitmapName; }
 
     void SetActive(bool active) { m_active = active; }
@@ -159,8 +160,10 @@ private:
     kaVector2 m_wantedScale;
     Uint32 m_colorKey;
     unsigned int m_alphaValue;
-    kaGuiSurface* m_surface;
-    kaGuiSurface* m_originalSurface;
+    // The image drawn, which is the original one or a scaled or temporary
+    // stand-in for it.
+    kaRefPtr<kaGuiSurface> m_surface;
+    kaRefPtr<kaGuiSurface> m_originalSurface;
     std::vector<kaSpriteAnim*> m_anims;
     const std::vector<kaBitmask*>* m_collisionMasks;
     int m_currentAnim;

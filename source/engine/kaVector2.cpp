@@ -1,13 +1,13 @@
 #include "engine/kaVector2.h"
 
 #include "engine/kaFile.h"
+#include "engine/kaMath.h"
 
 #include <cmath>
 
 namespace
 {
 const float EPSILON = 0.000001f;
-const float PI = 3.1415927f;
 const float DEGREES_PER_RADIAN = 57.295776f;
 }
 
@@ -101,7 +101,7 @@ float kaVector2::AngleBetween(const kaVector2& v, bool inRadians) const
     if (c >= 1.0f)
         return 0.0f;
     if (c <= -1.0f)
-        return inRadians ? PI : 180.0f;
+        return inRadians ? kaMath::PI_FLOAT : 180.0f;
     const float angle = std::acos(c);
     return inRadians ? angle : angle * DEGREES_PER_RADIAN;
 }

@@ -104,7 +104,6 @@ BoardItem::BoardItem()
 
 BoardItem::~BoardItem()
 {
-    m_stateMachine->DeleteAllStates();
     delete m_stateMachine;
 }
 
@@ -308,9 +307,7 @@ void BoardItem::FlyOff(float gravity)
 void BoardItem::Update(float frameFactor)
 {
     m_frameSeconds = frameFactor * FRAME_SECONDS;
-    if (!m_stateMachine->WasResetted() && m_stateMachine->IsATransitionActive())
-        m_stateMachine->StateTransition();
-    m_stateMachine->ProcessCurrentState();
+    m_stateMachine->Step();
     m_mainSprite.Update(frameFactor);
     m_selectionSprite.Update(frameFactor);
     m_bombSprite.Update(frameFactor);

@@ -57,7 +57,6 @@ GameApplication::GameApplication()
 
 GameApplication::~GameApplication()
 {
-    m_stateMachine->DeleteAllStates();
     delete m_stateMachine;
 }
 
@@ -209,9 +208,7 @@ float GameApplication::RunFrame()
     m_frameStart = timer->GetTicks();
     if (m_active)
     {
-        if (!m_stateMachine->WasResetted() && m_stateMachine->IsATransitionActive())
-            m_stateMachine->StateTransition();
-        m_stateMachine->ProcessCurrentState();
+        m_stateMachine->Step();
         Update(m_frameFactor);
         Draw(m_screen);
     }

@@ -1,6 +1,7 @@
 #include "game/ProfileStore.h"
 
 #include "engine/kaError.h"
+#include "engine/kaLittleEndian.h"
 #include "engine/kaTessera.h"
 #include "game/ProfileStoreView.h"
 
@@ -36,9 +37,7 @@ void Scramble(unsigned char* bytes, size_t count)
 
 void AppendInt(std::vector<unsigned char>& bytes, int value)
 {
-    const uint32_t bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+    kaLittleEndian::Append(bytes, static_cast<uint32_t>(value), 4);
 }
 
 void AppendScrambledInt(std::vector<unsigned char>& bytes, int value)
@@ -57,14 +56,6 @@ void AppendName(std::vector<unsigned char>& bytes, const kaString& name)
     const size_t start = bytes.size();
     bytes.insert(bytes.end(), name.GetString(), name.GetString() + length);
     Scramble(&bytes[start], static_cast<size_t>(length));
-}
-
-void AppendDouble(std::vector<unsigned char>& bytes, double value)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int i = 0; i < 8; ++i)
-        bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
 }
 
 // Reads the save file's values from its bytes; every read fails rather than
@@ -89,7 +80,7 @@ public:
         unsigned char raw[4];
         if (!ReadBytes(raw, 4))
             return false;
-        value = Decode(raw);
+        value = kaLittleEndian::DecodeInt32(raw);
         return true;
     }
 
@@ -99,7 +90,7 @@ public:
         if (!ReadBytes(raw, 4))
             return false;
         Scramble(raw, 4);
-        value = Decode(raw);
+        value = kaLittleEndian::DecodeInt32(raw);
         return true;
     }
 
@@ -110,10 +101,7 @@ public:
         unsigned char raw[8];
         if (!ReadBytes(raw, 8))
             return false;
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= static_cast<uint64_t>(raw[i]) << (8 * i);
-        std::memcpy(&value, &bits, sizeof(value));
+        value = kaLittleEndian::DecodeDouble(raw);
         return true;
     }
 
@@ -133,14 +121,6 @@ public:
     }
 
 private:
-    static int Decode(const unsigned char* raw)
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits |= static_cast<uint32_t>(raw[i]) << (8 * i);
-        return static_cast<int>(bits);
-    }
-
     const std::vector<unsigned char>& m_bytes;
     size_t m_pos;
 };
@@ -380,7 +360,7 @@ bool ProfileStore::Save()
         AppendInt(bytes, profile.GetJokersMade());
         bytes.push_back(profile.GetHelpFlag() ? 1 : 0);
         AppendInt(bytes, profile.GetReserved());
-        AppendDouble(bytes, profile.GetPlayTime());
+        kaLittleEndian::AppendDouble(bytes, profile.GetPlayTime());
     }
     AppendName(bytes, m_current >= 0 ? m_profiles[m_current].GetName() : kaString(""));
 

@@ -2,6 +2,7 @@
 
 #include "engine/kaAssetSource.h"
 #include "engine/kaError.h"
+#include "engine/kaMath.h"
 #include "engine/kaMathRandom.h"
 #include "oldgui/Exception.h"
 
@@ -18,7 +19,6 @@ std::vector<WATEREFFECT_LINE> GUI_Surface::m_nLineList;
 namespace
 {
 const char* const DEFAULT_BITMAP_NAME = "screenshot.bmp";
-const double PI = 3.14159265358979323846;
 
 Uint8* PixelAddress(SDL_Surface* image, int x, int y)
 {
@@ -389,7 +389,7 @@ void GUI_Surface::WaterEffect(GUI_Surface* surface, float speed, int maxWaves, i
             WATEREFFECT_LINE line;
             line.y = static_cast<float>(height + i);
             line.velocity = velocity;
-            line.phase = static_cast<float>(i * PI / linesPerWave);
+            line.phase = static_cast<float>(i * kaMath::PI / linesPerWave);
             line.offset = std::sin(line.phase) * amplitude;
             line.maxOffset = std::fabs(line.offset);
             m_nLineList.push_back(line);

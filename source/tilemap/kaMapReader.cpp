@@ -2,6 +2,7 @@
 
 #include "engine/kaError.h"
 #include "engine/kaGuiSurface.h"
+#include "engine/kaLittleEndian.h"
 #include "oldgui/Exception.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ kaMapReader::kaMapReader()
     : m_errorCode(ERROR_NONE), m_mapType(0), m_littleEndian(true), m_mapWidth(0), m_mapHeight(0),
       m_blockWidth(0), m_blockHeight(0), m_blockDepth(0), m_blockStructSize(0), m_numBlockStructs(0),
       m_numBlockGraphics(0), m_palette(), m_layer(0), m_keyMode(KEY_UNSET), m_viewX(0), m_viewY(0),
-      m_viewWidth(0), m_viewHeight(0), m_parallax(nullptr)
+      m_viewWidth(0), m_viewHeight(0)
 {
 }
 
@@ -159,9 +160,7 @@ void kaMapReader::MapFreeMem()
     m_animStarts = std::vector<sAnim>();
     for (std::vector<Sint16>& layer : m_layers)
         layer = std::vector<Sint16>();
-    if (m_parallax)
-        m_parallax->DecRef();
-    m_parallax = nullptr;
+    m_parallax.Reset();
     std::memset(m_palette, 0, sizeof(m_palette));
     m_mapType = 0;
     m_littleEndian = true;
@@ -243,16 +242,14 @@ bool kaMapReader::Decode(const Uint8* data, unsigned long size)
 
 int kaMapReader::ReadShort(const Uint8* at) const
 {
-    const Uint16 value = m_littleEndian ? static_cast<Uint16>(at[0] | (at[1] << 8))
+    const Uint16 value = m_littleEndian ? static_cast<Uint16>(kaLittleEndian::Decode(at, 2))
                                         : static_cast<Uint16>((at[0] << 8) | at[1]);
     return static_cast<Sint16>(value);
 }
 
 long kaMapReader::ReadLong(const Uint8* at) const
 {
-    const Uint32 value = m_littleEndian ? (static_cast<Uint32>(at[3]) << 24) | (static_cast<Uint32>(at[2]) << 16) |
-                                              (static_cast<Uint32>(at[1]) << 8) | at[0]
-                                        : BigEndian32(at);
+    const Uint32 value = m_littleEndian ? kaLittleEndian::DecodeUint32(at) : BigEndian32(at);
     return static_cast<Sint32>(value);
 }
 
@@ -743,12 +740,10 @@ void kaMapReader::RestoreParallax()
 {
     if (!IsLoaded() || m_parallaxName.IsEmpty())
         return;
-    if (m_parallax)
-        m_parallax->DecRef();
-    m_parallax = nullptr;
+    m_parallax.Reset();
     try
     {
-        m_parallax = new kaGuiSurface(m_parallaxName.GetString(), false);
+        m_parallax.Adopt(new kaGuiSurface(m_parallaxName.GetString(), false));
     }
     catch (const GUI_Exception& error)
     {

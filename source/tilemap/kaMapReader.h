@@ -1,6 +1,7 @@
 #ifndef KA_MAP_READER_H
 #define KA_MAP_READER_H
 
+#include "engine/kaRefPtr.h"
 #include "engine/kaString.h"
 
 #include <SDL.h>
@@ -237,7 +238,7 @@ private:
     int m_viewWidth;
     int m_viewHeight;
     kaString m_parallaxName;
-    kaGuiSurface* m_parallax;
+    kaRefPtr<kaGuiSurface> m_parallax;
 };
 
 #endif

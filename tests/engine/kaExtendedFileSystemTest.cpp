@@ -2,6 +2,7 @@
 
 #include "FuzzSeeds.h"
 #include "engine/kaFileTestSupport.h"
+#include "engine/kaLittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,12 @@ kaExtendedFileSystem* Xfs()
 
 uint32_t Le32(const std::string& bytes, size_t at)
 {
-    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24);
+    return kaLittleEndian::DecodeUint32(reinterpret_cast<const unsigned char*>(&bytes[at]));
 }
 
 void PutLe32(std::string& bytes, size_t at, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>(value >> (8 * i));
+    kaLittleEndian::EncodeUint32(value, reinterpret_cast<unsigned char*>(&bytes[at]));
 }
 
 struct Member

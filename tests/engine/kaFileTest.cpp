@@ -96,7 +96,7 @@ TEST_F(kaFileFixture, TextRecordIsWrittenByteForByte)
               "\t\r\nxKEY005|");
 }
 
-TEST_F(kaFileFixture, NumberTokensSkipSpaceAndCommentsAndRefuseOverlongText)
+TEST_F(kaFileFixture, NumberTokensAreDecimalAndRefuseWhatDoesNotParse)
 {
     struct Case
     {
@@ -107,11 +107,16 @@ TEST_F(kaFileFixture, NumberTokensSkipSpaceAndCommentsAndRefuseOverlongText)
     const Case cases[] = {
         {"  // note\n 17;", true, 17},
         {"\t\r\n-3;", true, -3},
-        {"0x10;", true, 16},
         {"// a\n// b\r\n5 ;", true, 5},
-        {"abc;", true, 99},
-        {";", true, 99},
+        {"010;", true, 10},
+        {"+08;", true, 8},
         {"1234567;", true, 1234567},
+        {"0x10;", false, 99},
+        {"abc;", false, 99},
+        {"12abc;", false, 99},
+        {"1.5;", false, 99},
+        {"- 3;", false, 99},
+        {";", false, 99},
         {"12345678;", false, 99},
         {"12", false, 99},
         {"// only a comment", false, 99},
@@ -126,21 +131,43 @@ TEST_F(kaFileFixture, NumberTokensSkipSpaceAndCommentsAndRefuseOverlongText)
         EXPECT_EQ(value, c.value);
     }
 
-    kaFile file;
-    OpenWith(file, "123456789012345; 1234567890123456; -1; 2.25; x;");
-    long big = 0;
-    EXPECT_TRUE(file.ReadAscii(big, ';'));
-    EXPECT_EQ(big, 123456789012345L);
-    EXPECT_FALSE(file.ReadAscii(big, ';'));
-    EXPECT_TRUE(file.SetFilePointerPos(35));
-    unsigned long unsignedValue = 0;
-    EXPECT_TRUE(file.ReadAscii(unsignedValue, ';'));
-    EXPECT_EQ(unsignedValue, 4294967295ul);
-    float f = 0.0f;
-    EXPECT_TRUE(file.ReadAscii(f, ';'));
-    EXPECT_FLOAT_EQ(f, 2.25f);
-    EXPECT_TRUE(file.ReadAscii(f, ';'));
-    EXPECT_FLOAT_EQ(f, 2.25f);
+    struct WideCase
+    {
+        const char* input;
+        bool result;
+        long value;
+        unsigned long unsignedValue;
+        float floatValue;
+    };
+    const WideCase wideCases[] = {
+        {"123456789012345;", true, 123456789012345L, 2249056121ul, 123456789012345.0f},
+        {"-1;", true, -1, 4294967295ul, -1.0f},
+        {"0010;", true, 10, 10, 10.0f},
+        {"2.25;", false, 7, 7, 2.25f},
+        {"-1.5e2;", false, 7, 7, -150.0f},
+        {"0x10;", false, 7, 7, 7.0f},
+        {"inf;", false, 7, 7, 7.0f},
+        {"1e;", false, 7, 7, 7.0f},
+        {"x;", false, 7, 7, 7.0f},
+        {"1234567890123456;", false, 7, 7, 7.0f},
+    };
+    for (const WideCase& c : wideCases)
+    {
+        SCOPED_TRACE(c.input);
+        kaFile file;
+        OpenWith(file, c.input);
+        long value = 7;
+        EXPECT_EQ(file.ReadAscii(value, ';'), c.result);
+        EXPECT_EQ(value, c.value);
+        unsigned long unsignedValue = 7;
+        ASSERT_TRUE(file.SetFilePointerPos(0));
+        EXPECT_EQ(file.ReadAscii(unsignedValue, ';'), c.result);
+        EXPECT_EQ(unsignedValue, c.unsignedValue);
+        float floatValue = 7.0f;
+        ASSERT_TRUE(file.SetFilePointerPos(0));
+        EXPECT_EQ(file.ReadAscii(floatValue, ';'), c.floatValue != 7.0f);
+        EXPECT_FLOAT_EQ(floatValue, c.floatValue);
+    }
 }
 
 TEST_F(kaFileFixture, ScannerTreatsALoneSlashAsATextByte)

@@ -6,7 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+// Copies would share, and delete twice, the states the machine made.
+static_assert(!std::is_copy_constructible<kaFiniteStateMachine>::value, "the machine cannot be copied");
+static_assert(!std::is_copy_assignable<kaFiniteStateMachine>::value, "the machine cannot be copied");
 
 namespace
 {
@@ -66,12 +71,6 @@ protected:
     {
         return static_cast<kaTransitionCondition>(guard);
     }
-    void Drive()
-    {
-        if (!m_machine.WasResetted() && m_machine.IsATransitionActive())
-            m_machine.StateTransition();
-        m_machine.ProcessCurrentState();
-    }
     void Start(int id)
     {
         m_machine.SetInitialState(id);
@@ -91,18 +90,18 @@ TEST_F(kaFiniteStateMachineTest, ResetEntersAndProcessesWithoutCheckingTransitio
     m_owner.m_goA = true;
     EXPECT_EQ(m_machine.GetCurrentState(), -1);
     EXPECT_FALSE(m_machine.WasResetted());
-    Drive();
+    m_machine.Step();
     EXPECT_TRUE(m_owner.m_log.empty());
 
     Start(1);
     EXPECT_TRUE(m_machine.WasResetted());
-    Drive();
+    m_machine.Step();
     EXPECT_EQ(m_owner.m_log, (Log{"enter 1", "process 1"}));
     EXPECT_EQ(m_owner.m_checksA, 0);
     EXPECT_FALSE(m_machine.WasResetted());
 
     m_owner.m_log.clear();
-    Drive();
+    m_machine.Step();
     EXPECT_EQ(m_owner.m_log, (Log{"leave 1", "enter 2", "process 2"}));
     EXPECT_EQ(m_machine.GetCurrentState(), 2);
 
@@ -111,7 +110,7 @@ TEST_F(kaFiniteStateMachineTest, ResetEntersAndProcessesWithoutCheckingTransitio
     m_machine.Reset();
     EXPECT_EQ(m_machine.GetCurrentState(), 1);
     EXPECT_TRUE(m_owner.m_log.empty());
-    Drive();
+    m_machine.Step();
     EXPECT_EQ(m_owner.m_log, (Log{"enter 1", "process 1"}));
 }
 
@@ -123,7 +122,7 @@ TEST_F(kaFiniteStateMachineTest, FirstAddedTransitionThatHoldsWins)
     Add(2, &Owner::StateTwo);
     Add(3, &Owner::StateThree);
     Start(1);
-    Drive();
+    m_machine.Step();
 
     m_owner.m_goB = true;
     m_owner.m_log.clear();
@@ -136,7 +135,7 @@ TEST_F(kaFiniteStateMachineTest, FirstAddedTransitionThatHoldsWins)
     m_owner.m_goA = true;
     m_owner.m_checksB = 0;
     m_owner.m_log.clear();
-    Drive();
+    m_machine.Step();
     EXPECT_EQ(m_machine.GetCurrentState(), 2);
     EXPECT_EQ(m_owner.m_checksB, 0);
     EXPECT_EQ(m_owner.m_log, (Log{"leave 1", "enter 2", "process 2"}));
@@ -153,7 +152,7 @@ TEST_F(kaFiniteStateMachineTest, ForcedTransitionsLeaveAndEnterEvenTheSameState)
     Add(1, &Owner::StateOne);
     Add(2, &Owner::StateTwo);
     Start(1);
-    Drive();
+    m_machine.Step();
     m_owner.m_log.clear();
 
     m_machine.StateTransition(1);
@@ -178,7 +177,7 @@ TEST_F(kaFiniteStateMachineTest, TransitionMadeWhileEnteringAfterResetIsFollowed
     m_owner.m_machine = &m_machine;
     m_owner.m_forceOnEnterOne = 2;
     Start(1);
-    Drive();
+    m_machine.Step();
     EXPECT_EQ(m_owner.m_log, (Log{"enter 1", "leave 1", "enter 2", "process 2"}));
 }
 
@@ -189,7 +188,7 @@ TEST_F(kaFiniteStateMachineTest, LoadedStateIsProcessedWithoutEntering)
     Start(1);
     m_machine.SetCurrentStateAfterLoad(2);
     EXPECT_FALSE(m_machine.WasResetted());
-    Drive();
+    m_machine.Step();
     EXPECT_EQ(m_owner.m_log, (Log{"process 2"}));
 }
 
@@ -210,9 +209,9 @@ TEST_F(kaFiniteStateMachineTest, UnregisteredIdsCallNoHandler)
 
     // Transitions to a missing state: the machine stays where it is.
     Start(1);
-    Drive();
+    m_machine.Step();
     m_owner.m_log.clear();
-    Drive();
+    m_machine.Step();
     EXPECT_EQ(m_owner.m_log, (Log{"process 1"}));
     EXPECT_EQ(m_machine.GetCurrentState(), 1);
     m_machine.StateTransition(9);
@@ -302,7 +301,10 @@ TEST_F(kaFiniteStateMachineTest, StateTransitionListAndName)
 
 TEST(kaFiniteStateMachineOwned, StatesMadeByTheMachineRunAndAreDeletedWithIt)
 {
+    // The sanitizer build finds a made state that is never deleted, or one
+    // deleted twice.
     Owner owner;
+    kaFiniteStateMachineState lent(1, &owner, static_cast<kaStateHandler>(&Owner::StateOne));
     kaFiniteStateMachine machine;
     EXPECT_STREQ(machine.AddNewState(1, "One", &owner, &Owner::StateOne)->GetName(), "One");
     machine.AddNewState(2, "Two", &owner, &Owner::StateTwo);
@@ -311,14 +313,25 @@ TEST(kaFiniteStateMachineOwned, StatesMadeByTheMachineRunAndAreDeletedWithIt)
     owner.m_goA = true;
     machine.SetInitialState(1);
     machine.Reset();
-    machine.ProcessCurrentState();
-    ASSERT_TRUE(machine.IsATransitionActive());
-    machine.StateTransition();
-    EXPECT_EQ(owner.m_log, (Log{"enter 1", "process 1", "leave 1", "enter 2"}));
+    machine.Step();
+    machine.Step();
+    EXPECT_EQ(owner.m_log, (Log{"enter 1", "process 1", "leave 1", "enter 2", "process 2"}));
     EXPECT_EQ(owner.m_checksB, 0);
 
+    // Replacing a made state deletes it; the new one runs in its place.
+    machine.AddNewState(2, "Three", &owner, &Owner::StateThree);
+    machine.AddState(&lent);
+    owner.m_log.clear();
+    machine.Step();
+    EXPECT_STREQ(machine.GetState(2)->GetName(), "Three");
+    EXPECT_EQ(machine.GetState(1), &lent);
+    EXPECT_EQ(owner.m_log, (Log{"process 3"}));
+
+    // A lent state stays its owner's when it leaves the table.
     machine.DeleteAllStates();
     int id = 0;
     EXPECT_EQ(machine.GetFirstState(id), nullptr);
     EXPECT_EQ(id, -1);
+    machine.AddState(&lent);
+    machine.AddNewState(3, "Three", &owner, &Owner::StateThree);
 }

@@ -43,7 +43,7 @@ TEST(kaHttpClientUrl, SplitsIntoProtocolHostPortAndObject)
     }
 }
 
-TEST(kaHttpClientUrl, KeepsAtMost1023CharactersOfEachPart)
+TEST(kaHttpClientUrl, KeepsAtMost1023CharactersOfHostAndObject)
 {
     const std::string longHost(3000, 'h');
     const std::string longObject = "/" + std::string(3000, 'o');

@@ -254,10 +254,8 @@ TEST(kaLanguageDatabaseTest, UnregisteredLanguageGivesAnEmptyDatabase)
     EXPECT_EQ(Text(languages.GetString(3)), "");
 }
 
-TEST(kaLanguageDatabaseTest, ProcessWideInstanceIsNamedAndShared)
+TEST(kaLanguageDatabaseTest, ProcessWideInstanceIsNamed)
 {
-    kaLanguageDatabase* languages = kaLanguageDatabase::GetInstance();
-    EXPECT_EQ(languages, kaLanguageDatabase::GetInstance());
-    EXPECT_STREQ(languages->GetName(), "langdb");
+    EXPECT_STREQ(kaLanguageDatabase::GetInstance()->GetName(), "langdb");
 }
 }

@@ -1,3 +1,4 @@
+#include "engine/kaLittleEndian.h"
 #include "engine/kaMapTestSupport.h"
 #include "tilemap/kaMapReader.h"
 
@@ -31,14 +32,12 @@ void SetBig32(std::string& bytes, size_t at, Uint32 value)
 
 void SetLittle16(std::string& bytes, size_t at, int value)
 {
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    kaLittleEndian::Encode(static_cast<Uint16>(value), reinterpret_cast<unsigned char*>(&bytes[at]), 2);
 }
 
 void SetLittle32(std::string& bytes, size_t at, long value)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<size_t>(i)] = static_cast<char>((static_cast<Uint32>(value) >> (8 * i)) & 0xFF);
+    kaLittleEndian::Encode(static_cast<Uint32>(value), reinterpret_cast<unsigned char*>(&bytes[at]), 4);
 }
 
 // The place of a chunk's header in a whole file.

@@ -199,7 +199,7 @@ TEST_F(kaMultiSpriteFixture, DamagedDescriptionsLoadTheWholePartsOrNothing)
     target->DecRef();
 }
 
-TEST_F(kaMultiSpriteFixture, PriorityReachesEveryPart)
+TEST_F(kaMultiSpriteFixture, PriorityReachesEverySpriteAndEffect)
 {
     kaMultiSprite multi(kaString("pair"));
     multi.SetPriority(7);

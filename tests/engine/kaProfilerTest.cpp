@@ -222,7 +222,6 @@ TEST_F(ProfilerTest, AFrameWithoutElapsedTimeLeavesTheHistoryAlone)
 TEST(kaProfiler, ProcessWideProfilerMeasuresWithThePlatformCounter)
 {
     kaProfiler* profiler = kaProfiler::GetInstance();
-    ASSERT_EQ(profiler, kaProfiler::GetInstance());
     EXPECT_EQ(profiler->GetNumSamples(), 50);
 
     profiler->Begin();

@@ -100,7 +100,7 @@ TEST(kaThread, KillingReportsFailureAndTheThreadStillFinishes)
     EXPECT_TRUE(gate.passed);
 }
 
-TEST(kaMutex, KeepsTwoThreadsOutOfTheLockedPartTogether)
+TEST(kaMutex, LetsOneThreadAtATimeHoldTheLock)
 {
     SharedCounter shared;
     SDL_Thread* first = kaThread::CreateThread(CountUnderLock, &shared);

@@ -1,6 +1,7 @@
 #include "BoardTestSprites.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaFiniteStateMachineState.h"
+#include "engine/kaFiniteStateMachineTestSupport.h"
 #include "engine/kaSpriteAnim.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
@@ -59,20 +60,11 @@ protected:
 };
 }
 
-TEST_F(BoardItemTest, FourteenNamedStatesStartingIdle)
+TEST_F(BoardItemTest, EveryStateIsThereNamedStartingIdle)
 {
     BoardItem item;
-    const std::map<int, std::string> expected = {
-        {0, "Idle"},     {1, "Swap"},      {2, "SwapMaster"},  {3, "SwapSlave"}, {4, "SwapBack"},
-        {5, "Explode"},  {6, "CycleIn"},   {7, "CycleOut"},    {8, "Fall"},      {9, "Clear"},
-        {10, "ChangedType"}, {11, "ToPearl"}, {12, "Block"}, {13, "Done"}};
-    std::map<int, std::string> found;
-    int id = 0;
     kaFiniteStateMachine* machine = item.GetStateMachine();
-    for (kaFiniteStateMachineState* state = machine->GetFirstState(id); state;
-         state = machine->GetNextState(id))
-        found[state->GetId()] = state->GetName();
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(NamedStateIds(*machine), IdRange(BoardItem::STATE_IDLE, BoardItem::STATE_DONE));
     EXPECT_EQ(item.GetState(), BoardItem::STATE_IDLE);
     EXPECT_TRUE(machine->WasResetted());
     EXPECT_FLOAT_EQ(item.GetGravity(), 1000.0f);

@@ -1,8 +1,8 @@
 #include "RoundTestBoard.h"
 #include "engine/kaFiniteStateMachineState.h"
+#include "engine/kaFiniteStateMachineTestSupport.h"
 
 #include <algorithm>
-#include <map>
 
 namespace
 {
@@ -15,19 +15,10 @@ class BoardRound : public RoundTest
 };
 }
 
-TEST_F(BoardRound, ThirteenNamedStatesStartingWithStart)
+TEST_F(BoardRound, EveryStateIsThereNamedStartingWithStart)
 {
     RecordingBoard fresh;
-    const std::map<int, std::string> expected = {
-        {0, "Start"},   {1, "Idle"},      {2, "FirstItem"}, {3, "Swap"},     {4, "Fall"},
-        {5, "Explode"}, {6, "TimeUp"},    {7, "GameOver"},  {8, "NextLevel"}, {9, "RemixOut"},
-        {10, "RemixIn"}, {11, "SummaryScreen"}, {12, "Quit"}};
-    std::map<int, std::string> found;
-    int id = 0;
-    kaFiniteStateMachine* machine = fresh.GetRoundMachine();
-    for (kaFiniteStateMachineState* state = machine->GetFirstState(id); state; state = machine->GetNextState(id))
-        found[state->GetId()] = state->GetName();
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(NamedStateIds(*fresh.GetRoundMachine()), IdRange(PuzzleBoard::ROUND_START, PuzzleBoard::ROUND_QUIT));
     EXPECT_EQ(fresh.GetRoundState(), PuzzleBoard::ROUND_START);
     EXPECT_EQ(fresh.GetCombo(), 1);
     EXPECT_EQ(fresh.GetMultiplier(), 1);

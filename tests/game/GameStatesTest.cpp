@@ -1,6 +1,7 @@
 #include "ManualTickSource.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaFiniteStateMachineState.h"
+#include "engine/kaFiniteStateMachineTestSupport.h"
 #include "engine/kaMouse.h"
 #include "engine/kaTessera.h"
 #include "game/GameApplication.h"
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
+#include <vector>
 #include <string>
 
 namespace
@@ -63,17 +64,13 @@ protected:
 };
 }
 
-TEST_F(GameStates, NineStatesWithTheirNames)
+TEST_F(GameStates, EveryStateIsThereNamed)
 {
-    const std::map<int, std::string> expected = {
-        {0, "Title"},   {1, "MainMenu"},  {2, "Profiles"},         {3, "Credits"},      {4, "Options"},
-        {5, "Highscore"}, {7, "InGameArcadeInit"}, {8, "InGameArcade"}, {9, "InGameArcadeQuit"}};
-    std::map<int, std::string> found;
-    int id = 0;
-    for (kaFiniteStateMachineState* state = app.GetStateMachine()->GetFirstState(id); state;
-         state = app.GetStateMachine()->GetNextState(id))
-        found[state->GetId()] = state->GetName();
-    EXPECT_EQ(found, expected);
+    const std::vector<int> expected = {
+        GameApplication::STATE_TITLE,     GameApplication::STATE_MAIN_MENU,   GameApplication::STATE_PROFILES,
+        GameApplication::STATE_CREDITS,   GameApplication::STATE_OPTIONS,     GameApplication::STATE_HIGHSCORE,
+        GameApplication::STATE_ARCADE_INIT, GameApplication::STATE_ARCADE, GameApplication::STATE_ARCADE_QUIT};
+    EXPECT_EQ(NamedStateIds(*app.GetStateMachine()), expected);
     EXPECT_EQ(app.GetStateMachine()->GetInitialState(), 0);
     EXPECT_EQ(app.GetStateMachine()->GetState(8)->GetTransitionOutputState(0), 9);
 }

@@ -7,13 +7,12 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
 // What panels, the menu column and the in-game column look like behind a
 // button's rounded corners.
 const Color kSlateMatte = Rgb(14, 34, 56);
 const Color kLightMatte = Rgb(140, 204, 216);
 
-struct ButtonSpec
+struct ButtonStyle
 {
     const char* base;
     int width, height;
@@ -23,10 +22,10 @@ struct ButtonSpec
 
 // A rounded glass plate with its text; the highlight face is brighter and
 // ringed with a warm glow.
-Image ButtonFace(Kit& kit, const ButtonSpec& spec, bool highlight)
+Image ButtonFace(Kit& kit, const ButtonStyle& button, bool highlight)
 {
-    const float w = static_cast<float>(spec.width), h = static_cast<float>(spec.height);
-    Image image(spec.width, spec.height);
+    const float w = static_cast<float>(button.width), h = static_cast<float>(button.height);
+    Image image(button.width, button.height);
     const float radius = std::min(h * 0.38f, 18.0f);
     const Sdf body = RoundedBox(0.5f, 0.5f, w - 0.5f, h - 0.5f, radius);
     const Color top = highlight ? Rgb(86, 192, 214) : Rgb(46, 128, 158);
@@ -63,15 +62,15 @@ Image ButtonFace(Kit& kit, const ButtonSpec& spec, bool highlight)
         style.glowRadius = 3;
     }
     int textHeight = 0, textWidth = 0;
-    TTF_SizeText(font.Handle(), spec.text, &textWidth, &textHeight);
-    DrawText(image, font, spec.text, w / 2, (h - textHeight) / 2 - 1, Align::Center, style);
+    TTF_SizeText(font.Handle(), button.text, &textWidth, &textHeight);
+    DrawText(image, font, button.text, w / 2, (h - textHeight) / 2 - 1, Align::Center, style);
     return image;
 }
 
 void Buttons(Kit& kit, Output& out)
 {
     const Color inGame = Rgb(12, 30, 52);
-    const ButtonSpec specs[] = {
+    const ButtonStyle buttons[] = {
         {"btn_play", 250, 52, "Play", kSlateMatte},
         {"btn_profiles", 250, 52, "Players", kSlateMatte},
         {"btn_help", 250, 52, "Help", kSlateMatte},
@@ -100,11 +99,11 @@ void Buttons(Kit& kit, Output& out)
         {"btn_ig_options", 172, 64, "Options", inGame},
         {"btn_ig_quit", 172, 64, "Quit round", inGame},
     };
-    for (const ButtonSpec& spec : specs)
+    for (const ButtonStyle& button : buttons)
     {
-        const std::string base = std::string("data/gui/") + spec.base;
-        out.AddImage(base + "_N.png", ButtonFace(kit, spec, false), spec.matte);
-        out.AddImage(base + "_H.png", ButtonFace(kit, spec, true), spec.matte);
+        const std::string base = std::string("data/gui/") + button.base;
+        out.AddImage(base + "_N.png", ButtonFace(kit, button, false), button.matte);
+        out.AddImage(base + "_H.png", ButtonFace(kit, button, true), button.matte);
     }
 }
 
@@ -280,7 +279,7 @@ void DepthGauge(Kit& kit, Image& image, float cx, float cy, float r)
     // Ticks from 0 to 100 m over three quarters of a turn.
     for (int i = 0; i <= 20; ++i)
     {
-        const float a = kPi * 0.75f + i * (kPi * 1.5f / 20);
+        const float a = kaMath::PI_FLOAT * 0.75f + i * (kaMath::PI_FLOAT * 1.5f / 20);
         const float inner = face - ((i % 5 == 0) ? 13.0f : 7.0f);
         image.Fill(cx - r, cy - r, cx + r, cy + r,
                    Segment(cx + inner * std::cos(a), cy + inner * std::sin(a), cx + (face - 3) * std::cos(a),
@@ -295,7 +294,7 @@ void DepthGauge(Kit& kit, Image& image, float cx, float cy, float r)
         }
     }
     DrawText(image, kit.Bold(13), "DEPTH  m", cx, cy + face * 0.45f, Align::Center, LabelStyle());
-    const float needle = kPi * 0.75f + kPi * 1.5f * 0.62f;
+    const float needle = kaMath::PI_FLOAT * 0.75f + kaMath::PI_FLOAT * 1.5f * 0.62f;
     image.Fill(cx - r, cy - r, cx + r, cy + r,
                Segment(cx - 10 * std::cos(needle), cy - 10 * std::sin(needle), cx + (face - 10) * std::cos(needle),
                        cy + (face - 10) * std::sin(needle), 3.2f),
@@ -333,7 +332,7 @@ void MainMenu(Kit& kit, Output& out)
         DrawText(image, kit.Bold(46), "Marblefall", 194.5f, 462, Align::Center, logo);
         for (int k = 0; k < 8; ++k)
         {
-            const float a = kPi * (0.18f + 0.64f * k / 7.0f);
+            const float a = kaMath::PI_FLOAT * (0.18f + 0.64f * k / 7.0f);
             DrawMarble(image, 194.5f - 150 * std::cos(a), 522 + 30 * std::sin(a), 15, k, MarbleLook{});
         }
         out.AddImage("data/gui/main_right.png", image, kLightMatte);

@@ -6,7 +6,6 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
 
 // Kelp swaying up from the bottom edge.
 void Kelp(Image& image, float baseX, float baseY, float height, float sway, const Color& c)

@@ -11,7 +11,6 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
 const Color kBoardMatte = Rgb(16, 44, 74);
 const Color kColumnMatte = Rgb(10, 28, 48);
 
@@ -48,7 +47,7 @@ Painter MarblePainter(int kind)
         int animation = 0;
         float phase = 0;
         Place(f, animation, phase);
-        const float wave = std::sin(phase * 2 * kPi);
+        const float wave = std::sin(phase * 2 * kaMath::PI_FLOAT);
         MarbleLook look;
         float radius = 26;
         if (animation == 0)
@@ -56,7 +55,7 @@ Painter MarblePainter(int kind)
             // Idle: a glint sweeps across now and then.
             look.glint = phase < 0.6f ? phase / 0.6f : -1.0f;
             look.brightness = 1.0f + 0.03f * wave;
-            look.spin = kind == kJoker ? phase * 2 * kPi : 0.0f;
+            look.spin = kind == kJoker ? phase * 2 * kaMath::PI_FLOAT : 0.0f;
         }
         else if (animation == 1)
         {
@@ -64,12 +63,12 @@ Painter MarblePainter(int kind)
             look.brightness = 1.14f + 0.12f * wave;
             look.aura = 0.45f + 0.3f * wave;
             radius = 26.5f + wave;
-            look.spin = kind == kJoker ? phase * 2 * kPi : 0.0f;
+            look.spin = kind == kJoker ? phase * 2 * kaMath::PI_FLOAT : 0.0f;
         }
         else
         {
             // Flying: tumbling and glowing.
-            look.spin = phase * 2 * kPi;
+            look.spin = phase * 2 * kaMath::PI_FLOAT;
             look.aura = 0.75f;
             look.brightness = 1.18f;
             look.shadow = false;
@@ -82,7 +81,7 @@ Painter MarblePainter(int kind)
 void Selection(Kit&, Frame& f)
 {
     const float phase = static_cast<float>(f.index) / f.d.TotalFrames();
-    const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kPi);
+    const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kaMath::PI_FLOAT);
     const float cx = f.x0 + 32, cy = 32;
     const Color rim = Mix(Palette::kFoam, Palette::kAmber, pulse);
     f.image.Glow(cx - 30, cy - 30, cx + 30, cy + 30, Ring(cx, cy, 29, 2), 2.5f, WithAlpha(rim, 0.8f));
@@ -100,7 +99,7 @@ void Selection(Kit&, Frame& f)
 void HintGlow(Kit&, Frame& f)
 {
     const float phase = static_cast<float>(f.index) / f.d.TotalFrames();
-    const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kPi);
+    const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kaMath::PI_FLOAT);
     const float cx = f.x0 + 32, cy = 32;
     const float r = 27.5f + 2.5f * pulse;
     f.image.Glow(cx - r, cy - r, cx + r, cy + r, Ring(cx, cy, r, 1.5f), 3 + 2 * pulse,
@@ -108,7 +107,7 @@ void HintGlow(Kit&, Frame& f)
     f.image.Fill(cx - 32, cy - 32, cx + 32, cy + 32, Ring(cx, cy, r, 2.4f), Mix(Palette::kAmber, Rgb(255, 250, 220), pulse));
     for (int k = 0; k < 3; ++k)
     {
-        const float a = phase * 2 * kPi + k * 2 * kPi / 3;
+        const float a = phase * 2 * kaMath::PI_FLOAT + k * 2 * kaMath::PI_FLOAT / 3;
         const float sx = cx + 29 * std::cos(a), sy = cy + 29 * std::sin(a);
         f.image.Fill(sx - 6, sy - 6, sx + 6, sy + 6, Star(sx, sy, 5.5f, 1.8f, 4, a), Rgb(255, 255, 240));
     }
@@ -117,7 +116,7 @@ void HintGlow(Kit&, Frame& f)
 void BombRing(Kit&, Frame& f)
 {
     const float phase = static_cast<float>(f.index) / f.d.TotalFrames();
-    const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kPi);
+    const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kaMath::PI_FLOAT);
     const float cx = f.x0 + 32, cy = 32;
     f.image.Glow(cx - 30, cy - 30, cx + 30, cy + 30, Ring(cx, cy, 28.5f, 4), 2 + 2 * pulse,
                  WithAlpha(Palette::kCoral, 0.5f + 0.4f * pulse));
@@ -125,10 +124,10 @@ void BombRing(Kit&, Frame& f)
     // Glowing fuse marks running round the ring.
     for (int k = 0; k < 8; ++k)
     {
-        const float a = k * kPi / 4 + phase * kPi / 2;
+        const float a = k * kaMath::PI_FLOAT / 4 + phase * kaMath::PI_FLOAT / 2;
         const Sdf dash = Intersect(Ring(cx, cy, 28.5f, 3.2f), [=](float x, float y) {
             float d = std::atan2(y - cy, x - cx) - a;
-            d = std::remainder(d, 2 * kPi);
+            d = std::remainder(d, 2 * kaMath::PI_FLOAT);
             return (std::fabs(d) - 0.2f) * 28.5f;
         });
         f.image.Fill(cx - 32, cy - 32, cx + 32, cy + 32, dash, Mix(Palette::kCoral, Rgb(255, 230, 120), pulse));
@@ -146,7 +145,7 @@ void BombRing(Kit&, Frame& f)
     f.image.Fill(bx + 3, by - 16, bx + 15, by - 4, Star(bx + 9, by - 10, 3 + 1.5f * pulse, 1.2f, 5, phase * 4),
                  Rgb(255, 250, 200));
     // The burning spark of the fuse.
-    const float a = -kPi / 4 + phase * 2 * kPi;
+    const float a = -kaMath::PI_FLOAT / 4 + phase * 2 * kaMath::PI_FLOAT;
     const float sx = cx + 28.5f * std::cos(a), sy = cy + 28.5f * std::sin(a);
     f.image.Glow(sx - 3, sy - 3, sx + 3, sy + 3, Circle(sx, sy, 2), 4, WithAlpha(Rgb(255, 220, 120), 0.9f));
     f.image.Fill(sx - 7, sy - 7, sx + 7, sy + 7, Star(sx, sy, 6.5f, 2.2f, 6, phase * 3), Rgb(255, 250, 210));
@@ -244,7 +243,7 @@ void Pause(Kit& kit, Frame& f)
 Painter Banner(const char* text, Color color)
 {
     return [text, color](Kit& kit, Frame& f) {
-        const float shimmer = 0.5f + 0.5f * std::sin(f.index * kPi / 2);
+        const float shimmer = 0.5f + 0.5f * std::sin(f.index * kaMath::PI_FLOAT / 2);
         int size = 46;
         while (size > 20 && kit.Bold(size).Width(text) > f.d.width - 24)
             --size;
@@ -278,7 +277,7 @@ Painter Figure(int depth)
 {
     return [depth](Kit&, Frame& f) {
         const float phase = static_cast<float>(f.index) / f.d.TotalFrames();
-        const float wave = std::sin(phase * 2 * kPi);
+        const float wave = std::sin(phase * 2 * kaMath::PI_FLOAT);
         const float cx = f.x0 + 211, cy = 30;
         Image& im = f.image;
         switch (depth)
@@ -309,7 +308,7 @@ Painter Figure(int depth)
                 im.Fill(px - 4, cy - 5, px + 4, cy + 3, Circle(px, cy - 1, 3.2f), Rgb(60, 40, 10));
                 im.Fill(px - 4, cy - 5, px + 4, cy + 3, Circle(px, cy - 1, 2.2f), Rgb(160, 230, 255));
             }
-            const float blade = 6 * std::fabs(std::cos(phase * 4 * kPi));
+            const float blade = 6 * std::fabs(std::cos(phase * 4 * kaMath::PI_FLOAT));
             im.Fill(cx - 22, cy - 8, cx - 12, cy + 8, Segment(cx - 17, cy - blade, cx - 17, cy + blade, 2.6f), Rgb(150, 110, 40));
             Bubbles(f, cx - 18, cy + 10, phase, 3);
             break;
@@ -324,8 +323,8 @@ Painter Figure(int depth)
                 for (int s = 0; s < 6; ++s)
                 {
                     const float y0 = cy + 2 + s * 4, y1 = y0 + 4;
-                    const float x0 = tx + std::sin(s * 0.9f + phase * 2 * kPi + k) * 2.5f;
-                    const float x1 = tx + std::sin((s + 1) * 0.9f + phase * 2 * kPi + k) * 2.5f;
+                    const float x0 = tx + std::sin(s * 0.9f + phase * 2 * kaMath::PI_FLOAT + k) * 2.5f;
+                    const float x1 = tx + std::sin((s + 1) * 0.9f + phase * 2 * kaMath::PI_FLOAT + k) * 2.5f;
                     im.Fill(x0 - 3, y0 - 3, x1 + 3, y1 + 3, Segment(x0, y0, x1, y1, 1.6f), Rgb(255, 160, 200));
                 }
             }

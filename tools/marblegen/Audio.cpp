@@ -1,5 +1,7 @@
 #include "Audio.h"
 
+#include "engine/kaLittleEndian.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -25,12 +27,6 @@ void Track::Normalize(float peak)
 
 namespace
 {
-void PutLe(std::string& out, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 void AppendPages(std::string& out, ogg_stream_state& stream, bool flush)
 {
     ogg_page page;
@@ -46,21 +42,21 @@ std::string EncodeWav(const Track& track)
 {
     const uint32_t dataBytes = static_cast<uint32_t>(track.samples.size() * 2);
     std::string out = "RIFF";
-    PutLe(out, 36 + dataBytes, 4);
+    kaLittleEndian::Append(out, 36 + dataBytes, 4);
     out += "WAVEfmt ";
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2);
-    PutLe(out, static_cast<uint32_t>(track.channels), 2);
-    PutLe(out, kSampleRate, 4);
-    PutLe(out, static_cast<uint32_t>(kSampleRate * track.channels * 2), 4);
-    PutLe(out, static_cast<uint32_t>(track.channels * 2), 2);
-    PutLe(out, 16, 2);
+    kaLittleEndian::Append(out, 16, 4);
+    kaLittleEndian::Append(out, 1, 2);
+    kaLittleEndian::Append(out, static_cast<uint32_t>(track.channels), 2);
+    kaLittleEndian::Append(out, kSampleRate, 4);
+    kaLittleEndian::Append(out, static_cast<uint32_t>(kSampleRate * track.channels * 2), 4);
+    kaLittleEndian::Append(out, static_cast<uint32_t>(track.channels * 2), 2);
+    kaLittleEndian::Append(out, 16, 2);
     out += "data";
-    PutLe(out, dataBytes, 4);
+    kaLittleEndian::Append(out, dataBytes, 4);
     for (float s : track.samples)
     {
         const int v = static_cast<int>(std::lround(std::max(-1.0f, std::min(1.0f, s)) * 32767));
-        PutLe(out, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(v))), 2);
+        kaLittleEndian::Append(out, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(v))), 2);
     }
     return out;
 }

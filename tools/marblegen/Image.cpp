@@ -5,7 +5,6 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
 
 int Floor(float v)
 {
@@ -207,7 +206,7 @@ Sdf RegularPolygon(float cx, float cy, float radius, int sides, float rotation)
     std::vector<float> points;
     for (int i = 0; i < sides; ++i)
     {
-        const float a = rotation + 2 * kPi * i / sides - kPi / 2;
+        const float a = rotation + 2 * kaMath::PI_FLOAT * i / sides - kaMath::PI_FLOAT / 2;
         points.push_back(cx + radius * std::cos(a));
         points.push_back(cy + radius * std::sin(a));
     }
@@ -219,7 +218,7 @@ Sdf Star(float cx, float cy, float outer, float inner, int count, float rotation
     std::vector<float> points;
     for (int i = 0; i < count * 2; ++i)
     {
-        const float a = rotation + kPi * i / count - kPi / 2;
+        const float a = rotation + kaMath::PI_FLOAT * i / count - kaMath::PI_FLOAT / 2;
         const float r = (i % 2) ? inner : outer;
         points.push_back(cx + r * std::cos(a));
         points.push_back(cy + r * std::sin(a));
@@ -233,7 +232,7 @@ Sdf Heart(float cx, float cy, float size, float rotation)
     const float c = std::cos(rotation), s = std::sin(rotation);
     for (int i = 0; i < 72; ++i)
     {
-        const float t = 2 * kPi * i / 72;
+        const float t = 2 * kaMath::PI_FLOAT * i / 72;
         const float hx = 16 * std::pow(std::sin(t), 3.0f) / 17.0f;
         const float hy = -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) / 17.0f + 0.1f;
         points.push_back(cx + size * (hx * c - hy * s));

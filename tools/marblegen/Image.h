@@ -1,6 +1,8 @@
 #ifndef MARBLEGEN_IMAGE_H
 #define MARBLEGEN_IMAGE_H
 
+#include "engine/kaMath.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>

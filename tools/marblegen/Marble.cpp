@@ -5,7 +5,6 @@
 
 namespace
 {
-const float kPi = 3.14159265f;
 
 struct Shade
 {
@@ -35,8 +34,8 @@ Color GlassAt(float nx, float ny, const Shade& s, float brightness)
     // Blinn highlight of the light source.
     const float hx = lx, hy = ly, hz = lz + 1;
     const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    const float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 70.0f);
-    c = Mix(c, Rgb(255, 255, 255), Clamp01(spec * 0.9f));
+    const float specular = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 70.0f);
+    c = Mix(c, Rgb(255, 255, 255), Clamp01(specular * 0.9f));
     c = Scale(c, brightness);
     c.a = 1;
     return c;
@@ -93,7 +92,7 @@ Sdf MarbleSymbol(int kind, float cx, float cy, float size, float spin)
     {
     case 0: return Ring(cx, cy, size * 0.62f, size * 0.34f);
     case 1: return RegularPolygon(cx, cy + size * 0.12f, size * 1.0f, 3, spin);
-    case 2: return RegularPolygon(cx, cy, size * 0.95f, 4, spin + kPi / 4);
+    case 2: return RegularPolygon(cx, cy, size * 0.95f, 4, spin + kaMath::PI_FLOAT / 4);
     case 3:
     {
         const float c = std::cos(spin), n = std::sin(spin);
@@ -110,7 +109,7 @@ Sdf MarbleSymbol(int kind, float cx, float cy, float size, float spin)
     case 5: return Heart(cx, cy, size * 0.95f, spin);
     case 6:
     {
-        const float ox = size * 0.42f * std::cos(spin - kPi / 4), oy = size * 0.42f * std::sin(spin - kPi / 4);
+        const float ox = size * 0.42f * std::cos(spin - kaMath::PI_FLOAT / 4), oy = size * 0.42f * std::sin(spin - kaMath::PI_FLOAT / 4);
         return Subtract(Circle(cx, cy, size * 0.85f), Circle(cx + ox, cy + oy, size * 0.72f));
     }
     case 7: return RegularPolygon(cx, cy, size * 0.9f, 6, spin);
@@ -160,7 +159,7 @@ void DrawMarble(Image& image, float cx, float cy, float r, int kind, const Marbl
         if (kind == kJoker)
         {
             // Mother of pearl: colours turning around the centre, pale in the middle.
-            const float hue = std::atan2(ny, nx) / (2 * kPi) + look.spin / (2 * kPi);
+            const float hue = std::atan2(ny, nx) / (2 * kaMath::PI_FLOAT) + look.spin / (2 * kaMath::PI_FLOAT);
             const float d = std::hypot(nx, ny);
             const Shade rainbow{Hsv(hue, 0.75f, 1.0f), Mix(Hsv(hue + 0.1f, 0.4f, 1.0f), Rgb(255, 255, 255), 0.5f),
                                 Scale(Hsv(hue, 0.9f, 0.8f), 0.45f)};

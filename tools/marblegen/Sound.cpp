@@ -8,7 +8,7 @@
 
 namespace
 {
-const float kTau = 6.2831853f;
+const float kTau = 2 * kaMath::PI_FLOAT;
 
 // A fixed-seed generator, so that noise is the same on every build.
 class Random
