@@ -11,9 +11,11 @@
 #include <tinyxml.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -75,14 +77,23 @@ protected:
     // What the game reads from the server's table, through its own client.
     bool GameFetch(int mode, HighscoreEntry* rows) const { return OnlineHighscores(Address().c_str()).Fetch(mode, rows); }
 
-    std::vector<std::string> LogLines()
+    // The server writes a request's line after its answer went out, so
+    // this waits, up to a few seconds, for the lines it expects. The file
+    // is read beside the server's stream, never moving where it writes.
+    std::vector<std::string> LogLines(size_t expected)
     {
-        std::fflush(m_log);
-        std::rewind(m_log);
         std::vector<std::string> lines;
-        char line[16384];
-        while (std::fgets(line, sizeof(line), m_log))
-            lines.push_back(line);
+        for (int attempt = 0; attempt < 500 && lines.size() < expected; ++attempt)
+        {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::string text(65536, '\0');
+            const ssize_t got = pread(fileno(m_log), &text[0], text.size(), 0);
+            text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            lines.clear();
+            for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+                lines.push_back(text.substr(start, end - start + 1));
+        }
         return lines;
     }
 
@@ -223,7 +234,7 @@ TEST_F(ScoreServerTest, EachRequestIsOneLogLine)
     game.Submit("Ann", 1, 1);
     HighscoreEntry rows[ROWS];
     GameFetch(1, rows);
-    const std::vector<std::string> lines = LogLines();
+    const std::vector<std::string> lines = LogLines(3);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find(" 400 "), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find('\x1B'), std::string::npos) << "nothing a terminal acts on";
