@@ -1,10 +1,11 @@
 #include "engine/kaExtendedFileSystem.h"
 
+#include "platform/kaPlatformFiles.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -98,8 +99,7 @@ FILE* OpenRegularFile(const char* path, uint32_t& size)
 
 bool IsFolder(const char* path)
 {
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return kaPlatformFiles::GetKind(path) == kaPlatformFiles::KIND_FOLDER;
 }
 
 const char* FileNamePart(const char* path)
@@ -127,22 +127,14 @@ kaString JoinPath(const kaString& folder, const char* name)
 bool ListFolder(const kaString& folder, std::vector<FolderEntry>& entries)
 {
     entries.clear();
-    DIR* dir = opendir(folder);
-    if (!dir)
+    std::vector<kaPlatformFiles::sEntry> items;
+    if (!kaPlatformFiles::ListFolder(folder, items))
         return false;
-    while (dirent* item = readdir(dir))
+    for (const kaPlatformFiles::sEntry& item : items)
     {
-        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
-            continue;
-        struct stat info;
-        if (stat(JoinPath(folder, item->d_name), &info) != 0)
-            continue;
-        if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
-            entries.push_back({item->d_name, S_ISDIR(info.st_mode)});
+        if (item.kind == kaPlatformFiles::KIND_FILE || item.kind == kaPlatformFiles::KIND_FOLDER)
+            entries.push_back({item.name, item.kind == kaPlatformFiles::KIND_FOLDER});
     }
-    closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return true;
 }
 
@@ -900,7 +892,7 @@ bool kaExtendedFileSystem::UnpackArchive(sArchiveInfo& archive, const kaString& 
         return false;
     if (HasCallbacks())
         Notify(NOTIFY_FOLDER_CREATED, reinterpret_cast<unsigned long>(folder.GetString()), 0);
-    if (mkdir(folder, 0777) != 0 && !IsFolder(folder))
+    if (!kaPlatformFiles::MakeFolder(folder))
         return false;
 
     // Names come from the archive: one that could reach outside the folder

@@ -3,13 +3,13 @@
 #include "engine/kaExtendedFileSystem.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVector2.h"
+#include "platform/kaPlatformFiles.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
 
@@ -53,20 +53,6 @@ bool WriteImage(kaFile& file, T value, size_t width)
     unsigned char bytes[8];
     EncodeLittleEndian(static_cast<uint64_t>(value), bytes, width);
     return file.Write(static_cast<const void*>(bytes), width);
-}
-
-bool CreateFolders(const kaString& folder)
-{
-    for (int i = 1; i <= folder.GetLength(); ++i)
-    {
-        if (i < folder.GetLength() && folder[i] != '/')
-            continue;
-        const kaString part = folder.Left(i);
-        struct stat info;
-        if (mkdir(part, 0777) != 0 && (stat(part, &info) != 0 || !S_ISDIR(info.st_mode)))
-            return false;
-    }
-    return true;
 }
 }
 
@@ -749,7 +735,7 @@ bool kaFile::DecompressFileToHd(const kaString& name, bool createFolder)
         return false;
     const unsigned long size = GetOpenCompressedFileSize();
     const int slash = name.ReverseFind('/');
-    bool written = !createFolder || slash <= 0 || CreateFolders(name.Left(slash));
+    bool written = !createFolder || slash <= 0 || kaPlatformFiles::MakeFolders(name.Left(slash));
     if (written)
     {
         FILE* file = std::fopen(name, "wb");
