@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace
@@ -79,6 +78,19 @@ bool DecodeEntry(const unsigned char* bytes, sArchiveEntry& entry)
     return true;
 }
 
+// True for a regular file whose size fits the 32-bit positions, given back in
+// size.
+bool IsRegularFileThatFits(FILE* file, uint32_t& size)
+{
+    kaPlatformFiles::eKind kind = kaPlatformFiles::KIND_NONE;
+    unsigned long long bytes = 0;
+    if (!kaPlatformFiles::GetOpenFileKind(file, kind, bytes) || kind != kaPlatformFiles::KIND_FILE ||
+        bytes > UINT32_MAX)
+        return false;
+    size = static_cast<uint32_t>(bytes);
+    return true;
+}
+
 // Opens a regular disk file for reading; folders and files too large for the
 // 32-bit positions are refused.
 FILE* OpenRegularFile(const char* path, uint32_t& size)
@@ -86,14 +98,11 @@ FILE* OpenRegularFile(const char* path, uint32_t& size)
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return nullptr;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > UINT32_MAX)
+    if (!IsRegularFileThatFits(file, size))
     {
         std::fclose(file);
         return nullptr;
     }
-    size = static_cast<uint32_t>(info.st_size);
     return file;
 }
 
@@ -383,14 +392,12 @@ unsigned long kaExtendedFileSystem::AppendFile(const char* path)
     FILE* file = std::fopen(path, "ab");
     if (!file)
         return 0;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > UINT32_MAX)
+    uint32_t size = 0;
+    if (!IsRegularFileThatFits(file, size))
     {
         std::fclose(file);
         return 0;
     }
-    const uint32_t size = static_cast<uint32_t>(info.st_size);
     m_files[index] = sFileInfo{file, 0, size, size};
     return index + 1;
 }

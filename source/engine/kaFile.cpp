@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <unzip.h>
 
 namespace
@@ -755,7 +754,7 @@ bool kaFile::DeleteFileFromHd(const kaString& name, bool removeFolder)
     const int slash = name.ReverseFind('/');
     // rmdir leaves a folder that still holds files.
     if (removeFolder && slash > 0)
-        rmdir(name.Left(slash));
+        kaPlatformFiles::RemoveEmptyFolder(name.Left(slash));
     return deleted;
 }
 

@@ -52,6 +52,16 @@ bool kaPlatformFiles::GetFileSize(const char* path, unsigned long long& size)
     return true;
 }
 
+bool kaPlatformFiles::GetOpenFileKind(FILE* file, eKind& kind, unsigned long long& size)
+{
+    struct stat info;
+    if (!file || fstat(fileno(file), &info) != 0)
+        return false;
+    kind = KindOf(info);
+    size = static_cast<unsigned long long>(info.st_size);
+    return true;
+}
+
 bool kaPlatformFiles::Exists(const char* path)
 {
     struct stat info;
@@ -79,6 +89,11 @@ bool kaPlatformFiles::ListFolder(const char* folder, std::vector<sEntry>& entrie
     std::sort(entries.begin(), entries.end(),
               [](const sEntry& a, const sEntry& b) { return a.name < b.name; });
     return true;
+}
+
+bool kaPlatformFiles::RemoveEmptyFolder(const char* folder)
+{
+    return folder && rmdir(folder) == 0;
 }
 
 bool kaPlatformFiles::MakeFolder(const char* folder, unsigned int mode)

@@ -2,6 +2,7 @@
 #define KA_PLATFORM_FILES_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,17 @@ public:
     static eKind GetKind(const char* path);
     // The size of the file the path leads to; false when it cannot be asked.
     static bool GetFileSize(const char* path, unsigned long long& size);
+    // What an open stream reads from and its size; false when it cannot be
+    // asked.
+    static bool GetOpenFileKind(FILE* file, eKind& kind, unsigned long long& size);
     // True when something, even a dangling link, has that name.
     static bool Exists(const char* path);
     // The folder's entries sorted by name, without "." and "..", and without
     // entries that vanish or cannot be asked about while listing. False when
     // the folder cannot be listed.
     static bool ListFolder(const char* folder, std::vector<sEntry>& entries);
+    // Removes the folder if it is empty; a folder that holds anything stays.
+    static bool RemoveEmptyFolder(const char* folder);
     // Makes one folder; true when it is there afterwards.
     static bool MakeFolder(const char* folder, unsigned int mode = 0777);
     // Makes the folder and every missing folder above it; true when it is

@@ -82,6 +82,50 @@ TEST(kaPlatformFiles, MakeFoldersMakesEveryMissingLevelAndRefusesAFileInTheWay)
     EXPECT_EQ(errno, ENOTDIR);
 }
 
+TEST(kaPlatformFiles, OnlyAnEmptyFolderIsRemoved)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE(kaPlatformFiles::MakeFolders((scratch / "full/empty").c_str()));
+    EXPECT_FALSE(kaPlatformFiles::RemoveEmptyFolder((scratch / "full").c_str()));
+    EXPECT_TRUE(kaPlatformFiles::RemoveEmptyFolder((scratch / "full/empty").c_str()));
+    EXPECT_EQ(kaPlatformFiles::GetKind((scratch / "full/empty").c_str()), kaPlatformFiles::KIND_NONE);
+    EXPECT_EQ(kaPlatformFiles::GetKind((scratch / "full").c_str()), kaPlatformFiles::KIND_FOLDER);
+}
+
+TEST(kaPlatformFiles, AnOpenStreamTellsWhatItReadsAndItsSize)
+{
+    ScratchFolder scratch;
+    WriteDiskFile(scratch / "five", "12345");
+    struct Case
+    {
+        std::string path;
+        kaPlatformFiles::eKind kind;
+        unsigned long long size;
+    };
+    const Case cases[] = {
+        {scratch / "five", kaPlatformFiles::KIND_FILE, 5},
+        {scratch.Path(), kaPlatformFiles::KIND_FOLDER, 0},
+        {"/dev/null", kaPlatformFiles::KIND_OTHER, 0},
+    };
+    for (const Case& c : cases)
+    {
+        FILE* file = std::fopen(c.path.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << c.path;
+        kaPlatformFiles::eKind kind = kaPlatformFiles::KIND_NONE;
+        unsigned long long size = 99;
+        EXPECT_TRUE(kaPlatformFiles::GetOpenFileKind(file, kind, size)) << c.path;
+        EXPECT_EQ(kind, c.kind) << c.path;
+        if (c.kind == kaPlatformFiles::KIND_FILE)
+        {
+            EXPECT_EQ(size, c.size);
+        }
+        std::fclose(file);
+    }
+    kaPlatformFiles::eKind kind = kaPlatformFiles::KIND_FILE;
+    unsigned long long size = 0;
+    EXPECT_FALSE(kaPlatformFiles::GetOpenFileKind(nullptr, kind, size));
+}
+
 TEST(kaPlatformFiles, ReplaceFileLeavesTheOldFileWhenTheNewOneCannotBeWritten)
 {
     ScratchFolder scratch;
