@@ -1,10 +1,9 @@
 #include "engine/kaDirectory.h"
 
-#include <algorithm>
-#include <dirent.h>
+#include "platform/kaPlatformFiles.h"
+
 #include <fnmatch.h>
 #include <string>
-#include <sys/stat.h>
 
 namespace
 {
@@ -28,24 +27,10 @@ kaString JoinPath(const kaString& folder, const char* name)
 std::vector<FolderItem> ListFolder(const kaString& folder)
 {
     std::vector<FolderItem> items;
-    DIR* dir = opendir(folder);
-    if (!dir)
-        return items;
-    while (dirent* entry = readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const kaString path = JoinPath(folder, name.c_str());
-        struct stat info;
-        struct stat linkInfo;
-        if (stat(path, &info) != 0 || lstat(path, &linkInfo) != 0)
-            continue;
-        items.push_back({name, S_ISDIR(info.st_mode), S_ISLNK(linkInfo.st_mode)});
-    }
-    closedir(dir);
-    std::sort(items.begin(), items.end(),
-              [](const FolderItem& a, const FolderItem& b) { return a.name < b.name; });
+    std::vector<kaPlatformFiles::sEntry> entries;
+    kaPlatformFiles::ListFolder(folder, entries);
+    for (const kaPlatformFiles::sEntry& entry : entries)
+        items.push_back({entry.name, entry.kind == kaPlatformFiles::KIND_FOLDER, entry.isLink});
     return items;
 }
 

@@ -1,14 +1,13 @@
 #include "engine/kaExtendedFileSystem.h"
 
 #include "engine/kaLittleEndian.h"
+#include "platform/kaPlatformFiles.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace
@@ -66,6 +65,19 @@ bool DecodeEntry(const unsigned char* bytes, sArchiveEntry& entry)
     return true;
 }
 
+// True for a regular file whose size fits the 32-bit positions, given back in
+// size.
+bool IsRegularFileThatFits(FILE* file, uint32_t& size)
+{
+    kaPlatformFiles::eKind kind = kaPlatformFiles::KIND_NONE;
+    unsigned long long bytes = 0;
+    if (!kaPlatformFiles::GetOpenFileKind(file, kind, bytes) || kind != kaPlatformFiles::KIND_FILE ||
+        bytes > UINT32_MAX)
+        return false;
+    size = static_cast<uint32_t>(bytes);
+    return true;
+}
+
 // Opens a regular disk file for reading; folders and files too large for the
 // 32-bit positions are refused.
 FILE* OpenRegularFile(const char* path, uint32_t& size)
@@ -73,21 +85,17 @@ FILE* OpenRegularFile(const char* path, uint32_t& size)
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return nullptr;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > UINT32_MAX)
+    if (!IsRegularFileThatFits(file, size))
     {
         std::fclose(file);
         return nullptr;
     }
-    size = static_cast<uint32_t>(info.st_size);
     return file;
 }
 
 bool IsFolder(const char* path)
 {
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return kaPlatformFiles::GetKind(path) == kaPlatformFiles::KIND_FOLDER;
 }
 
 const char* FileNameOf(const char* path)
@@ -115,22 +123,14 @@ kaString JoinPath(const kaString& folder, const char* name)
 bool ListFolder(const kaString& folder, std::vector<FolderEntry>& entries)
 {
     entries.clear();
-    DIR* dir = opendir(folder);
-    if (!dir)
+    std::vector<kaPlatformFiles::sEntry> items;
+    if (!kaPlatformFiles::ListFolder(folder, items))
         return false;
-    while (dirent* item = readdir(dir))
+    for (const kaPlatformFiles::sEntry& item : items)
     {
-        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
-            continue;
-        struct stat info;
-        if (stat(JoinPath(folder, item->d_name), &info) != 0)
-            continue;
-        if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
-            entries.push_back({item->d_name, S_ISDIR(info.st_mode)});
+        if (item.kind == kaPlatformFiles::KIND_FILE || item.kind == kaPlatformFiles::KIND_FOLDER)
+            entries.push_back({item.name, item.kind == kaPlatformFiles::KIND_FOLDER});
     }
-    closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return true;
 }
 
@@ -379,14 +379,12 @@ unsigned long kaExtendedFileSystem::AppendFile(const char* path)
     FILE* file = std::fopen(path, "ab");
     if (!file)
         return 0;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > UINT32_MAX)
+    uint32_t size = 0;
+    if (!IsRegularFileThatFits(file, size))
     {
         std::fclose(file);
         return 0;
     }
-    const uint32_t size = static_cast<uint32_t>(info.st_size);
     m_files[index] = sFileInfo{file, 0, size, size};
     return index + 1;
 }
@@ -888,7 +886,7 @@ bool kaExtendedFileSystem::UnpackArchive(sArchiveInfo& archive, const kaString& 
         return false;
     if (HasCallbacks())
         Notify(NOTIFY_FOLDER_CREATED, reinterpret_cast<unsigned long>(folder.GetString()), 0);
-    if (mkdir(folder, 0777) != 0 && !IsFolder(folder))
+    if (!kaPlatformFiles::MakeFolder(folder))
         return false;
 
     // Names come from the archive: one that could reach outside the folder

@@ -4,6 +4,7 @@
 #include "engine/kaLittleEndian.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVector2.h"
+#include "platform/kaPlatformFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unzip.h>
 
 namespace
@@ -57,20 +56,6 @@ bool ParseDecimal(const char* token, long& value)
     if (end == token || errno == ERANGE || !IsBlank(end))
         return false;
     value = parsed;
-    return true;
-}
-
-bool CreateFolders(const kaString& folder)
-{
-    for (int i = 1; i <= folder.GetLength(); ++i)
-    {
-        if (i < folder.GetLength() && folder[i] != '/')
-            continue;
-        const kaString part = folder.Left(i);
-        struct stat info;
-        if (mkdir(part, 0777) != 0 && (stat(part, &info) != 0 || !S_ISDIR(info.st_mode)))
-            return false;
-    }
     return true;
 }
 }
@@ -754,7 +739,7 @@ bool kaFile::DecompressFileToHd(const kaString& name, bool createFolder)
         return false;
     const unsigned long size = GetOpenCompressedFileSize();
     const int slash = name.ReverseFind('/');
-    bool written = !createFolder || slash <= 0 || CreateFolders(name.Left(slash));
+    bool written = !createFolder || slash <= 0 || kaPlatformFiles::MakeFolders(name.Left(slash));
     if (written)
     {
         FILE* file = std::fopen(name, "wb");
@@ -774,7 +759,7 @@ bool kaFile::DeleteFileFromHd(const kaString& name, bool removeFolder)
     const int slash = name.ReverseFind('/');
     // rmdir leaves a folder that still holds files.
     if (removeFolder && slash > 0)
-        rmdir(name.Left(slash));
+        kaPlatformFiles::RemoveEmptyFolder(name.Left(slash));
     return deleted;
 }
 

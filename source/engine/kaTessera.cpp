@@ -21,7 +21,7 @@ kaTessera::kaTessera()
     : m_audioDevice(nullptr), m_gui(nullptr), m_mainScreen(nullptr), m_mouse(nullptr), m_keyboard(nullptr), m_eventHandler(nullptr),
       m_frameDuration(0.0f), m_nextFrameTime(0), m_frameStart(0), m_frameRate(30)
 {
-    g_sDataFile = unzOpen("data.dat");
+    OpenDataArchive("data.dat");
 }
 
 kaTessera::~kaTessera()
@@ -31,6 +31,14 @@ kaTessera::~kaTessera()
         unzClose(g_sDataFile);
         g_sDataFile = nullptr;
     }
+}
+
+bool kaTessera::OpenDataArchive(const char* path)
+{
+    if (g_sDataFile)
+        unzClose(g_sDataFile);
+    g_sDataFile = path ? unzOpen(path) : nullptr;
+    return g_sDataFile != nullptr;
 }
 
 int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool fullScreen,

@@ -70,8 +70,13 @@ public:
     const kaString& GetSavePath() const { return m_savePath; }
     void SetSavePath(const kaString& path) { m_savePath = path; }
 
-    // The zip data archive "data.dat", opened when the engine object is
-    // made; null when there is none.
+    // Closes the data archive and opens the zip archive at path in its
+    // place; false (and no archive) when it cannot be opened.
+    static bool OpenDataArchive(const char* path);
+
+    // The zip data archive, "data.dat" in the working folder when the engine
+    // object is made, or the one OpenDataArchive opened; null when there is
+    // none.
     static void* g_sDataFile;
 
 private:

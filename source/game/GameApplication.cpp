@@ -1,5 +1,6 @@
 #include "game/GameApplication.h"
 
+#include "engine/kaAssetSource.h"
 #include "engine/kaAudioDevice.h"
 #include "engine/kaEventHandler.h"
 #include "engine/kaFiniteStateMachine.h"
@@ -16,6 +17,7 @@
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
 #include "game/AmbientParticles.h"
+#include "game/GameFolders.h"
 #include "game/GameHud.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
@@ -29,13 +31,16 @@
 #include "game/menu/QuestionController.h"
 #include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
+#include "platform/kaPlatformFiles.h"
+
+#include <SDL_image.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
+#include <vector>
 
 GameApplication::GameApplication()
-    : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_musicId(-1),
+    : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
+      m_display(CommandLine::DISPLAY_SAVED), m_musicId(-1),
       m_hud(new GameHud), m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
       m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
       m_paused(false), m_maySubmit(false), m_goOnEvent(false), m_frameStart(0)
@@ -60,11 +65,39 @@ GameApplication::~GameApplication()
     delete m_stateMachine;
 }
 
+void GameApplication::ApplyCommandLine(const CommandLine::sSettings& settings)
+{
+    const kaString requested(settings.dataPath.c_str());
+    const std::vector<kaString> places = GameFolders::DataArchiveCandidates(
+        kaString(kaPlatformFiles::GetWorkingFolder().c_str()), kaString(kaPlatformFiles::GetProgramFolder().c_str()));
+    const kaString archive = GameFolders::FindDataArchive(requested, places);
+    m_dataPlaces.Empty();
+    if (!archive.IsEmpty())
+    {
+        m_dataPlaces = archive;
+    }
+    else
+    {
+        for (const kaString& place : places)
+        {
+            if (!m_dataPlaces.IsEmpty())
+                m_dataPlaces += ", ";
+            m_dataPlaces += place;
+        }
+    }
+    // The engine object opens the working folder's archive when it is made;
+    // made first, it cannot replace the one chosen here.
+    kaTessera::GetInstance();
+    kaTessera::OpenDataArchive(archive.IsEmpty() ? nullptr : archive.GetString());
+    m_saveFolder = GameFolders::FindSaveFolder();
+    m_display = settings.display;
+}
+
 bool GameApplication::Init(int subsystems, int frameRate, int width, int height, bool,
                            int bitsPerPixel)
 {
     kaTessera* engine = kaTessera::GetInstance();
-    engine->SetSavePath("./");
+    engine->SetSavePath(m_saveFolder);
     m_subsystems = subsystems;
     m_width = width;
     m_height = height;
@@ -72,7 +105,7 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
 
     // Without its data the game could only show a black window.
     if (!kaTessera::g_sDataFile)
-        return RefuseToStart("the data archive data.dat is missing or damaged");
+        return RefuseToStart("the data archive is missing or damaged");
     // Every text and asset name is looked up by id in the language file.
     kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
     language->AddLanguage(0, kaString("data/english.xml"));
@@ -82,6 +115,9 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
     // The display mode is the player's saved choice, so the store is read
     // before the engine starts.
     LoadStore();
+    // Like the options panel's toggle: the choice is kept from now on.
+    if (m_display != CommandLine::DISPLAY_SAVED)
+        m_store->GetOptions().SetFullScreen(m_display == CommandLine::DISPLAY_FULL_SCREEN);
     const bool fullScreen = m_store->GetOptions().IsFullScreen();
     const int started = engine->Init(subsystems, frameRate, width, height, fullScreen, bitsPerPixel);
     // Nothing can be shown without a display, so the game stops here with a
@@ -98,9 +134,11 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
 
 bool GameApplication::RefuseToStart(const char* what)
 {
-    char* folder = getcwd(nullptr, 0);
-    std::fprintf(stderr, "Marblefall: %s (looked in %s)\n", what, folder ? folder : "the working folder");
-    std::free(folder);
+    kaString places = m_dataPlaces;
+    if (places.IsEmpty())
+        places = kaPlatformFiles::GetWorkingFolder().c_str();
+    std::fprintf(stderr, "Marblefall: %s (looked in %s)\n", what,
+                 places.IsEmpty() ? "the working folder" : places.GetString());
     return false;
 }
 
@@ -117,6 +155,8 @@ const int HOVER_SOUND_SLOT = 11;
 const int CLICK_SOUND_SLOT = 12;
 const int MENU_MUSIC = 86;
 const int ROUND_MUSIC = 87;
+// Drawn by the asset generator with the installed icons.
+const char* const WINDOW_ICON = "data/icon.png";
 
 void PlaySlot(int slot)
 {
@@ -153,6 +193,26 @@ void GameApplication::LoadResources()
     OptionsController::Open(main.GetOptionsButton());
     OptionsController::Close(main.GetOptionsButton());
     m_stateMachine->StateTransition(STATE_TITLE);
+}
+
+bool GameApplication::SetWindowIcon()
+{
+    kaAssetSource source(WINDOW_ICON);
+    SDL_Surface* icon = nullptr;
+    if (source.IsLooseFile())
+    {
+        icon = IMG_Load(source.GetPath());
+    }
+    else if (SDL_RWops* stream = source.OpenMemoryStream())
+    {
+        icon = IMG_LoadTyped_RW(stream, 0, const_cast<char*>("png"));
+        SDL_RWclose(stream);
+    }
+    if (!icon)
+        return false;
+    const bool set = kaPlatform::SetWindowIcon(icon);
+    SDL_FreeSurface(icon);
+    return set;
 }
 
 void GameApplication::LoadSounds()

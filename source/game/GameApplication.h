@@ -5,6 +5,8 @@
 #include "engine/kaGuiObject.h"
 #include "engine/kaRefPtr.h"
 #include "engine/kaSingleton.h"
+#include "engine/kaString.h"
+#include "game/CommandLine.h"
 
 #include <SDL.h>
 
@@ -48,8 +50,17 @@ public:
 
     static GameApplication* GetInstance() { return kaSingleton<GameApplication>::GetInstance(); }
 
+    // Takes what the command line asked for, before Init: opens the data
+    // archive named there or the first data.dat of the usual places
+    // (GameFolders), picks the save folder, and keeps the display mode asked
+    // for. Without this the game keeps the working folder's archive and
+    // saves in the working folder.
+    void ApplyCommandLine(const CommandLine::sSettings& settings);
+
     // True when the engine started and a display is open. The display mode
-    // is the one saved in the options; the full-screen argument is unused.
+    // is the one asked for on the command line, which then becomes the saved
+    // choice, or else the one saved in the options; the full-screen argument
+    // is unused.
     // Without the data archive, the language file or a display it says so in
     // one line on standard error and returns false.
     bool Init(int subsystems, int frameRate, int width, int height, bool fullScreen, int bitsPerPixel);
@@ -57,6 +68,9 @@ public:
     // into it.
     void LoadStore();
     void LoadResources();
+    // Gives the window the game's icon, the marble of the installed icons,
+    // from the data archive; false when there is none to give.
+    bool SetWindowIcon();
     void Run();
     // One pass of the frame loop; returns the frame factor it measured. A
     // pending SIGTERM or SIGINT (kaPlatform::CatchEndSignals) ends the game
@@ -160,6 +174,10 @@ private:
 
     kaFiniteStateMachine* m_stateMachine;
     kaGuiSurface* m_screen;
+    // Where the save file goes and where the data archive was looked for.
+    kaString m_saveFolder;
+    kaString m_dataPlaces;
+    int m_display;
     std::unique_ptr<ProfileStore> m_store;
     // The board of the running round; empty outside a round.
     kaRefPtr<PuzzleBoard> m_board;

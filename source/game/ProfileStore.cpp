@@ -3,7 +3,9 @@
 #include "engine/kaError.h"
 #include "engine/kaLittleEndian.h"
 #include "engine/kaTessera.h"
+#include "game/GameFolders.h"
 #include "game/ProfileStoreView.h"
+#include "platform/kaPlatformFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
 namespace
 {
@@ -175,15 +176,13 @@ ProfileStore::ProfileStore()
 kaString ProfileStore::GetSaveFileName()
 {
     kaString path = kaTessera::GetInstance()->GetSavePath();
-    path += "Marblefall.dat";
+    path += GameFolders::SAVE_FILE;
     return path;
 }
 
 kaString ProfileStore::GetTemporaryFileName()
 {
-    kaString path = GetSaveFileName();
-    path += ".tmp";
-    return path;
+    return kaString(kaPlatformFiles::GetTemporaryName(GetSaveFileName()).c_str());
 }
 
 kaString ProfileStore::GetRefusedFileName(int number)
@@ -364,29 +363,14 @@ bool ProfileStore::Save()
     }
     AppendName(bytes, m_current >= 0 ? m_profiles[m_current].GetName() : kaString(""));
 
-    // The new file is complete on disk before it takes the old one's place.
-    const kaString temporary = GetTemporaryFileName();
-    FILE* file = std::fopen(temporary, "wb");
-    if (!file)
-        return SaveFailed(temporary, std::strerror(errno));
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
-                   fsync(fileno(file)) == 0;
-    int error = errno;
-    if (std::fclose(file) != 0 && written)
-    {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(temporary, GetSaveFileName()) != 0)
-    {
-        written = false;
-        error = errno;
-    }
-    if (!written)
-    {
-        std::remove(temporary);
-        return SaveFailed(temporary, std::strerror(error));
-    }
+    // The save folder is made on the first save; the new file is complete on
+    // disk before it takes the old one's place.
+    const kaString folder = kaTessera::GetInstance()->GetSavePath();
+    if (!folder.IsEmpty() && !kaPlatformFiles::MakeFolders(folder, 0700))
+        return SaveFailed(folder, std::strerror(errno));
+    std::string failedAt;
+    if (!kaPlatformFiles::ReplaceFile(GetSaveFileName(), bytes.data(), bytes.size(), failedAt))
+        return SaveFailed(failedAt.c_str(), std::strerror(errno));
     m_saveError.Empty();
     return true;
 }
@@ -408,8 +392,7 @@ bool ProfileStore::MoveRefusedFileAside(kaString& keptAs)
     for (int number = 1; number <= MAX_REFUSED_FILES; ++number)
     {
         const kaString name = GetRefusedFileName(number);
-        struct stat info;
-        if (lstat(name, &info) == 0)
+        if (kaPlatformFiles::Exists(name))
             continue;
         if (errno != ENOENT)
             return false;

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -109,46 +108,11 @@ void kaPlatform::BreakIntoDebugger()
     std::raise(SIGTRAP);
 }
 
-bool kaPlatform::SetWindowIcon()
+bool kaPlatform::SetWindowIcon(SDL_Surface* icon)
 {
-    const int size = 32;
-    SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, size, size, 32, 0x00FF0000, 0x0000FF00,
-                                             0x000000FF, 0xFF000000);
     if (!icon)
         return false;
-    // A shaded blue marble lit from the upper left, with a soft rim.
-    const float centre = (size - 1) * 0.5f;
-    const float radius = size * 0.5f - 1.0f;
-    SDL_LockSurface(icon);
-    for (int y = 0; y < size; ++y)
-    {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < size; ++x)
-        {
-            const float dx = (x - centre) / radius;
-            const float dy = (y - centre) / radius;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 > 1.0f)
-            {
-                row[x] = 0;
-                continue;
-            }
-            const float hx = dx + 0.35f;
-            const float hy = dy + 0.35f;
-            const float highlight = std::exp(-(hx * hx + hy * hy) * 9.0f);
-            const float shade = 0.45f + 0.55f * std::sqrt(1.0f - d2);
-            const float edge = std::fmin(1.0f, (1.0f - d2) * radius);
-            const auto channel = [&](float base) {
-                const float v = base * shade + 255.0f * highlight;
-                return static_cast<Uint32>(std::fmin(255.0f, v));
-            };
-            const Uint32 alpha = static_cast<Uint32>(255.0f * edge);
-            row[x] = (alpha << 24) | (channel(40.0f) << 16) | (channel(110.0f) << 8) | channel(235.0f);
-        }
-    }
-    SDL_UnlockSurface(icon);
     SDL_WM_SetIcon(icon, nullptr);
-    SDL_FreeSurface(icon);
     return true;
 }
 

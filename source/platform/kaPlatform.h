@@ -1,6 +1,8 @@
 #ifndef KA_PLATFORM_H
 #define KA_PLATFORM_H
 
+struct SDL_Surface;
+
 // The few operating-system services the engine needs beyond SDL, in their
 // Linux form: diagnostic output, a millisecond clock, a high-resolution
 // counter, the assertion question, the window icon and whether the game
@@ -32,8 +34,9 @@ public:
     // Stops in an attached debugger; without one the process ends with a
     // core dump that a debugger can open.
     static void BreakIntoDebugger();
-    // Sets the window icon: a marble drawn in code, so it needs no file.
-    static bool SetWindowIcon();
+    // Hands the picture to the window system as the window's icon; the
+    // caller keeps the surface.
+    static bool SetWindowIcon(SDL_Surface* icon);
     // True while the game window has the keyboard focus; the mouse leaving
     // the window does not count as a loss.
     static bool GameWindowHasFocus();

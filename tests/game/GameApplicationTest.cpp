@@ -126,7 +126,7 @@ TEST(GameApplication, StartIsRefusedInOneLineWithoutDataOrLanguageFile)
         std::string said;
     };
     const Case cases[] = {
-        {"no data archive", {}, "Marblefall: the data archive data.dat is missing or damaged " + where},
+        {"no data archive", {}, "Marblefall: the data archive is missing or damaged " + where},
         {"no language file", {{"other.txt", "x"}},
          "Marblefall: the language file data/english.xml is missing or broken " + where},
         {"broken language file", {{"data/english.xml", "<stringdb><string"}},

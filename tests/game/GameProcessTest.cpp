@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -112,17 +114,36 @@ const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODR
 const std::chrono::seconds PATIENCE(20);
 
 // A folder with the game's data archive and a save file that asks for a
-// window, as a player's would be.
-void PrepareGameFolder(const ScratchFolder& folder)
+// window (unless told otherwise), as a player's would be.
+void PrepareGameFolder(const ScratchFolder& folder, bool fullScreen = false)
 {
     WriteDiskFile(folder / "data.dat", ReadDiskFile(MARBLEFALL_DATA_ARCHIVE));
     const kaString previous = kaTessera::GetInstance()->GetSavePath();
     kaTessera::GetInstance()->SetSavePath((folder.Path() + "/").c_str());
     ProfileStore store;
-    store.GetOptions().SetFullScreen(false);
+    store.GetOptions().SetFullScreen(fullScreen);
     EXPECT_TRUE(store.Save());
     kaTessera::GetInstance()->SetSavePath(previous);
 }
+
+bool SavedFullScreen(const ScratchFolder& folder)
+{
+    const kaString previous = kaTessera::GetInstance()->GetSavePath();
+    kaTessera::GetInstance()->SetSavePath((folder.Path() + "/").c_str());
+    ProfileStore store;
+    store.Load();
+    kaTessera::GetInstance()->SetSavePath(previous);
+    return store.GetOptions().IsFullScreen();
+}
+}
+
+// A copy of the program in folder, so that no data.dat lies beside it.
+std::vector<std::string> CopyOfTheGame(const ScratchFolder& folder)
+{
+    const std::string copy = folder / "marblefall";
+    WriteDiskFile(copy, ReadDiskFile(MARBLEFALL_GAME_PROGRAM));
+    EXPECT_EQ(chmod(copy.c_str(), 0755), 0);
+    return {copy};
 }
 
 TEST(GameProcess, WithoutItsDataTheGameSaysWhereItLookedAndFails)
@@ -131,32 +152,44 @@ TEST(GameProcess, WithoutItsDataTheGameSaysWhereItLookedAndFails)
     {
         const char* what;
         const char* archive; // null: none at all
-        const char* said;
+        // Where it says it looked, after the folder.
+        std::vector<std::string> places;
     };
+    const std::string installed = std::string("/") + MARBLEFALL_DATA_FROM_PROGRAM + "/data.dat";
     const Case cases[] = {
-        {"no archive", nullptr, "Marblefall: the data archive data.dat is missing or damaged (looked in "},
-        {"damaged archive", "PK\3\4 this is no zip archive", "Marblefall: the data archive data.dat is missing or damaged (looked in "},
+        {"no archive", nullptr, {"/data.dat", installed}},
+        {"damaged archive", "PK\3\4 this is no zip archive", {"/data.dat"}},
     };
     for (const Case& c : cases)
     {
         ScratchFolder folder;
         if (c.archive)
             WriteDiskFile(folder / "data.dat", c.archive);
-        Program game(GAME, folder.Path(), HEADLESS);
+        Program game(CopyOfTheGame(folder), folder.Path(), HEADLESS);
         ASSERT_TRUE(game.WaitForEnd(PATIENCE)) << c.what;
         EXPECT_TRUE(game.Exited()) << c.what;
         EXPECT_NE(game.ExitCode(), 0) << c.what;
-        EXPECT_EQ(game.Errors(), c.said + folder.Path() + ")\n") << c.what;
+        std::string places;
+        for (const std::string& place : c.places)
+            places += (places.empty() ? "" : ", ") + folder.Path() + place;
+        EXPECT_EQ(game.Errors(), "Marblefall: the data archive is missing or damaged (looked in " + places + ")\n")
+            << c.what;
     }
 
     // An archive without the language file.
     ScratchFolder folder;
     WriteZip(folder / "data.dat", {{"data/other.txt", "x"}});
-    Program game(GAME, folder.Path(), HEADLESS);
+    Program game(CopyOfTheGame(folder), folder.Path(), HEADLESS);
     ASSERT_TRUE(game.WaitForEnd(PATIENCE));
     EXPECT_NE(game.ExitCode(), 0);
     EXPECT_EQ(game.Errors(), "Marblefall: the language file data/english.xml is missing or broken (looked in " +
-                                 folder.Path() + ")\n");
+                                 (folder / "data.dat") + ")\n");
+
+    // An archive named on the command line is the only place looked in.
+    Program named({MARBLEFALL_GAME_PROGRAM, "--data", "other.dat"}, folder.Path(), HEADLESS);
+    ASSERT_TRUE(named.WaitForEnd(PATIENCE));
+    EXPECT_NE(named.ExitCode(), 0);
+    EXPECT_EQ(named.Errors(), "Marblefall: the data archive is missing or damaged (looked in other.dat)\n");
 }
 
 TEST(GameProcess, WithoutADisplayItsOwnLineComesFirst)
@@ -171,18 +204,84 @@ TEST(GameProcess, WithoutADisplayItsOwnLineComesFirst)
         << game.Errors();
 }
 
-TEST(GameProcess, SigtermEndsTheGameAndSavesIt)
+// Started the way a player would start it: until it has quit, and where it
+// saved.
+void RunUntilStartedThenEnd(Program& game)
 {
-    ScratchFolder folder;
-    PrepareGameFolder(folder);
-    std::remove((folder / "Marblefall.dat").c_str());
-    Program game(GAME, folder.Path(), HEADLESS);
     ASSERT_TRUE(game.WaitForOutput("- SDL initialized", PATIENCE)) << game.Errors();
     game.Signal(SIGTERM);
     ASSERT_TRUE(game.WaitForEnd(PATIENCE));
     EXPECT_TRUE(game.Exited());
     EXPECT_EQ(game.ExitCode(), 0) << game.Errors();
-    EXPECT_TRUE(PathExists(folder / "Marblefall.dat"));
+}
+
+TEST(GameProcess, SigtermEndsTheGameAndSavesItInTheUserDataFolder)
+{
+    ScratchFolder folder;
+    PrepareGameFolder(folder);
+    std::remove((folder / "Marblefall.dat").c_str());
+    std::vector<std::string> environment = HEADLESS;
+    environment.push_back("XDG_DATA_HOME=" + (folder / "xdg"));
+    Program game(GAME, folder.Path(), environment);
+    RunUntilStartedThenEnd(game);
+    EXPECT_TRUE(PathExists(folder / "xdg/marblefall/Marblefall.dat"));
+    EXPECT_FALSE(PathExists(folder / "Marblefall.dat"));
+}
+
+// Where the save file goes by what the working folder holds; none of these
+// runs may reach the user data folder given.
+TEST(GameProcess, TheSaveStaysInTheWorkingFolderWhenOneIsThereOrInTheRunFolder)
+{
+    struct Case
+    {
+        const char* what;
+        bool saveThere;
+        bool programThere;
+    };
+    const Case cases[] = {
+        {"a save file in the working folder", true, false},
+        {"the program and data.dat in the working folder", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        ScratchFolder folder;
+        PrepareGameFolder(folder);
+        if (!c.saveThere)
+            std::remove((folder / "Marblefall.dat").c_str());
+        std::vector<std::string> environment = HEADLESS;
+        environment.push_back("XDG_DATA_HOME=" + (folder / "xdg"));
+        Program game(c.programThere ? CopyOfTheGame(folder) : GAME, folder.Path(), environment);
+        RunUntilStartedThenEnd(game);
+        EXPECT_TRUE(PathExists(folder / "Marblefall.dat")) << c.what;
+        EXPECT_FALSE(PathExists(folder / "xdg")) << c.what;
+    }
+}
+
+TEST(GameProcess, TheDisplayModeOfTheCommandLineIsKept)
+{
+    struct Case
+    {
+        const char* option;
+        bool savedFullScreen;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"--windowed", true, false},
+        {"--fullscreen", false, true},
+        {nullptr, true, true},
+        {nullptr, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        ScratchFolder folder;
+        PrepareGameFolder(folder, c.savedFullScreen);
+        std::vector<std::string> command = GAME;
+        if (c.option)
+            command.push_back(c.option);
+        Program game(command, folder.Path(), HEADLESS);
+        RunUntilStartedThenEnd(game);
+        EXPECT_EQ(SavedFullScreen(folder), c.expected) << (c.option ? c.option : "no option");
+    }
 }
 
 // The display goes away under a running game: the X library then ends the

@@ -292,6 +292,29 @@ TEST_F(DataCheck, GameFolderHoldsTheArchiveAndNoLooseData)
     EXPECT_STREQ(kaLanguageDatabase::GetInstance()->GetStringDatabase()->GetLanguageName(), "english");
 }
 
+// The window's icon is a round marble on a see-through square.
+TEST_F(DataCheck, WindowIconIsAMarbleWithSeeThroughCorners)
+{
+    const Surface icon = LoadImage("data/icon.png");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->w, 64);
+    EXPECT_EQ(icon->h, 64);
+    ASSERT_NE(icon->format->Amask, 0u);
+    const auto alphaAt = [&](int x, int y) {
+        Uint32 value = 0;
+        std::memcpy(&value, static_cast<Uint8*>(icon->pixels) + y * icon->pitch + x * icon->format->BytesPerPixel,
+                    icon->format->BytesPerPixel);
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(value, icon->format, &r, &g, &b, &a);
+        return a;
+    };
+    SDL_LockSurface(icon.get());
+    for (const auto& corner : {std::make_pair(0, 0), std::make_pair(63, 0), std::make_pair(0, 63), std::make_pair(63, 63)})
+        EXPECT_EQ(alphaAt(corner.first, corner.second), 0) << corner.first << "," << corner.second;
+    EXPECT_EQ(alphaAt(32, 32), 255);
+    SDL_UnlockSurface(icon.get());
+}
+
 TEST_F(DataCheck, EveryIdHasItsOwnEntryWithADescriptor)
 {
     kaStringDatabase* db = kaLanguageDatabase::GetInstance()->GetStringDatabase();

@@ -70,6 +70,10 @@ void PaintScenes(Kit& kit, Output& out);
 // Paints the bitmaps of the committed sprite descriptions found under
 // dataFolder and packs both.
 void PaintSprites(Kit& kit, Output& out, const std::string& dataFolder);
+// The game's icon, one marble: the window's icon into the archive, and the
+// icons a desktop shows at 32, 64, 128 and 256 pixels into iconFolder as
+// marblefall-<size>.png unless that is empty.
+void PaintIcons(Output& out, const std::string& iconFolder);
 void MakeSounds(Output& out);
 void MakeMusic(Output& out);
 

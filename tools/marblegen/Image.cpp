@@ -155,6 +155,18 @@ std::vector<uint8_t> Image::ToKeyedRgb(const Color& matte, float threshold) cons
     return out;
 }
 
+std::vector<uint8_t> Image::ToRgba() const
+{
+    std::vector<uint8_t> out;
+    out.reserve(m_pixels.size() * 4);
+    for (const Color& p : m_pixels)
+    {
+        for (float v : {p.r, p.g, p.b, p.a})
+            out.push_back(static_cast<uint8_t>(std::lround(Clamp01(v) * 255)));
+    }
+    return out;
+}
+
 Sdf Circle(float cx, float cy, float radius)
 {
     return [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; };

@@ -58,6 +58,8 @@ public:
     // matte (the colour they will sit on), the rest become magenta; no
     // visible pixel may fall onto the key in 16-bit displays.
     std::vector<uint8_t> ToKeyedRgb(const Color& matte, float threshold = 0.5f) const;
+    // 32-bit pixels with straight alpha, for pictures shown outside the game.
+    std::vector<uint8_t> ToRgba() const;
 
 private:
     int m_width;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-// An 8-bit RGB PNG file of the given pixels (three bytes per pixel, rows top
-// to bottom), compressed with zlib; the same pixels always give the same bytes.
+// An 8-bit PNG file of the given pixels (rows top to bottom; three bytes per
+// pixel for RGB, four with straight alpha for RGBA), compressed with zlib;
+// the same pixels always give the same bytes.
 std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgb);
+std::string EncodePngWithAlpha(int width, int height, const std::vector<uint8_t>& rgba);
 
 #endif

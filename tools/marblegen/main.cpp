@@ -30,14 +30,14 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: marblegen --data <data folder> --font <bold font> --font-regular <font> --out <archive>"
-                 " [--dump <folder>]\n");
+                 " [--dump <folder>] [--icons <folder>]\n");
     return 2;
 }
 }
 
 int main(int argc, char** argv)
 {
-    std::string dataFolder, boldFont, regularFont, outPath, dumpFolder;
+    std::string dataFolder, boldFont, regularFont, outPath, dumpFolder, iconFolder;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string key = argv[i], value = argv[i + 1];
@@ -51,6 +51,8 @@ int main(int argc, char** argv)
             outPath = value;
         else if (key == "--dump")
             dumpFolder = value;
+        else if (key == "--icons")
+            iconFolder = value;
         else
             return Usage();
     }
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
         PaintScenes(kit, out);
         PaintGui(kit, out);
         PaintSprites(kit, out, dataFolder);
+        PaintIcons(out, iconFolder);
         for (const auto& member : audio.get())
             out.AddFile(member.first, member.second);
 

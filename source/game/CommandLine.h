@@ -1,0 +1,50 @@
+#ifndef COMMAND_LINE_H
+#define COMMAND_LINE_H
+
+#include <string>
+
+// The program's options. Each option is one row of the table in
+// CommandLine.cpp that says where its value goes in sSettings; a new option
+// is a row there and a field here.
+class CommandLine
+{
+public:
+    enum eAction
+    {
+        ACTION_RUN,
+        ACTION_HELP,
+        ACTION_VERSION
+    };
+
+    enum eDisplay
+    {
+        // The choice saved in the options.
+        DISPLAY_SAVED,
+        DISPLAY_WINDOWED,
+        DISPLAY_FULL_SCREEN
+    };
+
+    struct sSettings
+    {
+        int action = ACTION_RUN;
+        int display = DISPLAY_SAVED;
+        // Another data archive; empty for the usual places.
+        std::string dataPath;
+    };
+
+    // Reads the arguments; false, with the reason in GetError, for an
+    // unknown option, a missing argument or a stray word. Where an option
+    // is given twice, the last one counts.
+    bool Parse(int argc, char* const* argv);
+
+    const sSettings& GetSettings() const { return m_settings; }
+    const std::string& GetError() const { return m_error; }
+    // The usage text, one line per option.
+    static std::string Usage(const char* program);
+
+private:
+    sSettings m_settings;
+    std::string m_error;
+};
+
+#endif

@@ -1,0 +1,95 @@
+#include "game/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+bool Parse(CommandLine& commandLine, std::vector<std::string> words)
+{
+    words.insert(words.begin(), "marblefall");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    return commandLine.Parse(static_cast<int>(words.size()), argv.data());
+}
+}
+
+TEST(CommandLine, ReadsValidWordsAndRefusesUnknownOrIncompleteOnes)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        // Empty when the words are valid.
+        std::string error;
+        int action;
+        int display;
+        std::string dataPath;
+    };
+    using C = CommandLine;
+    const Case cases[] = {
+        // Valid.
+        {{}, "", C::ACTION_RUN, C::DISPLAY_SAVED, ""},
+        {{"--help"}, "", C::ACTION_HELP, C::DISPLAY_SAVED, ""},
+        {{"--version"}, "", C::ACTION_VERSION, C::DISPLAY_SAVED, ""},
+        {{"--windowed"}, "", C::ACTION_RUN, C::DISPLAY_WINDOWED, ""},
+        {{"--fullscreen"}, "", C::ACTION_RUN, C::DISPLAY_FULL_SCREEN, ""},
+        {{"--windowed", "--fullscreen"}, "", C::ACTION_RUN, C::DISPLAY_FULL_SCREEN, ""},
+        {{"--fullscreen", "--windowed"}, "", C::ACTION_RUN, C::DISPLAY_WINDOWED, ""},
+        {{"--data", "/srv/other.dat"}, "", C::ACTION_RUN, C::DISPLAY_SAVED, "/srv/other.dat"},
+        {{"--data=other.dat", "--windowed"}, "", C::ACTION_RUN, C::DISPLAY_WINDOWED, "other.dat"},
+        {{"--data", "a.dat", "--data", "b.dat"}, "", C::ACTION_RUN, C::DISPLAY_SAVED, "b.dat"},
+        // A word that looks like an option is still the argument asked for.
+        {{"--data", "--windowed"}, "", C::ACTION_RUN, C::DISPLAY_SAVED, "--windowed"},
+        // Unambiguous abbreviations, as getopt_long takes them.
+        {{"--win"}, "", C::ACTION_RUN, C::DISPLAY_WINDOWED, ""},
+        {{"--windowed", "--"}, "", C::ACTION_RUN, C::DISPLAY_WINDOWED, ""},
+        // Unknown.
+        {{"--sound"}, "unknown option --sound", 0, 0, ""},
+        {{"--windowed", "--bogus=1"}, "unknown option --bogus=1", 0, 0, ""},
+        {{"-x"}, "unknown option -x", 0, 0, ""},
+        {{"-h"}, "unknown option -h", 0, 0, ""},
+        {{"play"}, "unexpected argument play", 0, 0, ""},
+        {{"--", "--windowed"}, "unexpected argument --windowed", 0, 0, ""},
+        {{"--windowed=yes"}, "option --windowed takes no argument", 0, 0, ""},
+        // Missing argument.
+        {{"--data"}, "option --data needs an argument (PATH)", 0, 0, ""},
+        {{"--windowed", "--data"}, "option --data needs an argument (PATH)", 0, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string words;
+        for (const std::string& word : c.words)
+            words += word + " ";
+        CommandLine commandLine;
+        const bool parsed = Parse(commandLine, c.words);
+        EXPECT_EQ(parsed, c.error.empty()) << words;
+        EXPECT_EQ(commandLine.GetError(), c.error) << words;
+        if (!parsed)
+            continue;
+        EXPECT_EQ(commandLine.GetSettings().action, c.action) << words;
+        EXPECT_EQ(commandLine.GetSettings().display, c.display) << words;
+        EXPECT_EQ(commandLine.GetSettings().dataPath, c.dataPath) << words;
+    }
+}
+
+TEST(CommandLine, ASecondParseStartsAfresh)
+{
+    CommandLine commandLine;
+    ASSERT_FALSE(Parse(commandLine, {"--bogus"}));
+    ASSERT_TRUE(Parse(commandLine, {"--windowed"}));
+    EXPECT_EQ(commandLine.GetError(), "");
+    ASSERT_TRUE(Parse(commandLine, {}));
+    EXPECT_EQ(commandLine.GetSettings().display, CommandLine::DISPLAY_SAVED);
+}
+
+TEST(CommandLine, UsageNamesEveryOptionWithItsArgument)
+{
+    const std::string usage = CommandLine::Usage("/usr/games/marblefall");
+    EXPECT_EQ(usage.rfind("Usage: /usr/games/marblefall [OPTION]...\n", 0), 0u) << usage;
+    for (const char* line : {"\n  --help ", "\n  --version ", "\n  --windowed ", "\n  --fullscreen ", "\n  --data PATH "})
+        EXPECT_NE(usage.find(line), std::string::npos) << line << " in\n" << usage;
+}
