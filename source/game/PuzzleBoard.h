@@ -22,6 +22,10 @@ struct sLevelData;
 // The 8 by 8 board of 64-pixel cells and the items on it. There is no stored
 // array of cells: every item keeps its own pixel position, and a grid
 // snapshot is built from those positions whenever a cell view is needed.
+// The implementation is split by concern: PuzzleBoard.cpp (model and
+// geometry), PuzzleBoardMatching.cpp (lines and explosions),
+// PuzzleBoardGravity.cpp (gravity, refill and moves) and
+// PuzzleBoardRound.cpp (the round's states).
 class PuzzleBoard : public kaGuiObject
 {
 public:
@@ -241,6 +245,9 @@ protected:
     virtual void OpenInGameMenu();
 
 private:
+    // Seconds a line gives to make the next one and keep the combo.
+    static constexpr float COMBO_SECONDS = 5.0f;
+
     PuzzleBoard(const PuzzleBoard&) = delete;
     PuzzleBoard& operator=(const PuzzleBoard&) = delete;
 
