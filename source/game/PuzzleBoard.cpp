@@ -27,9 +27,20 @@ const int KIND_SPRITE_ID = 116;
 const int LOADED_KINDS[] = {0, 1, 2, 3, 4, 5, 6, 7, BoardItem::KIND_BLOCKER, BoardItem::KIND_JOKER};
 }
 
-PuzzleBoard::PuzzleBoard()
+bool PuzzleBoard::sCreationOrder::operator()(const BoardItem* a, const BoardItem* b) const
+{
+    return a->GetSerial() < b->GetSerial();
+}
+
+PuzzleBoard::PuzzleBoard() : PuzzleBoard(false, 0) {}
+
+PuzzleBoard::PuzzleBoard(unsigned int seed) : PuzzleBoard(true, seed) {}
+
+PuzzleBoard::PuzzleBoard(bool seeded, unsigned int seed)
     : kaGuiObject("map"),
       m_roundMachine(new kaFiniteStateMachine),
+      m_seeded(seeded),
+      m_recording(nullptr),
       m_hintItem(nullptr),
       m_selection(nullptr),
       m_pauseSprite(nullptr),
@@ -40,6 +51,7 @@ PuzzleBoard::PuzzleBoard()
       m_centreX(BOARD_SIZE / 2),
       m_centreY(BOARD_SIZE / 2),
       m_level(0),
+      m_score(0),
       m_frameFactor(0.0f),
       m_timeLeft(0.0f),
       m_itemsToClear(0),
@@ -52,7 +64,10 @@ PuzzleBoard::PuzzleBoard()
       m_exploded(false),
       m_bigExploded(false)
 {
-    BoardRandom::SeedFromClock();
+    if (seeded)
+        BoardRandom::Seed(seed);
+    else
+        BoardRandom::SeedFromClock();
 
     m_roundMachine->AddNewState(ROUND_START, "Start", this, &PuzzleBoard::StateStart);
     m_roundMachine->AddNewState(ROUND_IDLE, "Idle", this, &PuzzleBoard::StateIdle);
@@ -124,6 +139,7 @@ void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
     if (IsGamePaused())
         GameApplication::GetInstance()->SetPaused(false);
     m_level = 0;
+    m_score = 0;
     m_bestCombo = 0;
     m_comboTimer = 0.0f;
     m_combo = 1;

@@ -120,7 +120,8 @@ BoardItem* PuzzleBoard::NewRandomItem(Grid& grid, int px, int py, bool allowBloc
 
 void PuzzleBoard::FillBoard()
 {
-    BoardRandom::SeedFromClock();
+    if (!m_seeded)
+        BoardRandom::SeedFromClock();
     m_selection = nullptr;
     m_hintItem = nullptr;
     Grid grid;

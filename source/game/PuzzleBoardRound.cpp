@@ -11,6 +11,7 @@
 #include "game/GameApplication.h"
 #include "game/LevelTable.h"
 #include "game/PlayerProfile.h"
+#include "game/RoundRecording.h"
 #include "game/menu/OptionsController.h"
 
 #include <algorithm>
@@ -40,6 +41,14 @@ float PuzzleBoard::FrameSeconds() const
     return m_frameFactor * FRAME_SECONDS;
 }
 
+void PuzzleBoard::KeepRecording(bool kept)
+{
+    if (kept)
+        return;
+    m_recording->SetOutcome(*this);
+    m_recording = nullptr;
+}
+
 void PuzzleBoard::AddClickSparkles(int x, int y)
 {
     for (int i = 0; i < CLICK_SPARKLES; ++i)
@@ -52,6 +61,8 @@ void PuzzleBoard::AddClickSparkles(int x, int y)
 
 void PuzzleBoard::ShowHint()
 {
+    if (m_recording)
+        KeepRecording(m_recording->AddHint());
     const int state = GetRoundState();
     if ((state != ROUND_IDLE && state != ROUND_FIRST_ITEM) || m_timeLeft <= HINT_COST || IsGamePaused() ||
         m_hintItem)
@@ -76,6 +87,7 @@ int PuzzleBoard::AddScore(int base)
 {
     const float product = static_cast<float>(GetMultiplier()) * LevelRow().scoreFactor * static_cast<float>(base);
     const int points = static_cast<int>(product);
+    m_score += points;
     if (PlayerProfile* profile = Profile())
         profile->AddRoundScore(points);
     return points;
@@ -170,11 +182,15 @@ bool PuzzleBoard::DispatchEvent(long id, kaGuiObject*, unsigned long param1, uns
         return false;
     if (id == SDL_MOUSEBUTTONDOWN)
     {
+        if (m_recording)
+            KeepRecording(m_recording->AddClick(event->button.button, event->button.x, event->button.y));
         OnMouseButton(event->button);
         return true;
     }
     if (id == SDL_KEYUP)
     {
+        if (m_recording)
+            KeepRecording(m_recording->AddKey(event->key.keysym.sym));
         OnKey(event->key);
         return true;
     }
@@ -198,6 +214,8 @@ void PuzzleBoard::GoTo(int state)
 
 void PuzzleBoard::Update(float frameFactor)
 {
+    if (m_recording)
+        KeepRecording(m_recording->AddFrame(frameFactor));
     if (IsGamePaused())
         return;
     m_frameFactor = frameFactor;
@@ -237,7 +255,7 @@ void PuzzleBoard::UpdateItems()
 
 void PuzzleBoard::RemoveDoneItems()
 {
-    for (std::set<BoardItem*>::iterator it = m_items.begin(); it != m_items.end();)
+    for (ItemSet::iterator it = m_items.begin(); it != m_items.end();)
     {
         BoardItem* item = *it;
         if (item->GetState() != BoardItem::STATE_DONE)
