@@ -39,6 +39,9 @@ public:
 
     // Snapshot of the cells, indexed column * 8 + row; empty cells are null.
     typedef std::array<BoardItem*, COLUMNS * ROWS> Grid;
+    // Whether some item covers the top-left pixel of each cell, indexed as
+    // the grid.
+    typedef std::array<bool, COLUMNS * ROWS> Corners;
     typedef std::vector<BoardItem*> ItemList;
     // Items in the order they were created, so that every scan of the set
     // and therefore the whole round follows from the seed and the input.
@@ -202,8 +205,10 @@ public:
     void CheckSwaps();
 
     // Gravity and refill.
-    // Settled items with an empty cell below them start to fall.
+    // Settled items with nothing at the top-left pixel of the cell below
+    // them start to fall.
     bool StartFalling();
+    void MarkCoveredCorners(Corners& covered) const;
     // Falling items that reach an item or the bottom edge land.
     void LandItems();
     // At most one queued item per column drops, into an empty top cell.

@@ -28,15 +28,48 @@ const sMovePattern MOVE_PATTERNS[] = {
     {0, -2, {{-1, -1}, {1, -1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}}};
 }
 
+void PuzzleBoard::MarkCoveredCorners(Corners& covered) const
+{
+    covered.fill(false);
+    for (const BoardItem* item : m_items)
+    {
+        if (!item->IsOnBoard())
+            continue;
+        // The corners within the item's picture, as GetItemAt hits it.
+        const int left = item->GetX();
+        const int top = item->GetY();
+        const int right = left + item->GetMainSprite().GetWidth();
+        const int bottom = top + item->GetMainSprite().GetHeight();
+        const int firstColumn = left <= m_originX ? 0 : (left - m_originX + CELL_SIZE - 1) / CELL_SIZE;
+        const int firstRow = top <= m_originY ? 0 : (top - m_originY + CELL_SIZE - 1) / CELL_SIZE;
+        for (int column = firstColumn; column < COLUMNS && CellX(column) < right; ++column)
+        {
+            for (int row = firstRow; row < ROWS && CellY(row) < bottom; ++row)
+                covered[column * ROWS + row] = true;
+        }
+    }
+}
+
 bool PuzzleBoard::StartFalling()
 {
+    // Settled items stand on cell corners, so one pass over the items
+    // answers for all of them what GetItemAt would answer item by item.
+    // Items that start to fall keep their place, so the answers hold for
+    // the whole loop.
+    Corners covered;
+    MarkCoveredCorners(covered);
     bool started = false;
     for (BoardItem* item : m_items)
     {
         if (!item->IsSettled())
             continue;
+        const int x = item->GetX();
         const int below = item->GetY() + CELL_SIZE;
-        if (!GetItemAt(item->GetX(), below) && IsOnBoard(item->GetX(), below))
+        if (!IsOnBoard(x, below))
+            continue;
+        const bool onCorner = (x - m_originX) % CELL_SIZE == 0 && (below - m_originY) % CELL_SIZE == 0;
+        const bool supported = onCorner ? covered[CellIndex(x, below)] : GetItemAt(x, below) != nullptr;
+        if (!supported)
         {
             item->Fall();
             started = true;
