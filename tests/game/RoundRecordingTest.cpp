@@ -184,7 +184,7 @@ TEST(RoundRecordingFile, TextReadsBackAsTheSameRecording)
     EXPECT_EQ(fromCrlf.GetSteps(), recording.GetSteps());
 }
 
-TEST(RoundRecordingFile, ARecordingThatFillsUpStopsAndKeepsItsOutcome)
+TEST(RoundRecordingFile, AFullRecordingTakesNoMore)
 {
     RoundRecording recording(1);
     size_t kept = 0;
@@ -287,6 +287,34 @@ TEST_F(RoundReplay, AReplayReachesTheRecordedBoardScoreAndTime)
     RoundReplayer elsewhere(read);
     elsewhere.Run(other);
     EXPECT_TRUE(elsewhere.Differs(other));
+}
+
+TEST_F(RoundReplay, ABoardLetsAFullRecordingGoWithTheOutcomeUpToThere)
+{
+    RoundRecording recording(3);
+    RecordingBoard board(3);
+    board.Init(240, 48, 1, 0);
+    board.RecordInto(&recording);
+    for (int frame = 0; frame < 100; ++frame)
+        board.Update(3.0f);
+    ASSERT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_IDLE);
+    // Paused, the board takes no clicks, so the recording fills up with
+    // calls that change nothing.
+    ReleaseKey(board, SDLK_p);
+    const RoundRecording::sOutcome before = RoundRecording::DescribeBoard(board);
+    while (!recording.IsFull())
+        Click(board, 3, 3);
+    ASSERT_TRUE(recording.HasOutcome());
+    EXPECT_EQ(recording.GetOutcome(), before);
+
+    ReleaseKey(board, SDLK_p);
+    Click(board, 3, 3);
+    for (int frame = 0; frame < 50; ++frame)
+        board.Update(1.0f);
+    EXPECT_NE(RoundRecording::DescribeBoard(board), before);
+    EXPECT_EQ(recording.GetSteps().size(), RoundRecording::MAX_STEPS);
+    recording.SetOutcome(board);
+    EXPECT_EQ(recording.GetOutcome(), before);
 }
 
 TEST_F(RoundReplay, ASeededBoardFollowsItsSeedThroughEveryFill)
