@@ -91,11 +91,11 @@ bool PrepareBoardData()
     return s_ready;
 }
 
-// Rows 2 to 7 of a board without a move, so that the refill has to plant
-// one; rows 0 and 1 are left for it.
-void LayLowerRows(PuzzleBoard& board)
+// Rows from firstRow to 7 of a board without a move, so that a refill has
+// to plant one.
+void LayLowerRows(PuzzleBoard& board, int firstRow = 2)
 {
-    for (int row = 2; row < 8; ++row)
+    for (int row = firstRow; row < 8; ++row)
     {
         for (int column = 0; column < 8; ++column)
         {
@@ -158,3 +158,45 @@ static void BM_PlanRefillOfTwoRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlanRefillOfTwoRows)->Unit(benchmark::kMicrosecond);
+
+// A round of the first level whose board is 64 settled items without a
+// line; false, with the benchmark skipped, when there is no board data.
+static bool FullSettledBoard(benchmark::State& state, PuzzleBoard& board)
+{
+    if (!PrepareBoardData())
+    {
+        state.SkipWithError("no board data or display");
+        return false;
+    }
+    board.Init(240, 48, 1, 0);
+    board.Update(1.0f);
+    board.DeleteAllItems();
+    LayLowerRows(board, 0);
+    return true;
+}
+
+// Gravity's check, made every frame of a waiting round, on a full board where
+// nothing falls; beside it, the floor: one grid snapshot of the same board.
+static void BM_StartFallingOfAFullBoard(benchmark::State& state)
+{
+    PuzzleBoard board;
+    if (!FullSettledBoard(state, board))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(board.StartFalling());
+}
+BENCHMARK(BM_StartFallingOfAFullBoard)->Unit(benchmark::kMicrosecond);
+
+static void BM_GridSnapshotOfAFullBoard(benchmark::State& state)
+{
+    PuzzleBoard board;
+    if (!FullSettledBoard(state, board))
+        return;
+    PuzzleBoard::Grid grid;
+    for (auto _ : state)
+    {
+        board.BuildGrid(grid);
+        benchmark::DoNotOptimize(grid.data());
+    }
+}
+BENCHMARK(BM_GridSnapshotOfAFullBoard)->Unit(benchmark::kMicrosecond);

@@ -38,6 +38,8 @@ enum eItemAnim
     ANIM_FLYING = 2
 };
 
+unsigned long long g_nextSerial = 0;
+
 const kaString& SpritePath(int id)
 {
     return kaLanguageDatabase::GetInstance()->GetString(id);
@@ -47,6 +49,7 @@ const kaString& SpritePath(int id)
 BoardItem::BoardItem()
     : kaGuiObject("item"),
       m_stateMachine(new kaFiniteStateMachine),
+      m_serial(g_nextSerial++),
       m_kind(0),
       m_board(nullptr),
       m_x(0.0f),

@@ -70,6 +70,9 @@ public:
     kaVector2 GetDrawPosition() const { return kaVector2(m_drawX, m_drawY); }
     void SetPosition(float x, float y);
     int GetState() const;
+    // Items are numbered as they are made; the board keeps them in this
+    // order.
+    unsigned long long GetSerial() const { return m_serial; }
     kaFiniteStateMachine* GetStateMachine() const { return m_stateMachine; }
     int GetKind() const { return m_kind; }
     bool IsBomb() const { return m_bomb; }
@@ -142,6 +145,7 @@ private:
     bool IsFlightOver() const { return m_flyTimer <= 0.0f; }
 
     kaFiniteStateMachine* m_stateMachine;
+    const unsigned long long m_serial;
     int m_kind;
     PuzzleBoard* m_board;
     float m_x;

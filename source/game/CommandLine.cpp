@@ -29,6 +29,8 @@ const sOptionRow OPTIONS[] = {
     {"fullscreen", nullptr, "play full screen from now on", &Settings::display, CommandLine::DISPLAY_FULL_SCREEN,
      nullptr},
     {"data", "PATH", "read the game's data from the archive PATH", nullptr, 0, &Settings::dataPath},
+    {"record", "FILE", "write each round to FILE as it ends", nullptr, 0, &Settings::recordPath},
+    {"replay", "FILE", "play the round recorded in FILE and say if it ends the same", nullptr, 0, &Settings::replayPath},
 };
 const int OPTION_COUNT = static_cast<int>(sizeof(OPTIONS) / sizeof(OPTIONS[0]));
 // getopt_long's answer for row i; above every character, so no short option

@@ -30,6 +30,9 @@ public:
         int display = DISPLAY_SAVED;
         // Another data archive; empty for the usual places.
         std::string dataPath;
+        // Where rounds are recorded, and a recording to replay; empty for none.
+        std::string recordPath;
+        std::string replayPath;
     };
 
     // Reads the arguments; false, with the reason in GetError, for an

@@ -22,6 +22,8 @@
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
+#include "game/RoundRecording.h"
+#include "game/RoundReplayer.h"
 #include "game/menu/CreditsController.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/HighscoreController.h"
@@ -43,7 +45,8 @@ GameApplication::GameApplication()
       m_display(CommandLine::DISPLAY_SAVED), m_musicId(-1),
       m_hud(new GameHud), m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
       m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
-      m_paused(false), m_maySubmit(false), m_goOnEvent(false), m_frameStart(0)
+      m_paused(false), m_maySubmit(false), m_goOnEvent(false), m_frameStart(0),
+      m_replayDiffered(false)
 {
     m_stateMachine->AddNewState(STATE_TITLE, "Title", this, &GameApplication::StateTitle);
     m_stateMachine->AddNewState(STATE_MAIN_MENU, "MainMenu", this, &GameApplication::StateMainMenu);
@@ -192,7 +195,8 @@ void GameApplication::LoadResources()
     MainMenuController& main = m_menu->GetMainMenu();
     OptionsController::Open(main.GetOptionsButton());
     OptionsController::Close(main.GetOptionsButton());
-    m_stateMachine->StateTransition(STATE_TITLE);
+    // A replay goes straight into its round.
+    m_stateMachine->StateTransition(m_replay ? STATE_ARCADE_INIT : STATE_TITLE);
 }
 
 bool GameApplication::SetWindowIcon()
@@ -319,7 +323,9 @@ void GameApplication::Quit()
     }
     if (m_store)
     {
-        m_store->Save();
+        // A replayed round is not the player's.
+        if (!m_replay)
+            m_store->Save();
         m_store.reset();
     }
     if (kaAudioDevice::IsProcessWideOpen())
@@ -552,7 +558,8 @@ void GameApplication::StateArcade(eProcessState phase)
     }
     else if (phase == PS_PROCESS)
     {
-        DrainEventsWithMenu(true);
+        // A replayed board takes its input from the recording alone.
+        DrainEventsWithMenu(!m_replay);
         if (kaEventHandler* events = kaTessera::GetInstance()->GetEventHandler())
             events->Update();
         m_boardEvents.clear();
@@ -574,6 +581,12 @@ void GameApplication::StateArcadeQuit(eProcessState phase)
 {
     if (phase != PS_PROCESS)
         return;
+    if (m_replay)
+    {
+        EndReplay();
+        m_board.Reset();
+        return;
+    }
     EndRound();
     m_board.Reset();
     if (m_menu)
@@ -670,16 +683,72 @@ void GameApplication::StartRound()
 {
     if (PlayerProfile* profile = GetCurrentProfile())
         profile->SetRoundScore(0);
-    m_board.Adopt(new PuzzleBoard);
+    m_board.Adopt(MakeBoard());
     m_board->Init(240, 48, 1, 0);
+    if (m_recording)
+        m_board->RecordInto(m_recording.get());
     // A new round starts in the shallows, whatever depth the last reached.
     SetBackground(0);
 }
 
+PuzzleBoard* GameApplication::MakeBoard()
+{
+    if (m_replay)
+    {
+        m_replayer.reset(new RoundReplayer(*m_replay));
+        return new PuzzleBoard(m_replay->GetSeed());
+    }
+    if (m_recordPath.empty())
+        return new PuzzleBoard;
+    const unsigned int seed = kaPlatform::GetTimeMs();
+    m_recording.reset(new RoundRecording(seed));
+    return new PuzzleBoard(seed);
+}
+
 void GameApplication::UpdateRound()
 {
-    if (m_board)
+    if (!m_board)
+        return;
+    if (!m_replayer)
         m_board->Update(m_frameFactor);
+    else if (!m_replayer->Step(*m_board.Get()))
+        EndReplay();
+}
+
+void GameApplication::RecordRoundsTo(const std::string& path)
+{
+    m_recordPath = path;
+}
+
+bool GameApplication::ReplayFrom(const std::string& path)
+{
+    std::unique_ptr<RoundRecording> replay(new RoundRecording);
+    std::string error;
+    if (!replay->Load(path, error))
+    {
+        std::fprintf(stderr, "Marblefall: cannot replay %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    m_replay = std::move(replay);
+    m_replayPath = path;
+    return true;
+}
+
+void GameApplication::EndReplay()
+{
+    if (!m_board || !m_replayer || m_quitRequested)
+        return;
+    const RoundRecording::sOutcome outcome = RoundRecording::DescribeBoard(*m_board.Get());
+    m_replayDiffered = m_replayer->Differs(*m_board.Get());
+    std::string verdict = ", as recorded";
+    if (!m_replay->HasOutcome())
+        verdict = " (the recording notes no outcome)";
+    else if (m_replayDiffered)
+        verdict = ", unlike the recording: " + m_replay->GetOutcome().Describe();
+    std::printf("Marblefall: replayed %ld frames of %s: %s%s\n", m_replayer->GetFramesPlayed(), m_replayPath.c_str(),
+                outcome.Describe().c_str(), verdict.c_str());
+    std::fflush(stdout);
+    m_quitRequested = true;
 }
 
 void GameApplication::DrawRound()
@@ -709,11 +778,18 @@ void GameApplication::EndRound()
     PlayerProfile* profile = GetCurrentProfile();
     if (m_board && profile)
         profile->RaiseBestCombo(m_board->GetBestCombo());
+    if (!m_board || !m_recording)
+        return;
+    m_board->RecordInto(nullptr);
+    m_recording->SetOutcome(*m_board.Get());
+    if (!m_recording->Save(m_recordPath))
+        std::fprintf(stderr, "Marblefall: the round could not be written to %s\n", m_recordPath.c_str());
+    m_recording.reset();
 }
 
 bool GameApplication::RecordRound()
 {
-    if (!m_store)
+    if (!m_store || m_replay)
         return false;
     if (m_menu)
         m_menu->GetHighscore().LeaveOnlineView();

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 
 class AmbientParticles;
 class GameHud;
@@ -23,6 +24,8 @@ class kaSound;
 class PlayerProfile;
 class ProfileStore;
 class PuzzleBoard;
+class RoundRecording;
+class RoundReplayer;
 
 // The game's one application object: starts the engine with the game's
 // display settings, owns the top-level state machine whose states are the
@@ -77,6 +80,21 @@ public:
     // instead: a running round is recorded and saved, then quit is requested.
     float RunFrame();
     void Quit();
+
+    // Records every round from now on and writes each, as it ends, to path;
+    // the file holds the last round played.
+    void RecordRoundsTo(const std::string& path);
+    // Reads a recorded round, which the game then plays back instead of
+    // showing the title: the board is driven by the recorded frames and
+    // input alone, the player's input goes to the menus only, and the round
+    // ends the program. A replay leaves the save file and the highscore
+    // table alone. False, with a line on standard error, when the file
+    // cannot be used.
+    bool ReplayFrom(const std::string& path);
+    bool IsReplaying() const { return m_replay != nullptr; }
+    // After a replay: the board came to something else than the recording
+    // notes.
+    bool ReplayDiffered() const { return m_replayDiffered; }
 
     // The application's own reaction to an event: focus, Alt+F4, closing.
     // Every state that drains the event queue passes each event here first.
@@ -160,6 +178,10 @@ private:
     void AskBackToMenu();
     void EnsureCurrentProfile();
     void StartRound();
+    // The round's board: seeded when the round is recorded or replayed.
+    PuzzleBoard* MakeBoard();
+    // Says what the replayed round came to and ends the program.
+    void EndReplay();
     void UpdateRound();
     void DrawRound();
     // Picks the piece the state wants and fades it in once the other one has
@@ -206,6 +228,13 @@ private:
     // Copies of the events queued for the board this frame; each stays
     // unchanged until the event queue has delivered it.
     std::deque<SDL_Event> m_boardEvents;
+    std::string m_recordPath;
+    // The recording of the running round.
+    std::unique_ptr<RoundRecording> m_recording;
+    std::string m_replayPath;
+    std::unique_ptr<RoundRecording> m_replay;
+    std::unique_ptr<RoundReplayer> m_replayer;
+    bool m_replayDiffered;
 };
 
 static kaSingleton<GameApplication>::Guard s_gameApplicationGuard;

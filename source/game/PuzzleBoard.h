@@ -17,11 +17,16 @@
 class BoardItem;
 class kaFiniteStateMachine;
 class PlayerProfile;
+class RoundRecording;
 struct sLevelData;
 
 // The 8 by 8 board of 64-pixel cells and the items on it. There is no stored
 // array of cells: every item keeps its own pixel position, and a grid
 // snapshot is built from those positions whenever a cell view is needed.
+// The implementation is split by concern: PuzzleBoard.cpp (model and
+// geometry), PuzzleBoardMatching.cpp (lines and explosions),
+// PuzzleBoardGravity.cpp (gravity, refill and moves) and
+// PuzzleBoardRound.cpp (the round's states).
 class PuzzleBoard : public kaGuiObject
 {
 public:
@@ -34,7 +39,17 @@ public:
 
     // Snapshot of the cells, indexed column * 8 + row; empty cells are null.
     typedef std::array<BoardItem*, COLUMNS * ROWS> Grid;
+    // Whether some item covers the top-left pixel of each cell, indexed as
+    // the grid.
+    typedef std::array<bool, COLUMNS * ROWS> Corners;
     typedef std::vector<BoardItem*> ItemList;
+    // Items in the order they were created, so that every scan of the set
+    // and therefore the whole round follows from the seed and the input.
+    struct sCreationOrder
+    {
+        bool operator()(const BoardItem* a, const BoardItem* b) const;
+    };
+    typedef std::set<BoardItem*, sCreationOrder> ItemSet;
 
     // Pixel rectangle (x1, y1, x2, y2) that the items exploded by one pass
     // cover; the score is shown at its centre.
@@ -93,8 +108,17 @@ public:
 
     static const int MAX_TIME = 60;
 
+    // Takes its random numbers from the clock, again at every fill.
     PuzzleBoard();
+    // Every fill and refill follows from the seed: the same seed and the
+    // same calls give the same round.
+    explicit PuzzleBoard(unsigned int seed);
     ~PuzzleBoard() override;
+
+    // Notes every frame, click, key and hint from now on in recording (not
+    // owned; null stops). A recording that fills up notes the outcome and
+    // is let go.
+    void RecordInto(RoundRecording* recording) { m_recording = recording; }
 
     // Deletes every item and lifts a pause, then sets the origin (top-left
     // pixel of cell 0, 0), starts at the first level without a combo and
@@ -108,6 +132,9 @@ public:
     int GetMode() const { return m_mode; }
     int GetExtra() const { return m_extra; }
     int GetLevel() const { return m_level; }
+    // The points this round has scored; they are the current player's round
+    // score when there is a player.
+    int GetScore() const { return m_score; }
     float GetTimeLeft() const { return m_timeLeft; }
     int GetItemsToClear() const { return m_itemsToClear; }
     int GetCombo() const { return m_combo; }
@@ -144,7 +171,7 @@ public:
     void InsertItem(BoardItem* item);
     // Items wait in their column's queue, in drop order, until they drop.
     void QueueItem(int column, BoardItem* item);
-    const std::set<BoardItem*>& GetItems() const { return m_items; }
+    const ItemSet& GetItems() const { return m_items; }
     const std::deque<BoardItem*>& GetDropQueue(int column) const;
     // Deletes the items of the set and of every drop queue.
     void DeleteAllItems();
@@ -178,8 +205,10 @@ public:
     void CheckSwaps();
 
     // Gravity and refill.
-    // Settled items with an empty cell below them start to fall.
+    // Settled items with nothing at the top-left pixel of the cell below
+    // them start to fall.
     bool StartFalling();
+    void MarkCoveredCorners(Corners& covered) const;
     // Falling items that reach an item or the bottom edge land.
     void LandItems();
     // At most one queued item per column drops, into an empty top cell.
@@ -241,6 +270,10 @@ protected:
     virtual void OpenInGameMenu();
 
 private:
+    // Seconds a line gives to make the next one and keep the combo.
+    static constexpr float COMBO_SECONDS = 5.0f;
+
+    PuzzleBoard(bool seeded, unsigned int seed);
     PuzzleBoard(const PuzzleBoard&) = delete;
     PuzzleBoard& operator=(const PuzzleBoard&) = delete;
 
@@ -271,6 +304,9 @@ private:
     float FrameSeconds() const;
     int RandomKind() const;
     void AddClickSparkles(int x, int y);
+    // Lets a recording go once it could not keep a call, with the outcome up
+    // to there.
+    void KeepRecording(bool kept);
 
     void GoTo(int state);
     void UpdateItems();
@@ -300,11 +336,13 @@ private:
     void StateQuit(eProcessState phase);
 
     kaFiniteStateMachine* m_roundMachine;
+    // Fills reseed from the clock unless the board was given a seed.
+    bool m_seeded;
+    RoundRecording* m_recording;
     BoardItem* m_hintItem;
     BoardItem* m_selection;
 
-    // Ordered by address, an order without meaning that all scans share.
-    std::set<BoardItem*> m_items;
+    ItemSet m_items;
     std::deque<BoardItem*> m_dropQueues[COLUMNS];
     // Loaded for the kinds that appear in a round, so that their
     // descriptions are read once; never drawn.
@@ -320,6 +358,7 @@ private:
     int m_centreX;
     int m_centreY;
     int m_level;
+    int m_score;
     std::vector<int> m_kindList;
     float m_frameFactor;
     float m_timeLeft;

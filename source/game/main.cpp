@@ -31,6 +31,10 @@ int main(int argc, char** argv)
     kaPlatform::CatchEndSignals();
     GameApplication* application = GameApplication::GetInstance();
     application->ApplyCommandLine(settings);
+    if (!settings.recordPath.empty())
+        application->RecordRoundsTo(settings.recordPath);
+    if (!settings.replayPath.empty() && !application->ReplayFrom(settings.replayPath))
+        return 1;
     int result = -1;
     if (application->Init(127, 60, 800, 600, false, 16))
     {
@@ -38,7 +42,8 @@ int main(int argc, char** argv)
         SDL_WM_SetCaption("Marblefall", nullptr);
         application->LoadResources();
         application->Run();
-        result = 0;
+        // A replay that came to another board, score or time fails.
+        result = application->ReplayDiffered() ? 1 : 0;
     }
     application->Quit();
     return result;

@@ -252,6 +252,28 @@ TEST_F(BoardMatch, SwapThatMakesALineIsKept)
     EXPECT_EQ(moved->GetY(), 48 + 6 * 64);
 }
 
+TEST_F(BoardMatch, AnItemFallsOnceTheOneBelowHasLeftTheTopOfItsCell)
+{
+    Lay({"3.......", "1.......", "2.......", "........"});
+    BoardItem* top = At(0, 4);
+    BoardItem* bottom = At(0, 6);
+    ASSERT_TRUE(board.StartFalling());
+    EXPECT_EQ(bottom->GetState(), BoardItem::STATE_FALL);
+    EXPECT_EQ(top->GetState(), BoardItem::STATE_IDLE);
+    // One pixel down, the falling item still lies in its cell of the grid,
+    // but no longer at the corner the one above stands on.
+    const kaVector2 start = bottom->GetPosition();
+    bottom->SetPosition(start.GetX(), start.GetY() + 1.0f);
+    board.StartFalling();
+    EXPECT_EQ(At(0, 5)->GetState(), BoardItem::STATE_FALL);
+    EXPECT_EQ(top->GetState(), BoardItem::STATE_IDLE);
+    // An item spiralling in is not on the board yet and supports nothing.
+    BoardItem* middle = At(0, 5);
+    middle->SpiralIn(middle->GetX(), middle->GetY());
+    board.StartFalling();
+    EXPECT_EQ(top->GetState(), BoardItem::STATE_FALL);
+}
+
 TEST_F(BoardMatch, ItemsFallIntoGapsAndLand)
 {
     // Column 0 has a gap at row 6; column 1 two items with gaps below each.

@@ -1,5 +1,7 @@
 #include "RoundTestBoard.h"
+#include "platform/kaPlatform.h"
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -30,6 +32,15 @@ protected:
         GameApplication::GetInstance()->LoadStore();
         GameApplication::GetInstance()->GetStore()->AddProfile("Soak");
         m_screen->DecRef();
+    }
+
+    // Each run plays other boards; MARBLEFALL_SOAK_SEED=n plays those of a
+    // run again, round by round.
+    static unsigned int FirstSeed()
+    {
+        const char* given = std::getenv("MARBLEFALL_SOAK_SEED");
+        return given && *given ? static_cast<unsigned int>(std::strtoul(given, nullptr, 10))
+                               : kaPlatform::GetTimeMs();
     }
 
     static int Column(const BoardItem* item) { return (item->GetX() - 240) / 64; }
@@ -151,10 +162,14 @@ TEST_F(BoardSoak, BotPlaysWholeRoundsWithoutBreakingTheBoard)
     int roundsOver = 0;
     int levelsCleared = 0;
     int refills = 0;
+    const unsigned int firstSeed = FirstSeed();
     for (int round = 0; round < 12; ++round)
     {
+        const unsigned int seed = firstSeed + static_cast<unsigned int>(round);
+        SCOPED_TRACE("round seed " + std::to_string(seed) + "; MARBLEFALL_SOAK_SEED=" + std::to_string(firstSeed) +
+                     " plays this run again");
         GameApplication::GetInstance()->GetCurrentProfile()->SetRoundScore(0);
-        RecordingBoard board;
+        RecordingBoard board(seed);
         board.Init(240, 48, 1, 0);
         const float frameFactor = frameFactors[round % 6];
         int previousState = board.GetRoundState();

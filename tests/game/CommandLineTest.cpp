@@ -76,6 +76,32 @@ TEST(CommandLine, ReadsValidWordsAndRefusesUnknownOrIncompleteOnes)
     }
 }
 
+TEST(CommandLine, RecordAndReplayTakeAFileEach)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        std::string error;
+        std::string recordPath;
+        std::string replayPath;
+    };
+    const Case cases[] = {
+        {{"--record", "round.mfr"}, "", "round.mfr", ""},
+        {{"--replay=round.mfr"}, "", "", "round.mfr"},
+        {{"--record", "a.mfr", "--replay", "b.mfr", "--windowed"}, "", "a.mfr", "b.mfr"},
+        {{"--record"}, "option --record needs an argument (FILE)", "", ""},
+        {{"--windowed", "--replay"}, "option --replay needs an argument (FILE)", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        CommandLine commandLine;
+        EXPECT_EQ(Parse(commandLine, c.words), c.error.empty()) << c.words.front();
+        EXPECT_EQ(commandLine.GetError(), c.error) << c.words.front();
+        EXPECT_EQ(commandLine.GetSettings().recordPath, c.recordPath) << c.words.front();
+        EXPECT_EQ(commandLine.GetSettings().replayPath, c.replayPath) << c.words.front();
+    }
+}
+
 TEST(CommandLine, ASecondParseStartsAfresh)
 {
     CommandLine commandLine;
@@ -90,6 +116,7 @@ TEST(CommandLine, UsageNamesEveryOptionWithItsArgument)
 {
     const std::string usage = CommandLine::Usage("/usr/games/marblefall");
     EXPECT_EQ(usage.rfind("Usage: /usr/games/marblefall [OPTION]...\n", 0), 0u) << usage;
-    for (const char* line : {"\n  --help ", "\n  --version ", "\n  --windowed ", "\n  --fullscreen ", "\n  --data PATH "})
+    for (const char* line : {"\n  --help ", "\n  --version ", "\n  --windowed ", "\n  --fullscreen ", "\n  --data PATH ",
+                             "\n  --record FILE ", "\n  --replay FILE "})
         EXPECT_NE(usage.find(line), std::string::npos) << line << " in\n" << usage;
 }

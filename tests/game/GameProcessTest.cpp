@@ -313,3 +313,46 @@ TEST(GameProcess, LosingTheDisplayEndsTheGameWithAWord)
     EXPECT_NE(game.ExitCode(), 0);
     EXPECT_NE(game.Errors().find("- ending while the display is open"), std::string::npos) << game.Errors();
 }
+
+// --replay: a recording that cannot be used stops the game before its window
+// opens; a replay ends the program and says whether the board came to what
+// the recording notes.
+TEST(GameProcess, ReplaysARecordingAndSaysHowItEnded)
+{
+    const std::string board = "......../......../......../......../......../......../......../........";
+    // Thirty frames into a round the board is still spiralling in.
+    const std::string thirtyFrames = "marblefall round 1\nseed 42\nframe 1 30\noutcome ";
+    struct Case
+    {
+        const char* what;
+        std::string recording;
+        int exitCode;
+        const char* said; // the start of the line on standard output or error
+    };
+    const Case cases[] = {
+        {"as recorded", thirtyFrames + "0 0 60 100 0 " + board + "\n", 0,
+         "Marblefall: replayed 30 frames of round.mfr: score 0, level 1, 60 seconds left, 100 items to clear, "
+         "round state 0, as recorded"},
+        {"another outcome", thirtyFrames + "50 0 60 100 0 " + board + "\n", 1,
+         "Marblefall: replayed 30 frames of round.mfr: score 0, level 1, 60 seconds left, 100 items to clear, "
+         "round state 0, unlike the recording: score 50"},
+        {"damaged", "marblefall round 1\nseed 42\nframe 9 1\n", 1,
+         "Marblefall: cannot replay round.mfr: line 3: a frame is a factor from 0 to 3"},
+    };
+    for (const Case& c : cases)
+    {
+        ScratchFolder folder;
+        PrepareGameFolder(folder);
+        WriteDiskFile(folder / "round.mfr", c.recording);
+        const std::string saved = ReadDiskFile(folder / "Marblefall.dat");
+        Program game({MARBLEFALL_GAME_PROGRAM, "--replay", "round.mfr"}, folder.Path(), HEADLESS);
+        ASSERT_TRUE(game.WaitForEnd(PATIENCE)) << c.what;
+        EXPECT_TRUE(game.Exited()) << c.what;
+        EXPECT_EQ(game.ExitCode(), c.exitCode) << c.what << ": " << game.Errors();
+        const std::string said = c.exitCode == 0 || game.Output().find("replayed") != std::string::npos
+                                     ? game.Output().substr(game.Output().find("Marblefall: "))
+                                     : game.Errors();
+        EXPECT_EQ(said.rfind(c.said, 0), 0u) << c.what << ": " << said;
+        EXPECT_EQ(ReadDiskFile(folder / "Marblefall.dat"), saved) << c.what << ": a replay leaves the save file alone";
+    }
+}

@@ -27,6 +27,9 @@ public:
         int y;
     };
 
+    RecordingBoard() = default;
+    explicit RecordingBoard(unsigned int seed) : PuzzleBoard(seed) {}
+
     std::vector<int> sounds;
     std::vector<int> indicators;
     std::vector<sScore> scores;

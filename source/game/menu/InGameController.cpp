@@ -87,7 +87,9 @@ void InGameController::AskBackToMenu()
 
 void InGameController::Hint(void*)
 {
-    if (PuzzleBoard* board = App()->GetBoard())
+    // A replayed round takes its hints from the recording.
+    PuzzleBoard* board = App()->GetBoard();
+    if (board && !App()->IsReplaying())
         board->ShowHint();
 }
 

@@ -1,0 +1,564 @@
+// The arcade round: its states, clicks and keys, score, time and combo, the
+// hint, and the feedback it asks of the game shell.
+#include "game/PuzzleBoard.h"
+
+#include "engine/kaFiniteStateMachine.h"
+#include "engine/kaMusic.h"
+#include "engine/kaSound.h"
+#include "engine/kaSoundManager.h"
+#include "game/BoardItem.h"
+#include "game/BoardRandom.h"
+#include "game/GameApplication.h"
+#include "game/LevelTable.h"
+#include "game/PlayerProfile.h"
+#include "game/RoundRecording.h"
+#include "game/menu/OptionsController.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+const float MESSAGE_FRAMES = 300.0f;
+const float SCORE_FRAMES = 150.0f;
+// One 60-Hz frame in seconds, as a 32-bit float.
+const float FRAME_SECONDS = 0.016666668f;
+const float END_SECONDS = 5.0f;
+const float HINT_COST = 3.0f;
+const float FLY_OFF_GRAVITY = 300.0f;
+const int MUSIC_FADE_OUT_MS = 1000;
+const int MUSIC_FADE_IN_MS = 2000;
+const int BACKGROUND_COUNT = 5;
+const int CLICK_SPARKLES = 3;
+const int ITEMS_PER_LEVEL = 50;
+const int FIRST_LEVEL_ITEMS = 100;
+const int KEY_ESCAPE = 27;
+const int KEY_PAUSE = 112;
+}
+
+float PuzzleBoard::FrameSeconds() const
+{
+    return m_frameFactor * FRAME_SECONDS;
+}
+
+void PuzzleBoard::KeepRecording(bool kept)
+{
+    if (kept)
+        return;
+    m_recording->SetOutcome(*this);
+    m_recording = nullptr;
+}
+
+void PuzzleBoard::AddClickSparkles(int x, int y)
+{
+    for (int i = 0; i < CLICK_SPARKLES; ++i)
+    {
+        const int down = BoardRandom::Next();
+        const int across = BoardRandom::Next();
+        AddSparkle(x + across % 11 - 5, y + down % 11 - 5);
+    }
+}
+
+void PuzzleBoard::ShowHint()
+{
+    if (m_recording)
+        KeepRecording(m_recording->AddHint());
+    const int state = GetRoundState();
+    if ((state != ROUND_IDLE && state != ROUND_FIRST_ITEM) || m_timeLeft <= HINT_COST || IsGamePaused() ||
+        m_hintItem)
+        return;
+    if (state == ROUND_FIRST_ITEM)
+        GoTo(ROUND_IDLE);
+    Grid grid;
+    BuildGrid(grid);
+    ItemList moves;
+    FindMoves(grid, moves);
+    if (moves.empty())
+        return;
+    m_hintItem = moves.front();
+    m_hintItem->ShowHint();
+    AddClickSparkles(m_hintItem->GetX(), m_hintItem->GetY());
+    PlaySound(SOUND_HINT);
+    AddTime(-HINT_COST);
+    ResetCombo(true);
+}
+
+int PuzzleBoard::AddScore(int base)
+{
+    const float product = static_cast<float>(GetMultiplier()) * LevelRow().scoreFactor * static_cast<float>(base);
+    const int points = static_cast<int>(product);
+    m_score += points;
+    if (PlayerProfile* profile = Profile())
+        profile->AddRoundScore(points);
+    return points;
+}
+
+void PuzzleBoard::AddTime(float seconds)
+{
+    m_timeLeft += seconds;
+    if (m_timeLeft > MAX_TIME)
+        m_timeLeft = MAX_TIME;
+}
+
+void PuzzleBoard::ResetCombo(bool withSound)
+{
+    if (withSound && m_combo > 5)
+        PlaySound(SOUND_COMBO_LOST);
+    m_combo = 1;
+    m_comboTimer = 0.0f;
+}
+
+void PuzzleBoard::FirstClick(int x, int y)
+{
+    BoardItem* item = GetItemAt(x, y);
+    if (!item)
+        return;
+    item->Select();
+    AddClickSparkles(x, y);
+    m_selection = item;
+    PlaySound(SOUND_CLICK);
+    GoTo(ROUND_FIRST_ITEM);
+}
+
+void PuzzleBoard::SecondClick(int x, int y)
+{
+    BoardItem* item = GetItemAt(x, y);
+    if (!item || !m_selection)
+        return;
+    PlaySound(SOUND_CLICK);
+    const int columns = std::abs((item->GetX() - m_originX) / CELL_SIZE - (m_selection->GetX() - m_originX) / CELL_SIZE);
+    const int rows = std::abs((item->GetY() - m_originY) / CELL_SIZE - (m_selection->GetY() - m_originY) / CELL_SIZE);
+    if (columns + rows == 1)
+    {
+        item->Select();
+        AddClickSparkles(x, y);
+        item->StartSwap(m_selection->GetX(), m_selection->GetY(), nullptr);
+        // The first item clicked leads the swap and decides it.
+        m_selection->StartSwap(item->GetX(), item->GetY(), item);
+        GoTo(ROUND_SWAP);
+    }
+    else if (item != m_selection)
+    {
+        m_selection->Deselect();
+        m_selection->HideHint();
+        m_selection = item;
+        item->Select();
+    }
+    else
+    {
+        GoTo(ROUND_IDLE);
+    }
+}
+
+void PuzzleBoard::OnMouseButton(const SDL_MouseButtonEvent& event)
+{
+    if (IsGamePaused() || event.button != SDL_BUTTON_LEFT)
+        return;
+    const int state = GetRoundState();
+    if (state == ROUND_IDLE)
+        FirstClick(event.x, event.y);
+    else if (state == ROUND_FIRST_ITEM)
+        SecondClick(event.x, event.y);
+}
+
+void PuzzleBoard::OnKey(const SDL_KeyboardEvent& event)
+{
+    if (event.keysym.sym == KEY_ESCAPE)
+    {
+        OpenInGameMenu();
+    }
+    else if (event.keysym.sym == KEY_PAUSE && GetRoundState() != ROUND_GAME_OVER)
+    {
+        GameApplication* application = GameApplication::GetInstance();
+        application->SetPaused(!application->IsPaused());
+    }
+}
+
+bool PuzzleBoard::DispatchEvent(long id, kaGuiObject*, unsigned long param1, unsigned long, unsigned long,
+                                unsigned long)
+{
+    const SDL_Event* event = reinterpret_cast<const SDL_Event*>(param1);
+    if (!event)
+        return false;
+    if (id == SDL_MOUSEBUTTONDOWN)
+    {
+        if (m_recording)
+            KeepRecording(m_recording->AddClick(event->button.button, event->button.x, event->button.y));
+        OnMouseButton(event->button);
+        return true;
+    }
+    if (id == SDL_KEYUP)
+    {
+        if (m_recording)
+            KeepRecording(m_recording->AddKey(event->key.keysym.sym));
+        OnKey(event->key);
+        return true;
+    }
+    return false;
+}
+
+bool PuzzleBoard::IsRoundOver() const
+{
+    return GetRoundState() == ROUND_QUIT;
+}
+
+int PuzzleBoard::GetRoundState() const
+{
+    return m_roundMachine->GetCurrentState();
+}
+
+void PuzzleBoard::GoTo(int state)
+{
+    m_roundMachine->StateTransition(state);
+}
+
+void PuzzleBoard::Update(float frameFactor)
+{
+    if (m_recording)
+        KeepRecording(m_recording->AddFrame(frameFactor));
+    if (IsGamePaused())
+        return;
+    m_frameFactor = frameFactor;
+    m_landed = false;
+    m_exploded = false;
+    m_bigExploded = false;
+    if (!m_roundMachine->WasResetted() && m_roundMachine->IsATransitionActive())
+        m_roundMachine->StateTransition();
+    m_roundMachine->ProcessCurrentState();
+    for (int i = 0; i < INDICATOR_COMBO; ++i)
+        UpdateIndicator(m_indicators[i].Get());
+    UpdateIndicator(m_scoreIndicator.Get());
+    for (int i = INDICATOR_COMBO; i < INDICATOR_COMBO + COMBO_INDICATOR_COUNT; ++i)
+        UpdateIndicator(m_indicators[i].Get());
+    if (PlayerProfile* profile = Profile())
+        profile->AddPlayTime(FrameSeconds());
+    // One play per frame, however many items caused it.
+    if (m_landed)
+        PlaySound(SOUND_LANDED);
+    if (m_exploded)
+        PlaySound(SOUND_EXPLODED);
+    if (m_bigExploded)
+        PlaySound(SOUND_BIG_EXPLODED);
+}
+
+void PuzzleBoard::UpdateIndicator(kaIndicator* indicator)
+{
+    if (indicator)
+        indicator->Update(m_frameFactor);
+}
+
+void PuzzleBoard::UpdateItems()
+{
+    for (BoardItem* item : m_items)
+        item->Update(m_frameFactor);
+}
+
+void PuzzleBoard::RemoveDoneItems()
+{
+    for (ItemSet::iterator it = m_items.begin(); it != m_items.end();)
+    {
+        BoardItem* item = *it;
+        if (item->GetState() != BoardItem::STATE_DONE)
+        {
+            ++it;
+            continue;
+        }
+        if (item == m_hintItem)
+            m_hintItem = nullptr;
+        if (item == m_selection)
+            m_selection = nullptr;
+        it = m_items.erase(it);
+        item->DecRef();
+    }
+}
+
+void PuzzleBoard::TimeStep()
+{
+    m_timeLeft -= FrameSeconds() * LevelRow().speedFactor;
+    // The clock stops at zero rather than showing time owed.
+    if (m_timeLeft < 0.0f)
+        m_timeLeft = 0.0f;
+}
+
+void PuzzleBoard::ComboStep()
+{
+    if (m_comboTimer <= 0.0f)
+        return;
+    m_comboTimer -= FrameSeconds() * LevelRow().speedFactor;
+    if (m_comboTimer <= 0.0f)
+        ResetCombo(true);
+}
+
+bool PuzzleBoard::AreAllItemsSettled() const
+{
+    return std::all_of(m_items.begin(), m_items.end(), [](const BoardItem* item) { return item->IsSettled(); });
+}
+
+bool PuzzleBoard::AreOnBoardItemsSettled() const
+{
+    return std::all_of(m_items.begin(), m_items.end(),
+                       [](const BoardItem* item) { return !item->IsOnBoard() || item->IsSettled(); });
+}
+
+bool PuzzleBoard::AreQueuesEmptyAndSettled() const
+{
+    for (const std::deque<BoardItem*>& queue : m_dropQueues)
+    {
+        if (!queue.empty())
+            return false;
+    }
+    return AreOnBoardItemsSettled();
+}
+
+bool PuzzleBoard::IsTopRowOpen() const
+{
+    Grid grid;
+    BuildGrid(grid);
+    for (int column = 0; column < COLUMNS; ++column)
+    {
+        if (!CellItem(grid, column, 0))
+            return true;
+    }
+    return false;
+}
+
+void PuzzleBoard::StateStart(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        m_kindList.clear();
+        const unsigned int mask = LevelRow().kindMask;
+        for (int kind = 0; kind < 32; ++kind)
+        {
+            if (mask & (1u << kind))
+                m_kindList.push_back(kind);
+        }
+        FillBoard();
+        PlaySound(SOUND_FILL);
+        m_timeLeft = MAX_TIME;
+        m_itemsToClear = m_level * ITEMS_PER_LEVEL + FIRST_LEVEL_ITEMS;
+        if (PlayerProfile* profile = Profile())
+            profile->RaiseBestLevel(m_level + 1);
+    }
+    else if (phase == PS_PROCESS)
+    {
+        UpdateItems();
+    }
+}
+
+void PuzzleBoard::StateIdle(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        if (m_hintItem)
+        {
+            m_hintItem->Deselect();
+            m_hintItem->HideHint();
+        }
+        m_hintItem = nullptr;
+    }
+    else if (phase == PS_PROCESS)
+    {
+        UpdateItems();
+        if (StartFalling() || FindLines())
+            return;
+        if (IsTopRowOpen())
+        {
+            GoTo(ROUND_FALL);
+            return;
+        }
+        if (CheckDeadBoard())
+            return;
+        RemoveDoneItems();
+        ComboStep();
+        TimeStep();
+    }
+}
+
+void PuzzleBoard::StateFirstItem(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        for (BoardItem* item : m_items)
+            item->ClearMoved();
+    }
+    else if (phase == PS_PROCESS)
+    {
+        UpdateItems();
+        ComboStep();
+        TimeStep();
+    }
+    else if (m_selection)
+    {
+        m_selection->Deselect();
+        m_selection->HideHint();
+        m_selection = nullptr;
+    }
+}
+
+void PuzzleBoard::StateSwap(eProcessState phase)
+{
+    if (phase != PS_PROCESS)
+        return;
+    UpdateItems();
+    CheckSwaps();
+    ComboStep();
+    TimeStep();
+}
+
+void PuzzleBoard::StateFall(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        PlanRefill();
+    }
+    else if (phase == PS_PROCESS)
+    {
+        DropQueued();
+        UpdateItems();
+        LandItems();
+        StartFalling();
+        TimeStep();
+    }
+}
+
+void PuzzleBoard::StateExplode(eProcessState phase)
+{
+    if (phase != PS_PROCESS)
+        return;
+    UpdateItems();
+    RemoveDoneItems();
+    TimeStep();
+}
+
+void PuzzleBoard::StateUnused(eProcessState)
+{
+    // The arcade round never enters these states.
+}
+
+void PuzzleBoard::StateGameOver(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        FadeMusicOut(MUSIC_FADE_OUT_MS);
+        PlaySound(SOUND_GAME_OVER);
+        ShowIndicator(INDICATOR_GAME_OVER);
+        m_gameOverTimer = END_SECONDS;
+    }
+    else if (phase == PS_PROCESS)
+    {
+        m_gameOverTimer -= FrameSeconds();
+        RemoveDoneItems();
+    }
+}
+
+void PuzzleBoard::StateNextLevel(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        FadeMusicOut(MUSIC_FADE_OUT_MS);
+        PlaySound(SOUND_LEVEL_COMPLETE);
+        ShowIndicator(INDICATOR_LEVEL_COMPLETE);
+        ++m_level;
+        m_levelEndTimer = END_SECONDS;
+        for (BoardItem* item : m_items)
+            item->FlyOff(FLY_OFF_GRAVITY);
+        // A running combo carries into the next level.
+        if (m_combo >= 2)
+            m_comboTimer = COMBO_SECONDS;
+    }
+    else if (phase == PS_PROCESS)
+    {
+        UpdateItems();
+        m_levelEndTimer -= FrameSeconds();
+    }
+    else
+    {
+        ChangeBackground(m_level % BACKGROUND_COUNT);
+        DeleteAllItems();
+        FadeMusicIn(-1, MUSIC_FADE_IN_MS);
+    }
+}
+
+void PuzzleBoard::StateRemixOut(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        for (BoardItem* item : m_items)
+            item->SpiralOut(item->GetX(), item->GetY());
+        ShowIndicator(INDICATOR_REMIX);
+        FadeMusicOut(MUSIC_FADE_OUT_MS);
+        PlaySound(SOUND_GAME_OVER);
+    }
+    else if (phase == PS_PROCESS)
+    {
+        UpdateItems();
+    }
+    else
+    {
+        DeleteAllItems();
+        FadeMusicIn(-1, MUSIC_FADE_IN_MS);
+    }
+}
+
+void PuzzleBoard::StateRemixIn(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+    {
+        FillBoard();
+        PlaySound(SOUND_FILL);
+    }
+    else if (phase == PS_PROCESS)
+    {
+        UpdateItems();
+    }
+}
+
+void PuzzleBoard::StateQuit(eProcessState phase)
+{
+    if (phase == PS_ENTER)
+        DeleteAllItems();
+}
+
+void PuzzleBoard::PlaySound(int slot)
+{
+    if (kaSound* sound = GameApplication::GetInstance()->GetSound(slot))
+        kaSoundManager::GetInstance()->PlayEffect(sound, 0);
+}
+
+void PuzzleBoard::ShowIndicator(int indicator)
+{
+    if (indicator >= 0 && indicator < INDICATOR_COMBO + COMBO_INDICATOR_COUNT && m_indicators[indicator])
+        m_indicators[indicator]->Init(MESSAGE_FRAMES, true);
+}
+
+void PuzzleBoard::ShowScore(int points, int x, int y)
+{
+    if (m_scoreIndicator)
+        m_scoreIndicator->Init(static_cast<unsigned int>(points), x, y, SCORE_FRAMES, true);
+}
+
+void PuzzleBoard::FadeMusicOut(int ms)
+{
+    if (kaMusic* music = GameApplication::GetInstance()->GetMusic())
+        music->FadeOut(ms);
+}
+
+void PuzzleBoard::FadeMusicIn(int loops, int ms)
+{
+    if (kaMusic* music = GameApplication::GetInstance()->GetMusic())
+        music->FadeIn(loops, ms);
+}
+
+void PuzzleBoard::ChangeBackground(int background)
+{
+    GameApplication::GetInstance()->SetBackground(background);
+}
+
+void PuzzleBoard::OpenInGameMenu()
+{
+    // As the in-game Options button: the panel opens over the round, which
+    // waits.
+    if (GameApplication::GetInstance()->GetMenu())
+        OptionsController::Open(nullptr);
+}
