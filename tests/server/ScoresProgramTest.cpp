@@ -90,8 +90,15 @@ TEST(ScoresProgram, ServesKeepsItsTableAndStopsCleanlyOnEitherSignal)
         ASSERT_TRUE(game.Fetch(1, rows));
         EXPECT_STREQ(rows[0].GetName(), "First") << "kept from the first run";
 
-        EXPECT_NE(program.ReadLine().find(" 200 "), std::string::npos) << "the submission's log line";
-        EXPECT_NE(program.ReadLine().find("get_highscore.php"), std::string::npos) << "the fetch's log line";
+        // A request's line is written after its answer went out, so the
+        // two lines may come in either order.
+        const std::string first = program.ReadLine();
+        const std::string second = program.ReadLine();
+        EXPECT_NE(first.find(" 200 "), std::string::npos) << first;
+        EXPECT_NE(second.find(" 200 "), std::string::npos) << second;
+        const std::string lines = first + second;
+        EXPECT_NE(lines.find("update_highscore.php"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("get_highscore.php"), std::string::npos) << lines;
         const int status = program.StopWith(signal);
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
