@@ -214,6 +214,9 @@ float GameApplication::RunFrame()
         m_stateMachine->ProcessCurrentState();
         Update(m_frameFactor);
         Draw(m_screen);
+        // Showing a frame does not wait for the display, so the loop sleeps
+        // the rest of the frame instead of drawing frames nobody sees.
+        kaTessera::GetInstance()->WaitFrame();
     }
     else
     {

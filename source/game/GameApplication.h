@@ -58,7 +58,8 @@ public:
     void LoadStore();
     void LoadResources();
     void Run();
-    // One pass of the frame loop; returns the frame factor it measured. A
+    // One pass of the frame loop, paced by the engine's frame clock to the
+    // frame rate given to Init; returns the frame factor it measured. A
     // pending SIGTERM or SIGINT (kaPlatform::CatchEndSignals) ends the game
     // instead: a running round is recorded and saved, then quit is requested.
     float RunFrame();
