@@ -80,6 +80,10 @@ kaGuiSurface* kaVideoSystem::SetMode(Uint32 flags)
     // The display's memory holds whatever was there before.
     SDL_FillRect(display, nullptr, 0);
     m_screen = new kaGuiSurface("screen", display);
+    // The wrapper keys out magenta as on any picture, but the screen is only
+    // ever drawn on: with a key a magenta frame would never be shown, and SDL
+    // would present every frame through its slow keyed conversion.
+    m_screen->ClearColorKey();
     return m_screen;
 }
 
