@@ -87,6 +87,36 @@ TEST(kaVideoSystem, AMagentaFrameIsShownAsItIsAfterEveryModeChange)
     video->Quit();
 }
 
+// An unscaled window is presented by a plain copy rather than through
+// OpenGL, unless whoever starts the game chose otherwise.
+TEST(kaVideoSystem, AWindowIsPresentedByCopyingUnlessTheEnvironmentSaysOtherwise)
+{
+    struct Case
+    {
+        const char* preset;
+        const char* renderer;
+        const char* acceleration;
+    };
+    const Case cases[] = {{nullptr, "software", "0"}, {"opengl", "opengl", "1"}};
+    for (const Case& c : cases)
+    {
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+        if (c.preset)
+        {
+            setenv("SDL_RENDER_DRIVER", c.preset, 1);
+            setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+        }
+        kaVideoSystem* video = kaVideoSystem::GetInstance();
+        ASSERT_NE(video->Init(320, 240, false, 16), nullptr);
+        EXPECT_STREQ(std::getenv("SDL_RENDER_DRIVER"), c.renderer);
+        EXPECT_STREQ(std::getenv("SDL_FRAMEBUFFER_ACCELERATION"), c.acceleration);
+        video->Quit();
+    }
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
 class kaTesseraFrameClock : public testing::Test
 {
 protected:
