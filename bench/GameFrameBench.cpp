@@ -30,7 +30,8 @@ GameApplication* StartRound(benchmark::State& state)
     kaTessera::GetInstance();
     kaTessera::g_sDataFile = unzOpen(MARBLEFALL_DATA_ARCHIVE);
     GameApplication* app = GameApplication::GetInstance();
-    if (!kaTessera::g_sDataFile || !app->Init(0x35, 60, 800, 600, false, 16))
+    // Frame rate 0: the loop's pass is measured without its sleep.
+    if (!kaTessera::g_sDataFile || !app->Init(0x35, 0, 800, 600, false, 16))
     {
         state.SkipWithError("the game did not start");
         return nullptr;

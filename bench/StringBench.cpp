@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
-// Appending one byte at a time: every growth allocates exactly, so this
-// measures the price of that rule.
+#include <string>
+
+// Appending one byte at a time, the way texts are built piece by piece.
+// The floor is BM_StdStringAppendChar.
 static void BM_kaStringAppendChar(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -16,7 +18,21 @@ static void BM_kaStringAppendChar(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_kaStringAppendChar)->Arg(64)->Arg(1024);
+BENCHMARK(BM_kaStringAppendChar)->Arg(64)->Arg(1024)->Arg(16384);
+
+static void BM_StdStringAppendChar(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += 'x';
+        benchmark::DoNotOptimize(s.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_StdStringAppendChar)->Arg(64)->Arg(1024)->Arg(16384);
 
 static void BM_kaStringAppendText(benchmark::State& state)
 {

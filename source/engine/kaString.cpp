@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <strings.h>
@@ -105,13 +106,16 @@ void kaString::Append(const char* text, int length)
     const int newLength = m_data.nLength + length;
     if (!m_data.pData || newLength > m_data.nCapacity)
     {
-        char* grown = new char[newLength + 1];
+        // Doubling keeps a text built piece by piece linear in its length.
+        const int doubled = m_data.nCapacity > INT_MAX / 2 ? newLength : 2 * m_data.nCapacity;
+        const int capacity = newLength > doubled ? newLength : doubled;
+        char* grown = new char[capacity + 1];
         if (m_data.pData)
             std::memcpy(grown, m_data.pData, m_data.nLength);
         std::memcpy(grown + m_data.nLength, text, length);
         delete[] m_data.pData;
         m_data.pData = grown;
-        m_data.nCapacity = newLength;
+        m_data.nCapacity = capacity;
         m_data.nLockCount = 1;
     }
     else

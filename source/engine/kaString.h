@@ -15,7 +15,8 @@ struct sStringData
 
 // The engine's owned byte string. A string that never held text has no
 // buffer and yields a null text; once it had a buffer it keeps it and an
-// emptied string yields "". Buffers grow to exactly what is needed.
+// emptied string yields "". Appending doubles the buffer when it must
+// grow; every other change allocates exactly what is needed.
 class kaString
 {
 public:

@@ -19,7 +19,7 @@ void* kaTessera::g_sDataFile = nullptr;
 
 kaTessera::kaTessera()
     : m_audioDevice(nullptr), m_gui(nullptr), m_mainScreen(nullptr), m_mouse(nullptr), m_keyboard(nullptr), m_eventHandler(nullptr),
-      m_frameDuration(0.0f), m_nextFrameTime(0), m_frameStart(0), m_frameRate(30)
+      m_frameDuration(0.0f), m_nextFrameTime(0), m_frameStart(0), m_frameRate(30), m_gridOrigin(0), m_gridFrames(0)
 {
     OpenDataArchive("data.dat");
 }
@@ -132,9 +132,19 @@ void kaTessera::SetFrameRate(int framesPerSecond)
     kaTimer* timer = kaTimer::GetInstance();
     // A rate of 0 or below means no limit, kept as a duration of 0.
     m_frameDuration = framesPerSecond > 0 ? 1000.0f / static_cast<float>(framesPerSecond) : 0.0f;
-    m_nextFrameTime = timer->GetTicks() + static_cast<Uint32>(static_cast<int>(m_frameDuration));
-    m_frameStart = timer->GetTicks();
     m_frameRate = framesPerSecond;
+    m_gridOrigin = timer->GetTicks();
+    m_gridFrames = 0;
+    m_nextFrameTime = framesPerSecond > 0 ? GridTime(1) : m_gridOrigin;
+    m_frameStart = timer->GetTicks();
+}
+
+Uint32 kaTessera::GridTime(int frame) const
+{
+    // Rounded up: 1000 / 60 truncated to 16 ms would run at 62.5 frames a
+    // second. Rounding each grid point keeps the sum exact.
+    const long long milliseconds = (static_cast<long long>(frame) * 1000 + m_frameRate - 1) / m_frameRate;
+    return m_gridOrigin + static_cast<Uint32>(milliseconds);
 }
 
 void kaTessera::WaitFrame()
@@ -145,9 +155,23 @@ void kaTessera::WaitFrame()
     m_frameStart = now;
     if (m_frameDuration <= 0.0f)
         return;
-    if (now < m_nextFrameTime)
-        timer->SetDelay(m_nextFrameTime - now);
-    m_nextFrameTime = timer->GetTicks() + static_cast<Uint32>(static_cast<int>(m_frameDuration));
+    // Signed, so the comparison holds across the tick counter's wrap.
+    if (static_cast<Sint32>(m_nextFrameTime - now) < 0)
+    {
+        m_gridOrigin = now;
+        m_gridFrames = 0;
+    }
+    else
+    {
+        if (m_nextFrameTime != now)
+            timer->SetDelay(m_nextFrameTime - now);
+        if (++m_gridFrames == m_frameRate)
+        {
+            m_gridOrigin += 1000;
+            m_gridFrames = 0;
+        }
+    }
+    m_nextFrameTime = GridTime(m_gridFrames + 1);
 }
 
 float kaTessera::GetLostFrames() const

@@ -50,8 +50,10 @@ public:
 
     void SetFrameRate(int framesPerSecond);
     int GetFrameRate() const { return m_frameRate; }
-    // Sleeps until the next frame may start. The deadline is measured from
-    // the end of the wait, so time lost in a long frame is never made up.
+    // Sleeps until the next frame may start. Frames start on a grid of
+    // whole milliseconds that never runs faster than the rate; a frame that
+    // overran its slot starts a new grid at its end, so time lost in a long
+    // frame is never made up by shorter ones.
     void WaitFrame();
     float GetLostFrames() const;
     float GetRealFrameRate() const;
@@ -80,6 +82,9 @@ public:
     static void* g_sDataFile;
 
 private:
+    // The first tick at which frame number frame of the grid may start.
+    Uint32 GridTime(int frame) const;
+
     kaAudioDevice* m_audioDevice;
     kaGui* m_gui;
     GUI_RealScreen* m_mainScreen;
@@ -91,6 +96,10 @@ private:
     Uint32 m_nextFrameTime;
     Uint32 m_frameStart;
     int m_frameRate;
+    // Where the grid of frame starts began, and how many frames of it have
+    // passed; the origin moves on by a second every frameRate frames.
+    Uint32 m_gridOrigin;
+    int m_gridFrames;
 };
 
 static kaSingleton<kaTessera>::Guard s_kaTesseraGuard;

@@ -56,7 +56,11 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
     m_videoStarted = true;
     if (kaPlatform::IsUnrequestedHeadlessVideo())
         return nullptr;
-    SDL_GetVideoInfo();
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    // A full screen on a larger desktop is scaled, and scaling looks the
+    // way SDL's OpenGL path makes it look.
+    if (!fullScreen || (desktop && desktop->current_w == width && desktop->current_h == height))
+        PreferPlainPresenting();
     if (!SetMode(fullScreen ? SDL_FULLSCREEN : 0))
         return nullptr;
     // Registered after SDL made its connection, so it runs before anything
@@ -70,6 +74,16 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
     return m_screen;
 }
 
+void kaVideoSystem::PreferPlainPresenting()
+{
+    // The screen is a finished picture that only needs copying to the
+    // window. SDL would otherwise put it through OpenGL, which on a software
+    // rasteriser takes about four times as long for the same pixels. Read
+    // when the mode is set; settings made outside still win.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
 kaGuiSurface* kaVideoSystem::SetMode(Uint32 flags)
 {
     // SDL owns the display surface; a failed mode change leaves no screen
@@ -80,6 +94,10 @@ kaGuiSurface* kaVideoSystem::SetMode(Uint32 flags)
     // The display's memory holds whatever was there before.
     SDL_FillRect(display, nullptr, 0);
     m_screen = new kaGuiSurface("screen", display);
+    // The wrapper keys out magenta as on any picture, but the screen is only
+    // ever drawn on: with a key a magenta frame would never be shown, and SDL
+    // would present every frame through its slow keyed conversion.
+    m_screen->ClearColorKey();
     return m_screen;
 }
 

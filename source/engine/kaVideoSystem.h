@@ -46,6 +46,10 @@ public:
     void ClearSpriteDatabase();
 
 private:
+    // Asks SDL to present by copying into the window rather than through
+    // OpenGL, unless the environment says otherwise; for a display that is
+    // shown unscaled.
+    static void PreferPlainPresenting();
     kaGuiSurface* SetMode(Uint32 flags);
     void ReleaseScreen();
 

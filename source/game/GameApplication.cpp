@@ -275,6 +275,9 @@ float GameApplication::RunFrame()
         m_stateMachine->Step();
         Update(m_frameFactor);
         Draw(m_screen);
+        // Showing a frame does not wait for the display, so the loop sleeps
+        // the rest of the frame instead of drawing frames nobody sees.
+        kaTessera::GetInstance()->WaitFrame();
     }
     else
     {
@@ -394,8 +397,9 @@ void GameApplication::HandleEvent(const SDL_Event& event)
     case SDL_ACTIVEEVENT:
         m_active = event.active.gain == 1;
         // Only a loss of the keyboard focus pauses the game; the pointer
-        // leaving the window does not.
-        if (!m_active && kaPlatform::GameWindowHasFocus())
+        // leaving the window does not. A minimised window pauses it even
+        // where the window manager leaves it the focus.
+        if (!m_active && !(event.active.state & SDL_APPACTIVE) && kaPlatform::GameWindowHasFocus())
             m_active = true;
         break;
     case SDL_KEYDOWN:

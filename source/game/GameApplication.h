@@ -75,7 +75,8 @@ public:
     // from the data archive; false when there is none to give.
     bool SetWindowIcon();
     void Run();
-    // One pass of the frame loop; returns the frame factor it measured. A
+    // One pass of the frame loop, paced by the engine's frame clock to the
+    // frame rate given to Init; returns the frame factor it measured. A
     // pending SIGTERM or SIGINT (kaPlatform::CatchEndSignals) ends the game
     // instead: a running round is recorded and saved, then quit is requested.
     float RunFrame();

@@ -43,20 +43,51 @@ TEST(kaString, ConstructionAndAssignment)
     EXPECT_STREQ(t.GetString(), "abc");
 }
 
-TEST(kaString, AppendingGrowsExactlyAndHandlesSelfAndNull)
+TEST(kaString, AppendingHandlesSelfAndNull)
 {
     kaString s("ab");
     s += "cd";
     s += 'e';
     s += static_cast<const char*>(nullptr);
     EXPECT_STREQ(s.GetString(), "abcde");
-    EXPECT_EQ(s.GetData().nCapacity, 5);
+    EXPECT_GE(s.GetData().nCapacity, 5);
     s += s;
     EXPECT_STREQ(s.GetString(), "abcdeabcde");
+    // Into spare room as well as into a new buffer.
+    kaString roomy("xy");
+    roomy += "z";
+    roomy += roomy;
+    EXPECT_STREQ(roomy.GetString(), "xyzxyz");
 
     kaString fresh;
     fresh += "";
     EXPECT_EQ(fresh.GetString(), nullptr);
+}
+
+// A text built a byte at a time moves to a new buffer a few times, not on
+// every byte; the text itself and the length stay exact throughout.
+TEST(kaString, AppendingGrowsTheBufferGeometrically)
+{
+    kaString s;
+    int moves = 0;
+    const char* buffer = nullptr;
+    for (int i = 0; i < 4096; ++i)
+    {
+        s += static_cast<char>('a' + i % 26);
+        if (s.GetString() != buffer)
+            ++moves;
+        buffer = s.GetString();
+        ASSERT_EQ(s.GetLength(), i + 1);
+        ASSERT_GE(s.GetData().nCapacity, s.GetLength());
+    }
+    EXPECT_LE(moves, 14);
+    EXPECT_EQ(s.GetString()[4095], 'a' + 4095 % 26);
+    EXPECT_EQ(s.GetString()[4096], '\0');
+
+    // Assigning takes what it needs, so a copy of a grown text is exact.
+    kaString copy;
+    copy = s;
+    EXPECT_EQ(copy.GetData().nCapacity, 4096);
 }
 
 TEST(kaString, GetBufferAndReleaseBuffer)

@@ -57,6 +57,66 @@ TEST(kaVideoSystem, ToggleFullscreenTwiceReturnsToTheWindowedMode)
     video->Quit();
 }
 
+// The display is only drawn on. A colour key on it, inherited from the
+// picture wrapper, hid magenta frames and made SDL convert every present
+// through its keyed path; copying it out shows whether magenta survives.
+TEST(kaVideoSystem, AMagentaFrameIsShownAsItIsAfterEveryModeChange)
+{
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
+    ASSERT_NE(video->Init(320, 240, false, 16), nullptr);
+    for (const char* mode : {"opened", "toggled", "toggled back"})
+    {
+        if (mode[0] == 't')
+        {
+            ASSERT_NE(video->ToggleFullscreen(), nullptr) << mode;
+        }
+        kaGuiSurface* screen = video->GetScreenSurface();
+        EXPECT_EQ(screen->GetSurface()->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL), 0u) << mode;
+
+        video->FillScreen(255, 0, 255);
+        EXPECT_TRUE(video->Flip());
+        kaGuiSurface copy("copy", SDL_SWSURFACE, 320, 240, 16, screen->GetSurface()->format->Rmask,
+                          screen->GetSurface()->format->Gmask, screen->GetSurface()->format->Bmask, 0);
+        copy.ClearColorKey();
+        copy.Fill(nullptr, copy.MapRGB(0, 0, 0));
+        screen->Blit(nullptr, &copy, nullptr);
+        copy.Lock();
+        EXPECT_EQ(copy.GetPixel(17, 33), static_cast<long>(copy.MapRGB(255, 0, 255))) << mode;
+        copy.Unlock();
+    }
+    video->Quit();
+}
+
+// An unscaled window is presented by a plain copy rather than through
+// OpenGL, unless whoever starts the game chose otherwise.
+TEST(kaVideoSystem, AWindowIsPresentedByCopyingUnlessTheEnvironmentSaysOtherwise)
+{
+    struct Case
+    {
+        const char* preset;
+        const char* renderer;
+        const char* acceleration;
+    };
+    const Case cases[] = {{nullptr, "software", "0"}, {"opengl", "opengl", "1"}};
+    for (const Case& c : cases)
+    {
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+        if (c.preset)
+        {
+            setenv("SDL_RENDER_DRIVER", c.preset, 1);
+            setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+        }
+        kaVideoSystem* video = kaVideoSystem::GetInstance();
+        ASSERT_NE(video->Init(320, 240, false, 16), nullptr);
+        EXPECT_STREQ(std::getenv("SDL_RENDER_DRIVER"), c.renderer);
+        EXPECT_STREQ(std::getenv("SDL_FRAMEBUFFER_ACCELERATION"), c.acceleration);
+        video->Quit();
+    }
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
 class kaTesseraFrameClock : public testing::Test
 {
 protected:
@@ -64,11 +124,54 @@ protected:
     kaTessera* engine = kaTessera::GetInstance();
 };
 
-TEST_F(kaTesseraFrameClock, FirstWaitSleepsUpToTheTruncatedFrameDuration)
+TEST_F(kaTesseraFrameClock, FirstWaitSleepsAWholeFrameRoundedUp)
 {
     engine->SetFrameRate(60);
     engine->WaitFrame();
-    EXPECT_EQ(clock.TotalSlept(), 16u);
+    EXPECT_EQ(clock.TotalSlept(), 17u);
+}
+
+// Frames that take no time at all: a second of them at the rate sleeps the
+// whole second, never less, even when a frame is no whole number of
+// milliseconds; and no frame waits less than the rate's frame rounded down.
+TEST_F(kaTesseraFrameClock, ASecondOfFramesAtTheRateLastsASecond)
+{
+    for (int rate : {30, 50, 60, 144})
+    {
+        engine->SetFrameRate(rate);
+        const Uint32 before = clock.TotalSlept();
+        Uint32 shortest = 1000;
+        for (int frame = 0; frame < rate * 3; ++frame)
+        {
+            const Uint32 start = clock.GetTicks();
+            engine->WaitFrame();
+            const Uint32 slept = clock.GetTicks() - start;
+            shortest = slept < shortest ? slept : shortest;
+        }
+        EXPECT_EQ(clock.TotalSlept() - before, 3000u) << rate << " frames a second";
+        EXPECT_EQ(shortest, static_cast<Uint32>(1000 / rate)) << rate << " frames a second";
+    }
+}
+
+// Work that takes part of each frame is topped up to the frame; a frame
+// that overran is not followed by a hurried one.
+TEST_F(kaTesseraFrameClock, WorkIsToppedUpAndAnOverrunStartsANewGrid)
+{
+    engine->SetFrameRate(60);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        clock.Advance(10);
+        engine->WaitFrame();
+    }
+    EXPECT_EQ(clock.TotalSlept(), 400u);
+
+    clock.Advance(25);
+    const Uint32 slept = clock.TotalSlept();
+    engine->WaitFrame();
+    EXPECT_EQ(clock.TotalSlept(), slept);
+    clock.Advance(1);
+    engine->WaitFrame();
+    EXPECT_EQ(clock.TotalSlept() - slept, 16u);
 }
 
 TEST_F(kaTesseraFrameClock, DeadlineIsMeasuredFromTheEndOfTheWait)

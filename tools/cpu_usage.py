@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Measures what the game costs while it shows the title, the main menu and
+a running round, beside a bare SDL program that shows an 800 x 600 x 16
+screen 60 times a second, all on the same virtual display: the share of one
+core each process takes, the frames it shows a second, and the share the X
+server takes meanwhile. Each figure is the median of several runs.
+
+Run it through tools/cpu-usage.sh, which builds the programs and starts the
+virtual display.
+"""
+import argparse
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from playthrough import Game  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """User and system time of every thread of a process so far."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def x_server_pid():
+    display = os.environ.get("DISPLAY", "")
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                words = f.read().split(b"\0")
+        except OSError:
+            continue
+        if words and os.path.basename(words[0]) == b"Xvfb" and display.encode() in words:
+            return int(entry)
+    return None
+
+
+class FrameCounter:
+    """The file that the preloaded frame counter counts shown frames in."""
+
+    def __init__(self, library):
+        handle, self.path = tempfile.mkstemp(prefix="marblefall-frames-")
+        os.write(handle, bytes(8))
+        os.close(handle)
+        self.env = {"LD_PRELOAD": library, "MARBLEFALL_FRAME_COUNTER": self.path}
+
+    def read(self):
+        with open(self.path, "rb") as f:
+            return int.from_bytes(f.read(8), sys.byteorder)
+
+    def remove(self):
+        os.remove(self.path)
+
+
+def measure(pid, counter, seconds):
+    """CPU share of the process and of the X server (in % of one core) and
+    frames shown a second, over the next few seconds."""
+    server = x_server_pid()
+    start = time.monotonic(), cpu_seconds(pid), counter.read(), cpu_seconds(server) if server else 0.0
+    time.sleep(seconds)
+    end = time.monotonic(), cpu_seconds(pid), counter.read(), cpu_seconds(server) if server else 0.0
+    wall = end[0] - start[0]
+    return (100.0 * (end[1] - start[1]) / wall, (end[2] - start[2]) / wall,
+            100.0 * (end[3] - start[3]) / wall if server else float("nan"))
+
+
+def measure_bare(program, arguments, env, library, seconds):
+    counter = FrameCounter(library)
+    process = subprocess.Popen([program] + arguments, env=dict(os.environ, **env, **counter.env),
+                               stdout=subprocess.DEVNULL)
+    try:
+        time.sleep(1.5)
+        return measure(process.pid, counter, seconds)
+    finally:
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=10)
+        counter.remove()
+
+
+def measure_game(game_dir, out_dir, library, seconds):
+    counter = FrameCounter(library)
+    os.environ.update(counter.env)
+    game = Game(game_dir, out_dir)
+    for name in counter.env:
+        del os.environ[name]
+    figures = {}
+    try:
+        time.sleep(3.0)
+        figures["title"] = measure(game.process.pid, counter, seconds)
+        game.shot("title")
+        game.click((400, 300), wait=1.0)
+        name_panel = game.centred("data/gui/panel_name.png")
+        game.type("Ann")
+        game.click(game.face_centre("data/gui/btn_name_ok", 49, 133, name_panel), wait=1.5)
+        figures["main menu"] = measure(game.process.pid, counter, seconds)
+        game.shot("main-menu")
+        game.click(game.face_centre("data/gui/btn_play", 387, 20), wait=0.8)
+        game.click(game.face_centre("data/gui/btn_help_continue", 424, 541), wait=5.0)
+        figures["running round"] = measure(game.process.pid, counter, seconds)
+        game.shot("round")
+    finally:
+        if game.alive():
+            game.process.send_signal(signal.SIGTERM)
+        game.close()
+        counter.remove()
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", help="build folder with game/, bench/")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=8.0)
+    parser.add_argument("--out", default="cpu-usage", help="folder for screenshots and logs")
+    parser.add_argument("--game", help="folder of the game and its data.dat to measure instead of the "
+                                       "build's, such as an earlier build to compare with")
+    parser.add_argument("--variants", action="store_true",
+                        help="also measure the bare program with a colour key on its screen, "
+                             "with SDL's software renderer, also without OpenGL for the window, "
+                             "and with a 32-bit screen")
+    options = parser.parse_args()
+    game_dir = options.game or os.path.join(options.build, "game")
+    bare = os.path.join(options.build, "bench", "marblefall_bare_display")
+    library = os.path.abspath(os.path.join(options.build, "bench", "libmarblefall_frame_counter.so"))
+    os.makedirs(options.out, exist_ok=True)
+
+    bare_cases = [("bare SDL program", [], {})]
+    if options.variants:
+        bare_cases += [("bare, colour key on screen", ["--colorkey"], {}),
+                       ("bare, software renderer", [], {"SDL_RENDER_DRIVER": "software"}),
+                       # SDL draws the window through OpenGL unless told not to.
+                       ("bare, software, X framebuffer", [],
+                        {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}),
+                       ("bare, 32-bit screen", ["--bpp", "32"], {})]
+    results = {}
+    for run in range(options.runs):
+        for name, arguments, env in bare_cases:
+            results.setdefault(name, []).append(measure_bare(bare, arguments, env, library, options.seconds))
+        run_dir = os.path.join(options.out, "run%d" % (run + 1))
+        os.makedirs(run_dir, exist_ok=True)
+        for name, figures in measure_game(game_dir, run_dir, library, options.seconds).items():
+            results.setdefault("game, " + name, []).append(figures)
+        print("run %d of %d done" % (run + 1, options.runs), file=sys.stderr)
+
+    print("medians of %d runs of %.0f s each; CPU in %% of one core" % (options.runs, options.seconds))
+    print("%-30s %8s %10s %10s" % ("", "CPU %", "frames/s", "X server %"))
+    for name, runs in results.items():
+        cpu, fps, server = (statistics.median(column) for column in zip(*runs))
+        every = " ".join("%.1f" % r[0] for r in runs)
+        print("%-30s %8.1f %10.1f %10.1f   (CPU of each run: %s)" % (name, cpu, fps, server, every))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
