@@ -10,6 +10,17 @@
 #include <string>
 #include <sys/types.h>
 
+// Sections:
+//   Local helpers
+//   Setup, roots and callbacks
+//   Opening and closing
+//   Reading and writing
+//   Position and size
+//   Archive directories
+//   Packing a folder
+//   Unpacking an archive
+
+// ==== Local helpers ====
 namespace
 {
 const char ARCHIVE_SEPARATOR = '\\';
@@ -175,6 +186,7 @@ void ResetArchive(sArchiveInfo& archive)
 }
 }
 
+// ==== Setup, roots and callbacks ====
 kaExtendedFileSystem::kaExtendedFileSystem()
     : m_files(), m_rootArchive(), m_archives(), m_archiveCount(0), m_setup(false)
 {
@@ -267,6 +279,7 @@ void kaExtendedFileSystem::Notify(int kind, unsigned long data, unsigned long ex
         callback.first(kind, data, extra, callback.second);
 }
 
+// ==== Opening and closing ====
 sFileInfo* kaExtendedFileSystem::GetFileInfo(unsigned long handle)
 {
     if (handle < 1 || handle > MAX_FILES || !m_files[handle - 1].pStream)
@@ -413,6 +426,7 @@ bool kaExtendedFileSystem::FileExists(const char* path)
     return true;
 }
 
+// ==== Reading and writing ====
 bool kaExtendedFileSystem::RestoreStream(sFileInfo& info)
 {
     return std::fseek(info.pStream, static_cast<long>(info.nBase) + static_cast<long>(info.nPosition),
@@ -533,6 +547,7 @@ bool kaExtendedFileSystem::VPrintf(unsigned long handle, const char* format, va_
     return true;
 }
 
+// ==== Position and size ====
 bool kaExtendedFileSystem::Seek(unsigned long handle, unsigned long position)
 {
     sFileInfo* info = GetFileInfo(handle);
@@ -590,6 +605,7 @@ bool kaExtendedFileSystem::Flush(unsigned long handle)
     return info && std::fflush(info->pStream) == 0;
 }
 
+// ==== Archive directories ====
 sArchiveInfo* kaExtendedFileSystem::FindArchive(sArchiveInfo* parent, const char* name)
 {
     // Top-level archives are known by their resolved full path, which the
@@ -752,6 +768,7 @@ bool kaExtendedFileSystem::LoadArchive(sArchiveInfo& archive, FILE* file, uint32
     return true;
 }
 
+// ==== Packing a folder ====
 bool kaExtendedFileSystem::CreateArchive(const char* archivePath, const char* folder)
 {
     if (!archivePath || !folder || !IsFolder(folder))
@@ -867,6 +884,7 @@ bool kaExtendedFileSystem::PackFolder(FILE* output, const kaString& folder)
            std::fseek(output, static_cast<long>(end), SEEK_SET) == 0;
 }
 
+// ==== Unpacking an archive ====
 bool kaExtendedFileSystem::ExtractArchive(const char* archivePath, const char* folder)
 {
     if (!archivePath || !folder || std::strlen(folder) > MAX_PATH_LENGTH)

@@ -14,6 +14,17 @@
 #include <cstring>
 #include <unzip.h>
 
+// Sections:
+//   Local helpers
+//   Opening and closing
+//   Raw reads and writes
+//   Binary values
+//   Text records
+//   Position, size and existence
+//   Data archive members
+//   File name extensions
+
+// ==== Local helpers ====
 namespace
 {
 // Decoded data grows in steps from this size, so a member whose header claims
@@ -60,6 +71,7 @@ bool ParseDecimal(const char* token, long& value)
 }
 }
 
+// ==== Opening and closing ====
 kaFile::kaFile()
     : m_handle(0), m_parsePos(0)
 {
@@ -120,6 +132,7 @@ bool kaFile::Flush()
     return IsOpened() && kaExtendedFileSystem::GetInstance()->Flush(m_handle);
 }
 
+// ==== Raw reads and writes ====
 bool kaFile::Read(void* buffer, unsigned long size)
 {
     XfsSetupOnDemand();
@@ -156,6 +169,7 @@ unsigned long kaFile::WriteRaw(void* buffer, unsigned long size, int count)
     return Write(buffer, total) ? total : 0;
 }
 
+// ==== Binary values ====
 bool kaFile::Read(char& value)
 {
     return ReadImage(*this, value, 1);
@@ -328,6 +342,7 @@ bool kaFile::Write(const kaString& value)
     return length <= 0 || Write(value.GetString(), static_cast<unsigned long>(length));
 }
 
+// ==== Text records ====
 void kaFile::RememberParsePos()
 {
     m_parsePos = static_cast<uint32_t>(GetFilePointerPos());
@@ -616,6 +631,7 @@ bool kaFile::ReadLine(void* buffer, unsigned int size)
     return true;
 }
 
+// ==== Position, size and existence ====
 bool kaFile::IsEof()
 {
     XfsSetupOnDemand();
@@ -657,6 +673,7 @@ bool kaFile::FileExists(const char* path)
     return kaExtendedFileSystem::GetInstance()->FileExists(path);
 }
 
+// ==== Data archive members ====
 unsigned char* kaFile::OpenCompressedFile(const kaString& name)
 {
     // A failed open leaves no size of an earlier member behind.
@@ -763,6 +780,7 @@ bool kaFile::DeleteFileFromHd(const kaString& name, bool removeFolder)
     return deleted;
 }
 
+// ==== File name extensions ====
 kaString kaFile::AddFileExtention(const char* base, int type)
 {
     kaString name(base);

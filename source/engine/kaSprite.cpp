@@ -13,6 +13,17 @@
 #include <algorithm>
 #include <iterator>
 
+// Sections:
+//   Local helpers
+//   Making and discarding
+//   Loading a description
+//   Copying
+//   Scaling and drawing
+//   Animations
+//   Colour key and surface
+//   Collisions
+
+// ==== Local helpers ====
 namespace
 {
 const char* const MAGIC = "SPRANIM";
@@ -58,6 +69,7 @@ bool TileMatches(int tile, int key)
 }
 }
 
+// ==== Making and discarding ====
 kaSprite::kaSprite()
     : kaGuiObject("sprite"), m_x(0), m_y(0), m_width(0), m_height(0), m_frameWidth(0), m_frameHeight(0),
       m_framesPerRow(0), m_centreX(0), m_centreY(0), m_appliedScale(1.0f, 1.0f), m_wantedScale(1.0f, 1.0f),
@@ -111,6 +123,7 @@ void kaSprite::Discard()
     m_currentAnim = -1;
 }
 
+// ==== Loading a description ====
 bool kaSprite::Create(const kaString& path, int number)
 {
     Discard();
@@ -218,6 +231,7 @@ bool kaSprite::BuildFromValues(const std::vector<kaString>& values, int number)
     return true;
 }
 
+// ==== Copying ====
 void kaSprite::CopyFrom(const kaSprite& other)
 {
     Discard();
@@ -271,6 +285,7 @@ void kaSprite::CopyFrom(const kaSprite& other)
     ApplyColorKey(m_colorKey);
 }
 
+// ==== Scaling and drawing ====
 void kaSprite::Update(float)
 {
     if (!m_active)
@@ -355,6 +370,7 @@ void kaSprite::Draw(kaGuiSurface* target, int offsetX, int offsetY)
     m_surface->Blit(&source, target, &destination);
 }
 
+// ==== Animations ====
 void kaSprite::PlayAnim(int index, int loops)
 {
     kaSpriteAnim* anim = GetSpriteAnim(index);
@@ -384,6 +400,7 @@ kaSpriteAnim* kaSprite::GetSpriteAnim(int index) const
     return m_anims[index];
 }
 
+// ==== Colour key and surface ====
 void kaSprite::SetColorKey()
 {
     if (!m_surface)
@@ -451,6 +468,7 @@ void kaSprite::RestoreOriginalSurface()
     SetTemporarySurface(m_originalSurface.Get());
 }
 
+// ==== Collisions ====
 kaBitmask* kaSprite::GetCollBitmask(int frame) const
 {
     if (!m_collisionMasks || frame < 0 || frame >= static_cast<int>(m_collisionMasks->size()))

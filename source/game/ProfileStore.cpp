@@ -15,6 +15,16 @@
 #include <cstring>
 #include <string>
 
+// Sections:
+//   Save file bytes
+//   The store and its file names
+//   Loading
+//   Saving
+//   Resetting the table and editing profiles
+//   Rounds and the screen
+//   Rows and profiles by number
+
+// ==== Save file bytes ====
 namespace
 {
 const char VERSION_TAG[3] = {'0', '0', '1'};
@@ -168,6 +178,7 @@ bool ReadWholeFile(FILE* file, std::vector<unsigned char>& bytes)
 }
 }
 
+// ==== The store and its file names ====
 ProfileStore::ProfileStore()
     : m_current(-1), m_selected(-1), m_refusedFilePending(false), m_view(nullptr)
 {
@@ -198,6 +209,7 @@ kaString ProfileStore::GetRefusedFileName(int number)
     return path;
 }
 
+// ==== Loading ====
 bool ProfileStore::Load()
 {
     const kaString path = GetSaveFileName();
@@ -319,6 +331,7 @@ bool ProfileStore::Parse(const std::vector<unsigned char>& bytes)
     return true;
 }
 
+// ==== Saving ====
 bool ProfileStore::Save()
 {
     if (m_refusedFilePending)
@@ -408,6 +421,7 @@ bool ProfileStore::MoveRefusedFileAside(kaString& keptAs)
     return false;
 }
 
+// ==== Resetting the table and editing profiles ====
 void ProfileStore::ResetTable(bool keepProfiles)
 {
     static const char* const NAMES[TABLE_ROWS] = {"Quillon", "Osric",  "Tarvo",        "Nyla",    "Kestrel",
@@ -484,6 +498,7 @@ bool ProfileStore::NameSelectedProfile(const kaString& name, bool save)
     return true;
 }
 
+// ==== Rounds and the screen ====
 int ProfileStore::RecordRound()
 {
     int entered = -1;
@@ -537,6 +552,7 @@ void ProfileStore::OpenNameEntry()
         m_view->OpenNameEntry();
 }
 
+// ==== Rows and profiles by number ====
 HighscoreEntry& ProfileStore::RowAt(int row)
 {
     KA_VERIFY(row >= 0 && row < TABLE_ROWS);

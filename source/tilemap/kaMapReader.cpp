@@ -9,6 +9,17 @@
 #include <cstring>
 #include <new>
 
+// Sections:
+//   Local helpers
+//   Loading and freeing
+//   Finding the chunks
+//   Decoding the chunks
+//   Tile pictures
+//   Cells, layers and the view
+//   Animations
+//   Drawing
+
+// ==== Local helpers ====
 namespace
 {
 const unsigned long CHUNK_HEADER = 8;
@@ -58,6 +69,7 @@ bool Refuse(const char* reason)
 }
 }
 
+// ==== Loading and freeing ====
 kaMapReader::kaMapReader()
     : m_errorCode(ERROR_NONE), m_mapType(0), m_littleEndian(true), m_mapWidth(0), m_mapHeight(0),
       m_blockWidth(0), m_blockHeight(0), m_blockDepth(0), m_blockStructSize(0), m_numBlockStructs(0),
@@ -176,6 +188,7 @@ void kaMapReader::MapFreeMem()
     m_keyMode = KEY_UNSET;
 }
 
+// ==== Finding the chunks ====
 bool kaMapReader::Decode(const Uint8* data, unsigned long size)
 {
     if (size > MAX_FILE_SIZE)
@@ -253,6 +266,7 @@ long kaMapReader::ReadLong(const Uint8* at) const
     return static_cast<Sint32>(value);
 }
 
+// ==== Decoding the chunks ====
 bool kaMapReader::MapDecodeMPHD(const sChunk& chunk)
 {
     // Headers have grown over the editor's versions; only the first 24 bytes
@@ -502,6 +516,7 @@ Sint16 kaMapReader::CellFromFile(int value) const
     return anim < 0 ? NO_ANIM_CELL : static_cast<Sint16>(-1 - anim);
 }
 
+// ==== Tile pictures ====
 void kaMapReader::MapRelocate()
 {
     const int bytesPerPixel = BytesPerPixel(m_blockDepth);
@@ -550,6 +565,7 @@ kaGuiSurface* kaMapReader::GetTileSurface(int graphic) const
     return m_tiles[static_cast<size_t>(graphic)];
 }
 
+// ==== Cells, layers and the view ====
 const sTileStructure* kaMapReader::BlockOfCell(int cell) const
 {
     int block = cell;
@@ -601,6 +617,7 @@ void kaMapReader::MapMoveTo(int x, int y)
     m_viewY = std::min(std::max(y, 0), std::max(GetMapHeight() - m_viewHeight, 0));
 }
 
+// ==== Animations ====
 void kaMapReader::MapInitAnims()
 {
     m_anims = m_animStarts;
@@ -671,6 +688,7 @@ void kaMapReader::StepAnim(sAnim& anim)
     }
 }
 
+// ==== Drawing ====
 void kaMapReader::SetTileKeys(eKeyMode mode)
 {
     // Setting a key undoes the tiles' run-length encoding, so it is done

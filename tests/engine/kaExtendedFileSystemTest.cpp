@@ -12,6 +12,14 @@
 #include <string>
 #include <vector>
 
+// Sections:
+//   Helpers and fixture
+//   Handles, reads and writes
+//   Packing and unpacking
+//   Damaged and hostile archives
+//   Registered archives, search roots and memory
+
+// ==== Helpers and fixture ====
 namespace
 {
 kaExtendedFileSystem* Xfs()
@@ -164,6 +172,7 @@ protected:
 };
 }
 
+// ==== Handles, reads and writes ====
 TEST(kaExtendedFileSystem, HandsOutTheLowestFreeHandleUpToTheTableSize)
 {
     ScratchFolder scratch;
@@ -301,6 +310,7 @@ TEST(kaExtendedFileSystem, WritesGrowTheFileAndReadLineKeepsTheLineFeed)
     EXPECT_TRUE(Xfs()->CloseFile(reader));
 }
 
+// ==== Packing and unpacking ====
 TEST_F(kaExtendedFileSystemArchive, LaysOutFilesThenNestedArchivesThenTheDirectory)
 {
     const std::string bytes = ReadDiskFile(m_archive + ".arc");
@@ -414,6 +424,7 @@ TEST(kaExtendedFileSystem, PackingReportsEveryCountedEntryAndEveryPackedFile)
     EXPECT_FALSE(Xfs()->ExtractArchive((scratch / "missing").c_str(), (scratch / "o").c_str()));
 }
 
+// ==== Damaged and hostile archives ====
 TEST(kaExtendedFileSystem, DamagedArchivesAreRefusedWithoutReadingOutside)
 {
     const std::string good = BuildArchive({{"a.txt", "hello", 0}, {"n", BuildArchive({{"b", "x", 0}}), 1}});
@@ -502,6 +513,7 @@ TEST(kaExtendedFileSystem, ExtractingRefusesNamesThatLeaveTheTargetFolder)
     EXPECT_FALSE(PathExists(scratch / "inner.txt"));
 }
 
+// ==== Registered archives, search roots and memory ====
 TEST(kaExtendedFileSystem, ARelativeArchivePathFindsItsEarlierRegistration)
 {
     ScratchFolder scratch;

@@ -19,6 +19,15 @@
 
 #include <sys/stat.h>
 
+// Sections:
+//   Helpers and fixture
+//   Text records
+//   Binary values
+//   Opening, position and appending
+//   Strings, vectors and file names
+//   Data archive and loose files
+
+// ==== Helpers and fixture ====
 namespace
 {
 // Files written or read by one test, all inside its own scratch folder.
@@ -66,6 +75,7 @@ std::string BufferText(const unsigned char* buffer, unsigned long size)
 }
 }
 
+// ==== Text records ====
 TEST_F(kaFileFixture, TextRecordIsWrittenByteForByte)
 {
     EXPECT_EQ(Written([](kaFile& f) {
@@ -274,6 +284,7 @@ TEST_F(kaFileFixture, ReadLineStopsAtLineEndsAndCutsLongLines)
     EXPECT_STREQ(line, "cd");
 }
 
+// ==== Binary values ====
 TEST_F(kaFileFixture, BinaryValuesAreLittleEndianImagesOfFixedWidth)
 {
     const std::string bytes = Written([](kaFile& f) {
@@ -363,6 +374,7 @@ TEST_F(kaFileFixture, ShortOrDamagedBinaryDataIsRefused)
     EXPECT_EQ(v.GetY(), 9.0f);
 }
 
+// ==== Opening, position and appending ====
 TEST_F(kaFileFixture, OperationsOnAClosedFileFail)
 {
     kaFile file;
@@ -406,6 +418,7 @@ TEST_F(kaFileFixture, AppendingKeepsWhatWasThere)
     EXPECT_EQ(ReadDiskFile(path), "one;two;");
 }
 
+// ==== Strings, vectors and file names ====
 TEST_F(kaFileFixture, StringAndVectorFileOperations)
 {
     EXPECT_EQ(Written([](kaFile& f) {
@@ -457,6 +470,7 @@ TEST(kaFileStatic, FileExtensions)
     EXPECT_STREQ(kaFile::AddFileExtention("data/a", 1).GetString(), "data/a.wav");
 }
 
+// ==== Data archive and loose files ====
 TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
 {
     ScratchFolder scratch;

@@ -22,6 +22,14 @@
 #include <string>
 #include <vector>
 
+// Sections:
+//   Helpers and fixture
+//   Buttons and toggles
+//   Sliders, text entries and pictures
+//   Menu screens
+//   Dialogs and message boxes
+
+// ==== Helpers and fixture ====
 namespace
 {
 const Uint32 RED = 0xFF0000;
@@ -150,6 +158,7 @@ protected:
 };
 }
 
+// ==== Buttons and toggles ====
 TEST_F(MenuTest, ButtonFacesFollowTheNamingRule)
 {
     Paint("b_N.png", 40, 20, RED);
@@ -292,6 +301,7 @@ TEST_F(MenuTest, ToggleFacesFollowTheNamingRule)
     EXPECT_TRUE(toggle->GetState());
 }
 
+// ==== Sliders, text entries and pictures ====
 TEST_F(MenuTest, SliderMapsItsKnobToValues)
 {
     Paint("s.png", 100, 10, BLUE);
@@ -366,6 +376,7 @@ TEST_F(MenuTest, PictureShowsTheFileItIsNamedAfter)
     empty->DecRef();
 }
 
+// ==== Menu screens ====
 TEST_F(MenuTest, ActiveScreenIsTheOnlyOneDrawnAndReached)
 {
     Paint("b_N.png", 40, 20, RED);
@@ -409,6 +420,7 @@ TEST_F(MenuTest, ActiveScreenIsTheOnlyOneDrawnAndReached)
     EXPECT_EQ(m_gui->GetScreen()->GetContents(), nullptr);
 }
 
+// ==== Dialogs and message boxes ====
 TEST_F(MenuTest, MessageBoxBlocksItsScreenUntilAnswered)
 {
     Paint("b_N.png", 40, 20, RED);

@@ -15,6 +15,16 @@
 #include <string>
 #include <vector>
 
+// Sections:
+//   Save file bytes
+//   Test fixture
+//   Writing and reading the file
+//   Recording rounds
+//   Adding, selecting and deleting profiles
+//   Damaged files and failed saves
+//   The application and the store
+
+// ==== Save file bytes ====
 namespace
 {
 // The save file's encoding, written out here on its own so that the store's
@@ -83,6 +93,7 @@ std::string Profile(const std::string& name, int combo, int score, int level, in
 
 const std::string DEFAULT_FILE = "001" + DefaultTable() + Options(128, 128, true) + Int(0) + Int(0);
 
+// ==== Test fixture ====
 // A store working in a scratch folder, which is also the save folder.
 class ProfileStoreTest : public testing::Test
 {
@@ -117,6 +128,7 @@ protected:
 };
 }
 
+// ==== Writing and reading the file ====
 TEST_F(ProfileStoreTest, FirstStartWritesTheDefaultFile)
 {
     // The key's first three low bytes, worked out by hand.
@@ -260,6 +272,7 @@ TEST_F(ProfileStoreTest, UnnamedProfilesAndTheCurrentName)
     EXPECT_EQ(loaded.GetSelectedIndex(), -1);
 }
 
+// ==== Recording rounds ====
 TEST_F(ProfileStoreTest, RoundsEnterTheTableAboveEqualScores)
 {
     struct Case
@@ -331,6 +344,7 @@ TEST_F(ProfileStoreTest, RecordingKeepsTheBestScoreAndStacksEqualRounds)
     EXPECT_EQ(store.RowAt(1).GetName().Compare("Bo"), 0);
 }
 
+// ==== Adding, selecting and deleting profiles ====
 TEST_F(ProfileStoreTest, AtMostEightProfiles)
 {
     ProfileStore store;
@@ -388,6 +402,7 @@ TEST_F(ProfileStoreTest, SelectingAndDeletingProfiles)
     EXPECT_EQ(store.GetSelectedIndex(), -1);
 }
 
+// ==== Damaged files and failed saves ====
 TEST_F(ProfileStoreTest, DamagedFilesAreRefusedWholeAndKeptAside)
 {
     const std::string table = DefaultTable();
@@ -571,6 +586,7 @@ TEST_F(ProfileStoreTest, SavingReplacesTheOldFileWholeOrNotAtAll)
     EXPECT_EQ(loaded.GetProfileCount(), 8);
 }
 
+// ==== The application and the store ====
 TEST_F(ProfileStoreTest, ApplicationStartsInTheSavedDisplayModeAndSavesAtQuit)
 {
     for (bool fullScreen : {false, true})

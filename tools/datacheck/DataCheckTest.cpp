@@ -26,6 +26,16 @@
 #include <string>
 #include <vector>
 
+// Sections:
+//   Reading assets from the archive
+//   Sprite descriptions
+//   What every id must be
+//   Test fixture
+//   The archive, the icon and the ids
+//   Pictures, buttons and panels
+//   Sprites, sounds, music and the font
+
+// ==== Reading assets from the archive ====
 namespace
 {
 struct SurfaceDeleter
@@ -82,6 +92,7 @@ int PixelsNearKey(SDL_Surface* image)
     return near;
 }
 
+// ==== Sprite descriptions ====
 // A sprite description read as the archive reader does: the text split at
 // every "=", each piece after the first starting with one value.
 struct Description
@@ -169,6 +180,7 @@ Description ParseDescription(const std::string& text)
     return d;
 }
 
+// ==== What every id must be ====
 enum Kind
 {
     IMG, // a picture of an exact size (0: sized by its panel)
@@ -235,6 +247,7 @@ std::vector<Entry> Inventory()
     return all;
 }
 
+// ==== Test fixture ====
 class DataCheck : public testing::Test
 {
 protected:
@@ -283,6 +296,7 @@ protected:
     }
 };
 
+// ==== The archive, the icon and the ids ====
 TEST_F(DataCheck, GameFolderHoldsTheArchiveAndNoLooseData)
 {
     struct stat info;
@@ -334,6 +348,7 @@ TEST_F(DataCheck, EveryIdHasItsOwnEntryWithADescriptor)
     }
 }
 
+// ==== Pictures, buttons and panels ====
 TEST_F(DataCheck, PicturesDecodeAtTheirSizes)
 {
     for (const Entry& e : Inventory())
@@ -428,6 +443,7 @@ TEST_F(DataCheck, PanelsHoldTheirWidgets)
         ExpectAtMost("panel", panel, 800, 600);
 }
 
+// ==== Sprites, sounds, music and the font ====
 TEST_F(DataCheck, SpriteDescriptionsParseAndTheirBitmapsHoldEveryFrame)
 {
     std::vector<Entry> sprites;
