@@ -9,8 +9,6 @@
 
 namespace
 {
-// One 60-Hz frame in seconds, as a 32-bit float.
-const float FRAME_SECONDS = 0.016666668f;
 const float SWAP_SECONDS = 0.2f;
 const float EXPLODE_SECONDS = 0.2f;
 const float SPIRAL_SECONDS = 3.0f;

@@ -15,6 +15,9 @@ class PuzzleBoard;
 class BoardItem : public kaGuiObject
 {
 public:
+    // One 60-Hz frame in seconds, as a 32-bit float: a frame factor of 1.
+    static constexpr float FRAME_SECONDS = 0.016666668f;
+
     enum eItemState
     {
         STATE_IDLE = 0,

@@ -43,7 +43,6 @@ PuzzleBoard::PuzzleBoard(bool seeded, unsigned int seed)
       m_recording(nullptr),
       m_hintItem(nullptr),
       m_selection(nullptr),
-      m_pauseSprite(nullptr),
       m_mode(1),
       m_extra(0),
       m_originX(0),
@@ -104,15 +103,11 @@ PuzzleBoard::~PuzzleBoard()
     ReleaseIndicators();
     ReleasePauseSprite();
     DeleteAllItems();
-    m_roundMachine->DeleteAllStates();
-    delete m_roundMachine;
 }
 
 void PuzzleBoard::ReleasePauseSprite()
 {
-    if (m_pauseSprite)
-        m_pauseSprite->DecRef();
-    m_pauseSprite = nullptr;
+    m_pauseSprite.Assign(nullptr);
 }
 
 void PuzzleBoard::ReleaseIndicators()
@@ -152,7 +147,7 @@ void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
 
     CreateIndicators();
     kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
-    m_pauseSprite = new kaSprite(language->GetString(PAUSE_SPRITE_ID));
+    m_pauseSprite.Adopt(new kaSprite(language->GetString(PAUSE_SPRITE_ID)));
     m_pauseSprite->SetPos(m_centreX - m_pauseSprite->GetWidth() / 2,
                           m_centreY - m_pauseSprite->GetHeight() / 2);
     for (int kind : LOADED_KINDS)

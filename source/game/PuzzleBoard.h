@@ -11,6 +11,7 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -144,13 +145,13 @@ public:
     int GetMultiplier() const { return m_combo / 10 + 1; }
     bool IsRoundOver() const;
     int GetRoundState() const;
-    kaFiniteStateMachine* GetRoundMachine() const { return m_roundMachine; }
+    kaFiniteStateMachine* GetRoundMachine() const { return m_roundMachine.get(); }
     // Kinds the current level deals, ascending.
     const std::vector<int>& GetKindList() const { return m_kindList; }
     BoardItem* GetSelection() const { return m_selection; }
     BoardItem* GetHintItem() const { return m_hintItem; }
     // Null before Init.
-    const kaSprite* GetPauseSprite() const { return m_pauseSprite; }
+    const kaSprite* GetPauseSprite() const { return m_pauseSprite.Get(); }
     // A message indicator (eIndicator) and the indicator of the points.
     kaIndicator* GetIndicator(int indicator) const { return m_indicators[indicator].Get(); }
     kaIndicator* GetScoreIndicator() const { return m_scoreIndicator.Get(); }
@@ -335,7 +336,7 @@ private:
     void StateRemixIn(eProcessState phase);
     void StateQuit(eProcessState phase);
 
-    kaFiniteStateMachine* m_roundMachine;
+    std::unique_ptr<kaFiniteStateMachine> m_roundMachine;
     // Fills reseed from the clock unless the board was given a seed.
     bool m_seeded;
     RoundRecording* m_recording;
@@ -347,7 +348,7 @@ private:
     // Loaded for the kinds that appear in a round, so that their
     // descriptions are read once; never drawn.
     kaSprite m_kindSprites[KIND_COUNT];
-    kaSprite* m_pauseSprite;
+    kaRefPtr<kaSprite> m_pauseSprite;
     // Level complete, remix, game over and score, then the four combos.
     kaRefPtr<kaIndicator> m_indicators[INDICATOR_COMBO + COMBO_INDICATOR_COUNT];
     kaRefPtr<kaIndicator> m_scoreIndicator;

@@ -21,8 +21,6 @@ namespace
 {
 const float MESSAGE_FRAMES = 300.0f;
 const float SCORE_FRAMES = 150.0f;
-// One 60-Hz frame in seconds, as a 32-bit float.
-const float FRAME_SECONDS = 0.016666668f;
 const float END_SECONDS = 5.0f;
 const float HINT_COST = 3.0f;
 const float FLY_OFF_GRAVITY = 300.0f;
@@ -38,7 +36,7 @@ const int KEY_PAUSE = 112;
 
 float PuzzleBoard::FrameSeconds() const
 {
-    return m_frameFactor * FRAME_SECONDS;
+    return m_frameFactor * BoardItem::FRAME_SECONDS;
 }
 
 void PuzzleBoard::KeepRecording(bool kept)
@@ -222,9 +220,7 @@ void PuzzleBoard::Update(float frameFactor)
     m_landed = false;
     m_exploded = false;
     m_bigExploded = false;
-    if (!m_roundMachine->WasResetted() && m_roundMachine->IsATransitionActive())
-        m_roundMachine->StateTransition();
-    m_roundMachine->ProcessCurrentState();
+    m_roundMachine->Step();
     for (int i = 0; i < INDICATOR_COMBO; ++i)
         UpdateIndicator(m_indicators[i].Get());
     UpdateIndicator(m_scoreIndicator.Get());
