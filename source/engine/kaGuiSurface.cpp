@@ -6,6 +6,16 @@
 
 #include <cmath>
 
+// Sections:
+//   Local helpers
+//   Making, copying and discarding
+//   Writing pixels
+//   Reading pixels and colours
+//   Blitting and saving
+//   Turning and scaling
+//   Collision masks
+
+// ==== Local helpers ====
 namespace
 {
 const int FIXED_SHIFT = 13;
@@ -114,6 +124,7 @@ Uint32 ReadRaw(const Uint8* pixels, int pitch, int bytes, int x, int y)
 }
 }
 
+// ==== Making, copying and discarding ====
 kaGuiSurface::kaGuiSurface(const char* name, SDL_Surface* image)
     : GUI_Surface(name, image)
 {
@@ -175,6 +186,7 @@ void kaGuiSurface::ReleaseBitmasks()
     m_collisionMasks.clear();
 }
 
+// ==== Writing pixels ====
 void kaGuiSurface::PutPixel(int x, int y, Uint32 pixel)
 {
     const SDL_Rect& clip = GetSurface()->clip_rect;
@@ -299,6 +311,7 @@ void kaGuiSurface::PutPixelAlpha(int x, int y, Uint8 r, Uint8 g, Uint8 b, Uint8 
     PutPixelAlpha(x, y, GetMapRGB(r, g, b), alpha);
 }
 
+// ==== Reading pixels and colours ====
 long kaGuiSurface::GetPixel(int x, int y)
 {
     SDL_Surface* image = GetSurface();
@@ -358,6 +371,7 @@ void kaGuiSurface::GetRGBA(Uint32 pixel, Uint8& r, Uint8& g, Uint8& b, Uint8& a)
     SDL_GetRGBA(pixel, GetSurface()->format, &r, &g, &b, &a);
 }
 
+// ==== Blitting and saving ====
 void kaGuiSurface::Blit(SDL_Rect* sourceRect, kaGuiSurface* destination, SDL_Rect* destinationRect)
 {
     GUI_Surface::Blit(sourceRect, destination, destinationRect);
@@ -368,6 +382,7 @@ bool kaGuiSurface::SaveBitmap(const char* name)
     return SaveBMP(name);
 }
 
+// ==== Turning and scaling ====
 kaRect kaGuiSurface::CalcRect(kaGuiSurface* destination, float radians, float scaleX, float scaleY, int centerX,
                               int centerY, int destX, int destY) const
 {
@@ -613,6 +628,7 @@ kaGuiSurface* kaGuiSurface::TransformSurface(Uint32 background, float angle, flo
     return scaled;
 }
 
+// ==== Collision masks ====
 std::vector<kaBitmask*>& kaGuiSurface::CreateCollisionBitmasks(int frameWidth, int frameHeight, int framesPerRow,
                                                                 int frameCount, Uint32 key)
 {

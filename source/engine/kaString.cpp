@@ -10,6 +10,17 @@
 #include <mutex>
 #include <strings.h>
 
+// Sections:
+//   Local helpers
+//   Making and assigning
+//   The raw buffer
+//   Comparing and searching
+//   Replacing, case and formatting
+//   Parts of the text
+//   Numbers from text
+//   Reading and writing files
+
+// ==== Local helpers ====
 namespace
 {
 char g_formatBuffer[1024];
@@ -39,6 +50,7 @@ kaString LowerCopy(const char* text)
 }
 }
 
+// ==== Making and assigning ====
 kaString::kaString()
     : m_data{0, 0, 0, nullptr}
 {
@@ -187,6 +199,7 @@ void kaString::Empty()
     m_data.pData[0] = '\0';
 }
 
+// ==== The raw buffer ====
 char* kaString::GetBuffer(int minLength)
 {
     if (minLength < 0)
@@ -216,6 +229,7 @@ int kaString::GetSafeStringLength(const char* text)
     return text ? static_cast<int>(std::strlen(text)) : 0;
 }
 
+// ==== Comparing and searching ====
 int kaString::Compare(const char* text) const
 {
     return std::strcmp(SafeText(m_data.pData), SafeText(text));
@@ -293,6 +307,7 @@ int kaString::ReverseFindOneOf(const char* set) const
     return -1;
 }
 
+// ==== Replacing, case and formatting ====
 int kaString::Replace(char oldChar, char newChar)
 {
     if (oldChar == newChar)
@@ -394,6 +409,7 @@ void kaString::FormatV(const char* format, va_list args)
     *this = g_formatBuffer;
 }
 
+// ==== Parts of the text ====
 kaString kaString::Left(int count) const
 {
     if (count < 0)
@@ -436,6 +452,7 @@ kaString kaString::Mid(int first) const
     return Mid(first, m_data.nLength - first);
 }
 
+// ==== Numbers from text ====
 long kaString::ToLong(int base) const
 {
     return IsEmpty() ? 0 : std::strtol(m_data.pData, nullptr, base);
@@ -475,6 +492,7 @@ bool kaString::ToBool() const
     return false;
 }
 
+// ==== Reading and writing files ====
 bool kaString::Read(kaFile* file)
 {
     return file && file->Read(*this);

@@ -7,6 +7,16 @@
 
 #include <cmath>
 
+// Sections:
+//   Constants and helpers
+//   Making and discarding
+//   Pictures, selection and hints
+//   Questions and position
+//   Orders from the board
+//   Updating, drawing and motion
+//   The item's states
+
+// ==== Constants and helpers ====
 namespace
 {
 const float SWAP_SECONDS = 0.2f;
@@ -44,6 +54,7 @@ const kaString& SpritePath(int id)
 }
 }
 
+// ==== Making and discarding ====
 BoardItem::BoardItem()
     : kaGuiObject("item"),
       m_stateMachine(new kaFiniteStateMachine),
@@ -109,6 +120,7 @@ BoardItem::~BoardItem()
 }
 
 
+// ==== Pictures, selection and hints ====
 void BoardItem::Init(float x, float y, int kind, PuzzleBoard* board)
 {
     m_x = x;
@@ -172,6 +184,7 @@ void BoardItem::HideHint()
     m_hint = false;
 }
 
+// ==== Questions and position ====
 bool BoardItem::Contains(int px, int py) const
 {
     if (!IsOnBoard())
@@ -219,6 +232,7 @@ int BoardItem::GetState() const
     return m_stateMachine->GetCurrentState();
 }
 
+// ==== Orders from the board ====
 void BoardItem::StartSwap(int targetX, int targetY, BoardItem* partner)
 {
     m_swapTargetX = targetX;
@@ -305,6 +319,7 @@ void BoardItem::FlyOff(float gravity)
     m_stateMachine->StateTransition(STATE_CLEAR);
 }
 
+// ==== Updating, drawing and motion ====
 void BoardItem::Update(float frameFactor)
 {
     m_frameSeconds = frameFactor * FRAME_SECONDS;
@@ -353,6 +368,7 @@ bool BoardItem::IsBelowScreen() const
     return m_y >= SCREEN_BOTTOM;
 }
 
+// ==== The item's states ====
 void BoardItem::StateIdle(eProcessState phase)
 {
     if (phase == PS_ENTER)

@@ -40,6 +40,16 @@
 #include <cstdio>
 #include <vector>
 
+// Sections:
+//   Making and starting
+//   Loading resources
+//   Running frames and quitting
+//   Events and input
+//   Application states
+//   Menu helpers
+//   Rounds, recordings and replays
+
+// ==== Making and starting ====
 GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
       m_display(CommandLine::DISPLAY_SAVED), m_musicId(-1),
@@ -152,6 +162,7 @@ void GameApplication::LoadStore()
     m_store->Load();
 }
 
+// ==== Loading resources ====
 namespace
 {
 const int HOVER_SOUND_SLOT = 11;
@@ -235,6 +246,7 @@ void GameApplication::LoadSounds()
     kaSoundManager::GetInstance()->SetSpeechVolume(effects);
 }
 
+// ==== Running frames and quitting ====
 void GameApplication::Run()
 {
     LoadSounds();
@@ -390,6 +402,7 @@ float GameApplication::FrameFactorFor(Uint32 elapsedMs)
     return factor > 3.0f ? 3.0f : factor;
 }
 
+// ==== Events and input ====
 void GameApplication::HandleEvent(const SDL_Event& event)
 {
     switch (event.type)
@@ -498,6 +511,7 @@ bool GameApplication::IsGoOnPressed()
     return clicked || keyed || drained;
 }
 
+// ==== Application states ====
 void GameApplication::StateTitle(eProcessState phase)
 {
     if (phase == PS_ENTER)
@@ -646,6 +660,7 @@ void GameApplication::StateCredits(eProcessState phase)
     }
 }
 
+// ==== Menu helpers ====
 void GameApplication::ShowMenuScreen(const char* screenName)
 {
     if (m_menu)
@@ -683,6 +698,7 @@ void GameApplication::EnsureCurrentProfile()
         m_store->AddProfile("");
 }
 
+// ==== Rounds, recordings and replays ====
 void GameApplication::StartRound()
 {
     if (PlayerProfile* profile = GetCurrentProfile())

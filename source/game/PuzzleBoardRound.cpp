@@ -17,6 +17,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+// Sections:
+//   Constants and helpers
+//   Hint, score, time and combo
+//   Clicks and keys
+//   Stepping the round
+//   Round states
+//   Sounds, music and the game shell
+
+// ==== Constants and helpers ====
 namespace
 {
 const float MESSAGE_FRAMES = 300.0f;
@@ -57,6 +66,7 @@ void PuzzleBoard::AddClickSparkles(int x, int y)
     }
 }
 
+// ==== Hint, score, time and combo ====
 void PuzzleBoard::ShowHint()
 {
     if (m_recording)
@@ -106,6 +116,7 @@ void PuzzleBoard::ResetCombo(bool withSound)
     m_comboTimer = 0.0f;
 }
 
+// ==== Clicks and keys ====
 void PuzzleBoard::FirstClick(int x, int y)
 {
     BoardItem* item = GetItemAt(x, y);
@@ -195,6 +206,7 @@ bool PuzzleBoard::DispatchEvent(long id, kaGuiObject*, unsigned long param1, uns
     return false;
 }
 
+// ==== Stepping the round ====
 bool PuzzleBoard::IsRoundOver() const
 {
     return GetRoundState() == ROUND_QUIT;
@@ -318,6 +330,7 @@ bool PuzzleBoard::IsTopRowOpen() const
     return false;
 }
 
+// ==== Round states ====
 void PuzzleBoard::StateStart(eProcessState phase)
 {
     if (phase == PS_ENTER)
@@ -516,6 +529,7 @@ void PuzzleBoard::StateQuit(eProcessState phase)
         DeleteAllItems();
 }
 
+// ==== Sounds, music and the game shell ====
 void PuzzleBoard::PlaySound(int slot)
 {
     if (kaSound* sound = GameApplication::GetInstance()->GetSound(slot))

@@ -4,6 +4,16 @@
 #include <map>
 #include <set>
 
+// Sections:
+//   Sample boards and fixture
+//   Lines, bombs and jokers
+//   Swapping
+//   Falling and dropping
+//   Filling and finding moves
+//   Refilling and planting moves
+//   Dead boards and hints
+
+// ==== Sample boards and fixture ====
 namespace
 {
 // Every kind differs from its neighbours and no swap makes a line.
@@ -82,6 +92,7 @@ protected:
 };
 }
 
+// ==== Lines, bombs and jokers ====
 TEST_F(BoardMatch, LineOfThreeScoresItsItemsAndASecondEach)
 {
     struct Case
@@ -188,6 +199,7 @@ TEST_F(BoardMatch, CrossingLinesEachCountButItemsScoreOnce)
     EXPECT_EQ(board.scores[0].points, 50);
 }
 
+// ==== Swapping ====
 TEST_F(BoardMatch, SwappedJokerCompletesALineAndClearsItsKind)
 {
     // The joker at (2, 6) swaps down between the pair of 2s on the left and
@@ -252,6 +264,7 @@ TEST_F(BoardMatch, SwapThatMakesALineIsKept)
     EXPECT_EQ(moved->GetY(), 48 + 6 * 64);
 }
 
+// ==== Falling and dropping ====
 TEST_F(BoardMatch, AnItemFallsOnceTheOneBelowHasLeftTheTopOfItsCell)
 {
     Lay({"3.......", "1.......", "2.......", "........"});
@@ -366,6 +379,7 @@ TEST_F(BoardMatch, ColumnWithAnOccupiedTopCellDoesNotDrop)
     EXPECT_EQ(board.GetDropQueue(4).size(), 1u);
 }
 
+// ==== Filling and finding moves ====
 TEST_F(BoardMatch, FullFillNeverPlacesAKindBesideItselfAndOffersTheCornerMoves)
 {
     for (int fill = 0; fill < 20; ++fill)
@@ -434,6 +448,7 @@ TEST_F(BoardMatch, FindMovesSeesEachPattern)
     }
 }
 
+// ==== Refilling and planting moves ====
 TEST_F(BoardMatch, PlantedMoveIsABombOnlyWhenNoMoveWasLeft)
 {
     struct Case
@@ -581,6 +596,7 @@ TEST_F(BoardMatch, NextKindFollowsTheLevelListCyclically)
     EXPECT_EQ(board.NextKind(BoardItem::KIND_JOKER), 1);
 }
 
+// ==== Dead boards and hints ====
 TEST_F(BoardMatch, DeadBoardIsRemixed)
 {
     Lay(DEAD_BOARD);
