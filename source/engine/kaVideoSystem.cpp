@@ -131,6 +131,7 @@ void kaVideoSystem::Quit()
     {
         // The images were converted for this display.
         GUI_Surface::ClearSurfaceDatabase();
+        kaPlatform::StopWatchingGameWindow();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     m_videoStarted = false;

@@ -282,7 +282,8 @@ float GameApplication::RunFrame()
     }
     kaTimer* timer = kaTimer::GetInstance();
     m_frameStart = timer->GetTicks();
-    if (m_active)
+    // A window nobody can see, covered or minimised, idles as an inactive one.
+    if (m_active && !kaPlatform::GameWindowIsHidden())
     {
         m_stateMachine->Step();
         Update(m_frameFactor);

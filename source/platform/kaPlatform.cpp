@@ -1,6 +1,7 @@
 #include "platform/kaPlatform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cerrno>
 #include <csignal>
@@ -24,6 +25,74 @@ bool IsSet(const char* variable)
 {
     const char* value = std::getenv(variable);
     return value && *value;
+}
+
+// What the game window looked like when the X server last said. The watch
+// has a connection of its own: an event mask belongs to a connection, so the
+// visibility and map events go to it alone and SDL's connection, its mask
+// and its event queue stay exactly as SDL left them. Taking the events out
+// of SDL's queue instead would race SDL's own reading of that queue.
+struct WindowWatch
+{
+    Display* display = nullptr;
+    Window window = 0;
+    bool mapped = false;
+    bool fullyObscured = false;
+};
+WindowWatch g_watch;
+
+// The game's X11 window, or 0 when there is none (another driver, no mode).
+Window GameX11Window(SDL_SysWMinfo& info)
+{
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return 0;
+    return info.info.x11.window;
+}
+
+void StartWatching(Display* gameDisplay, Window window)
+{
+    Display* display = XOpenDisplay(DisplayString(gameDisplay));
+    if (!display)
+        return;
+    // Selected before the state is read, so no change falls in between.
+    XSelectInput(display, window, VisibilityChangeMask | StructureNotifyMask);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+    {
+        XCloseDisplay(display);
+        return;
+    }
+    g_watch.display = display;
+    g_watch.window = window;
+    g_watch.mapped = attributes.map_state != IsUnmapped;
+    // Until the server says otherwise a mapped window counts as seen.
+    g_watch.fullyObscured = false;
+}
+
+void ReadWatchEvents()
+{
+    while (XPending(g_watch.display) > 0)
+    {
+        XEvent event;
+        XNextEvent(g_watch.display, &event);
+        if (event.xany.window != g_watch.window)
+            continue;
+        switch (event.type)
+        {
+        case VisibilityNotify:
+            g_watch.fullyObscured = event.xvisibility.state == VisibilityFullyObscured;
+            break;
+        case MapNotify:
+            g_watch.mapped = true;
+            break;
+        case UnmapNotify:
+            g_watch.mapped = false;
+            break;
+        default:
+            break;
+        }
+    }
 }
 }
 
@@ -119,6 +188,30 @@ bool kaPlatform::SetWindowIcon(SDL_Surface* icon)
 bool kaPlatform::GameWindowHasFocus()
 {
     return (SDL_GetAppState() & SDL_APPINPUTFOCUS) != 0;
+}
+
+bool kaPlatform::GameWindowIsHidden()
+{
+    SDL_SysWMinfo info;
+    const Window window = GameX11Window(info);
+    if (window != g_watch.window)
+    {
+        // A new mode can bring a new window.
+        StopWatchingGameWindow();
+        if (window)
+            StartWatching(info.info.x11.display, window);
+    }
+    if (!g_watch.display)
+        return false;
+    ReadWatchEvents();
+    return !g_watch.mapped || g_watch.fullyObscured;
+}
+
+void kaPlatform::StopWatchingGameWindow()
+{
+    if (g_watch.display)
+        XCloseDisplay(g_watch.display);
+    g_watch = WindowWatch();
 }
 
 bool kaPlatform::IsUnrequestedHeadlessVideo()

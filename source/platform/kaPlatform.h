@@ -6,7 +6,7 @@ struct SDL_Surface;
 // The few operating-system services the engine needs beyond SDL, in their
 // Linux form: diagnostic output, a millisecond clock, a high-resolution
 // counter, the assertion question, the window icon and whether the game
-// window has the input focus.
+// window has the input focus or can be seen at all.
 class kaPlatform
 {
 public:
@@ -40,6 +40,13 @@ public:
     // True while the game window has the keyboard focus; the mouse leaving
     // the window does not count as a loss.
     static bool GameWindowHasFocus();
+    // True while no part of the game window can be seen: it is unmapped
+    // (minimised) or fully covered by other windows. Known only on X11;
+    // elsewhere, and without a window, the answer is false. The first call
+    // for a window starts watching it; StopWatchingGameWindow ends that and
+    // must come before the display closes.
+    static bool GameWindowIsHidden();
+    static void StopWatchingGameWindow();
     // True when SDL's video part runs on a driver without a screen that
     // nobody asked for: with no display at all SDL falls back to one, and a
     // game that nobody can see must not start. Naming the driver in
