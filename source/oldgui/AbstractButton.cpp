@@ -41,22 +41,22 @@ void GUI_AbstractButton::Fill(const SDL_Rect*, SDL_Color)
 void GUI_AbstractButton::Clicked(int, int)
 {
     // A callback may let go of the button's last holder.
-    IncRef();
+    kaRefPtr<GUI_AbstractButton> hold;
+    hold.Assign(this);
     if (m_click)
         m_click->Call(this);
     if (s_globalClick)
         s_globalClick->Call(this);
-    DecRef();
 }
 
 void GUI_AbstractButton::MouseOver(int, int)
 {
-    IncRef();
+    kaRefPtr<GUI_AbstractButton> hold;
+    hold.Assign(this);
     if (m_mouseOver)
         m_mouseOver->Call(this);
     if (s_globalMouseOver)
         s_globalMouseOver->Call(this);
-    DecRef();
 }
 
 void GUI_AbstractButton::RemoveWidget(GUI_Widget* widget)

@@ -72,12 +72,12 @@ void GUI_Widget::SetFocus(bool focus)
     else if (m_flags & GUI_FLAG_HAS_FOCUS)
     {
         // The screen may hold the last reference.
-        IncRef();
+        kaRefPtr<GUI_Widget> hold;
+        hold.Assign(this);
         if (screen)
             screen->ClearFocusWidget();
         CallUnfocusCallback();
         MarkChanged();
-        DecRef();
         return;
     }
     MarkChanged();
