@@ -9,16 +9,15 @@ GUI_Callback* GUI_AbstractButton::s_globalClick = nullptr;
 GUI_Callback* GUI_AbstractButton::s_globalMouseOver = nullptr;
 
 GUI_AbstractButton::GUI_AbstractButton(const char* name, int x, int y, int w, int h)
-    : GUI_Widget(name, x, y, w, h), m_caption(nullptr), m_click(nullptr), m_mouseOver(nullptr)
+    : GUI_Widget(name, x, y, w, h)
 {
     SetTransparent(true);
 }
 
 GUI_AbstractButton::~GUI_AbstractButton()
 {
-    Keep(&m_caption, nullptr);
-    GUI_ObjectDecRef(m_click);
-    GUI_ObjectDecRef(m_mouseOver);
+    // The caption may outlive the button; it must not point back to it.
+    Keep(m_caption, nullptr);
 }
 
 void GUI_AbstractButton::Update(int force)
@@ -42,28 +41,28 @@ void GUI_AbstractButton::Fill(const SDL_Rect*, SDL_Color)
 void GUI_AbstractButton::Clicked(int, int)
 {
     // A callback may let go of the button's last holder.
-    IncRef();
+    kaRefPtr<GUI_AbstractButton> hold;
+    hold.Assign(this);
     if (m_click)
         m_click->Call(this);
     if (s_globalClick)
         s_globalClick->Call(this);
-    DecRef();
 }
 
 void GUI_AbstractButton::MouseOver(int, int)
 {
-    IncRef();
+    kaRefPtr<GUI_AbstractButton> hold;
+    hold.Assign(this);
     if (m_mouseOver)
         m_mouseOver->Call(this);
     if (s_globalMouseOver)
         s_globalMouseOver->Call(this);
-    DecRef();
 }
 
 void GUI_AbstractButton::RemoveWidget(GUI_Widget* widget)
 {
-    if (widget && widget == m_caption)
-        Keep(&m_caption, nullptr);
+    if (widget && widget == m_caption.Get())
+        Keep(m_caption, nullptr);
 }
 
 void GUI_AbstractButton::Notify(int changed)
@@ -79,18 +78,18 @@ GUI_Surface* GUI_AbstractButton::GetCurrentImage()
 
 void GUI_AbstractButton::SetClick(GUI_Callback* callback)
 {
-    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_click), callback);
+    m_click.Assign(callback);
 }
 
 void GUI_AbstractButton::SetMouseOver(GUI_Callback* callback)
 {
-    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_mouseOver), callback);
+    m_mouseOver.Assign(callback);
 }
 
 void GUI_AbstractButton::SetText(const kaString& text)
 {
     if (m_caption && m_caption->GetType() == TYPE_LABEL)
-        static_cast<GUI_Label*>(m_caption)->SetText(text.GetString());
+        static_cast<GUI_Label*>(m_caption.Get())->SetText(text.GetString());
 }
 
 void GUI_AbstractButton::SetGlobalClick(GUI_Callback* callback)

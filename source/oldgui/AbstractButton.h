@@ -24,8 +24,8 @@ public:
     void Notify(int changed) override;
     virtual GUI_Surface* GetCurrentImage();
 
-    void SetCaption(GUI_Widget* caption) { Keep(&m_caption, caption); }
-    GUI_Widget* GetCaption() const { return m_caption; }
+    void SetCaption(GUI_Widget* caption) { Keep(m_caption, caption); }
+    GUI_Widget* GetCaption() const { return m_caption.Get(); }
     void SetClick(GUI_Callback* callback);
     void SetMouseOver(GUI_Callback* callback);
     // Sets the caption's text when the caption is a label.
@@ -35,10 +35,12 @@ public:
     static void SetGlobalMouseOver(GUI_Callback* callback);
 
 private:
-    GUI_Widget* m_caption;
-    GUI_Callback* m_click;
-    GUI_Callback* m_mouseOver;
+    kaRefPtr<GUI_Widget> m_caption;
+    kaRefPtr<GUI_Callback> m_click;
+    kaRefPtr<GUI_Callback> m_mouseOver;
 
+    // Kept by GUI_ObjectKeep rather than a kaRefPtr: a static holder would
+    // release the callbacks at exit, after what their data points to.
     static GUI_Callback* s_globalClick;
     static GUI_Callback* s_globalMouseOver;
 };

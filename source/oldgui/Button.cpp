@@ -3,8 +3,7 @@
 #include "oldgui/Surface.h"
 
 GUI_Button::GUI_Button(const char* name, int x, int y, int w, int h)
-    : GUI_AbstractButton(name, x, y, w, h), m_normal(nullptr), m_highlight(nullptr), m_pressed(nullptr),
-      m_disabled(nullptr)
+    : GUI_AbstractButton(name, x, y, w, h)
 {
     m_type = TYPE_BUTTON;
     MakePlaceholders(w, h);
@@ -18,27 +17,21 @@ void GUI_Button::MakePlaceholders(int w, int h)
         CreatePlaceholder("pressed", w, h, 0xFFFFFF, 0x5050C0),
         CreatePlaceholder("disabled", w, h, 0xFF000000),
     };
-    GUI_Surface** holders[] = {&m_normal, &m_highlight, &m_pressed, &m_disabled};
+    kaRefPtr<GUI_Surface>* holders[] = {&m_normal, &m_highlight, &m_pressed, &m_disabled};
     for (int i = 0; i < 4; ++i)
     {
-        KeepImage(holders[i], images[i]);
+        KeepImage(*holders[i], images[i]);
         images[i]->DecRef();
     }
 }
 
-GUI_Button::~GUI_Button()
-{
-    GUI_ObjectDecRef(m_normal);
-    GUI_ObjectDecRef(m_highlight);
-    GUI_ObjectDecRef(m_pressed);
-    GUI_ObjectDecRef(m_disabled);
-}
+GUI_Button::~GUI_Button() = default;
 
 GUI_Surface* GUI_Button::GetCurrentImage()
 {
     if (m_flags & GUI_FLAG_DISABLED)
-        return m_disabled;
+        return m_disabled.Get();
     if (!(m_flags & GUI_FLAG_INSIDE))
-        return m_normal;
-    return (m_flags & GUI_FLAG_PRESSED) ? m_pressed : m_highlight;
+        return m_normal.Get();
+    return (m_flags & GUI_FLAG_PRESSED) ? m_pressed.Get() : m_highlight.Get();
 }

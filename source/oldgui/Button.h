@@ -13,20 +13,20 @@ public:
 
     GUI_Surface* GetCurrentImage() override;
 
-    void SetNormalImage(GUI_Surface* image) { KeepImage(&m_normal, image); }
-    void SetHighlightImage(GUI_Surface* image) { KeepImage(&m_highlight, image); }
-    void SetPressedImage(GUI_Surface* image) { KeepImage(&m_pressed, image); }
-    void SetDisabledImage(GUI_Surface* image) { KeepImage(&m_disabled, image); }
+    void SetNormalImage(GUI_Surface* image) { KeepImage(m_normal, image); }
+    void SetHighlightImage(GUI_Surface* image) { KeepImage(m_highlight, image); }
+    void SetPressedImage(GUI_Surface* image) { KeepImage(m_pressed, image); }
+    void SetDisabledImage(GUI_Surface* image) { KeepImage(m_disabled, image); }
 
 protected:
     // Stand-ins of the given size for all four images.
     void MakePlaceholders(int w, int h);
 
 private:
-    GUI_Surface* m_normal;
-    GUI_Surface* m_highlight;
-    GUI_Surface* m_pressed;
-    GUI_Surface* m_disabled;
+    kaRefPtr<GUI_Surface> m_normal;
+    kaRefPtr<GUI_Surface> m_highlight;
+    kaRefPtr<GUI_Surface> m_pressed;
+    kaRefPtr<GUI_Surface> m_disabled;
 };
 
 #endif

@@ -13,7 +13,7 @@ const size_t CHILD_CAPACITY_STEP = 16;
 }
 
 GUI_Container::GUI_Container(const char* name, int x, int y, int w, int h)
-    : GUI_Widget(name, x, y, w, h), m_xoffset(0), m_yoffset(0), m_background(nullptr), m_backgroundColor{0, 0, 0, 0}
+    : GUI_Widget(name, x, y, w, h), m_xoffset(0), m_yoffset(0), m_backgroundColor{0, 0, 0, 0}
 {
     m_children.reserve(CHILD_CAPACITY_STEP);
     SetTransparent(true);
@@ -21,7 +21,6 @@ GUI_Container::GUI_Container(const char* name, int x, int y, int w, int h)
 
 GUI_Container::~GUI_Container()
 {
-    GUI_ObjectDecRef(m_background);
     while (!m_children.empty())
     {
         GUI_Widget* child = m_children.back();
@@ -74,7 +73,7 @@ void GUI_Container::Erase(const SDL_Rect* area)
     if (m_flags & GUI_FLAG_TRANSPARENT)
         m_parent->Erase(&moved);
     if (m_background)
-        m_parent->TileImage(m_background, &moved, m_xoffset, m_yoffset);
+        m_parent->TileImage(m_background.Get(), &moved, m_xoffset, m_yoffset);
     else if (!(m_flags & GUI_FLAG_TRANSPARENT))
         m_parent->Fill(&moved, m_backgroundColor);
 }
@@ -142,8 +141,7 @@ void GUI_Container::ClearChildFlags(int bits)
 
 void GUI_Container::SetBackground(GUI_Surface* image)
 {
-    if (GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_background), image))
-        MarkChanged();
+    KeepImage(m_background, image);
 }
 
 void GUI_Container::SetBackgroundColor(SDL_Color color)

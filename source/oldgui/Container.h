@@ -32,7 +32,7 @@ public:
     void SetXOffset(int offset) { m_xoffset = offset; }
     void SetYOffset(int offset) { m_yoffset = offset; }
     void SetBackground(GUI_Surface* image);
-    GUI_Surface* GetBackground() const { return m_background; }
+    GUI_Surface* GetBackground() const { return m_background.Get(); }
     void SetBackgroundColor(SDL_Color color);
 
 protected:
@@ -47,7 +47,7 @@ protected:
     std::vector<GUI_Widget*> m_children;
     int m_xoffset;
     int m_yoffset;
-    GUI_Surface* m_background;
+    kaRefPtr<GUI_Surface> m_background;
     SDL_Color m_backgroundColor;
 };
 

@@ -9,15 +9,11 @@
 
 GUI_Drawable::GUI_Drawable(const char* name, int x, int y, int w, int h)
     : GUI_Object(name), m_flags(0), m_flagDelta(0),
-      m_area{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)},
-      m_statusCallback(nullptr)
+      m_area{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)}
 {
 }
 
-GUI_Drawable::~GUI_Drawable()
-{
-    GUI_ObjectDecRef(m_statusCallback);
-}
+GUI_Drawable::~GUI_Drawable() = default;
 
 void GUI_Drawable::Update(int)
 {
@@ -140,7 +136,7 @@ void GUI_Drawable::DoUpdate(int force)
 
 void GUI_Drawable::SetStatusCallback(GUI_Callback* callback)
 {
-    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_statusCallback), callback);
+    m_statusCallback.Assign(callback);
 }
 
 SDL_Rect GUI_Drawable::Adjust(const SDL_Rect* rect) const
@@ -152,18 +148,13 @@ SDL_Rect GUI_Drawable::Adjust(const SDL_Rect* rect) const
     return moved;
 }
 
-void GUI_Drawable::Keep(GUI_Widget** holder, GUI_Widget* widget)
+void GUI_Drawable::Keep(kaRefPtr<GUI_Widget>& holder, GUI_Widget* widget)
 {
-    if (*holder == widget)
+    if (holder.Get() == widget)
         return;
-    if (widget)
-        widget->IncRef();
-    if (GUI_Widget* old = *holder)
-    {
-        old->SetParent(nullptr);
-        old->DecRef();
-    }
-    *holder = widget;
+    if (holder)
+        holder->SetParent(nullptr);
+    holder.Assign(widget);
     if (widget)
         widget->SetParent(this);
     MarkChanged();

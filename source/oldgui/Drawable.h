@@ -1,6 +1,7 @@
 #ifndef GUI_DRAWABLE_H
 #define GUI_DRAWABLE_H
 
+#include "engine/kaRefPtr.h"
 #include "oldgui/Object.h"
 
 #include <SDL.h>
@@ -83,7 +84,7 @@ protected:
     SDL_Rect Adjust(const SDL_Rect* rect) const;
     // Stores a child in *holder, which then holds one reference on it and
     // makes this drawable its parent.
-    void Keep(GUI_Widget** holder, GUI_Widget* widget);
+    void Keep(kaRefPtr<GUI_Widget>& holder, GUI_Widget* widget);
     // True when (x, y), in the parent's coordinates, lies in the area.
     bool Contains(int x, int y) const;
 
@@ -92,7 +93,7 @@ protected:
     SDL_Rect m_area;
 
 private:
-    GUI_Callback* m_statusCallback;
+    kaRefPtr<GUI_Callback> m_statusCallback;
 };
 
 #endif

@@ -7,15 +7,14 @@
 #include <cstring>
 
 GUI_FastFont::GUI_FastFont(const char* imageName)
-    : GUI_Font(imageName), m_image(new GUI_Surface(imageName, false)), m_cellWidth(m_image->GetWidth() / 256),
-      m_cellHeight(m_image->GetHeight())
+    : GUI_Font(imageName), m_cellWidth(0), m_cellHeight(0)
 {
+    m_image.Adopt(new GUI_Surface(imageName, false));
+    m_cellWidth = m_image->GetWidth() / 256;
+    m_cellHeight = m_image->GetHeight();
 }
 
-GUI_FastFont::~GUI_FastFont()
-{
-    m_image->DecRef();
-}
+GUI_FastFont::~GUI_FastFont() = default;
 
 void GUI_FastFont::RenderText(GUI_Surface* target, const char* s, int x, int y)
 {

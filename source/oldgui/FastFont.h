@@ -1,6 +1,7 @@
 #ifndef GUI_FAST_FONT_H
 #define GUI_FAST_FONT_H
 
+#include "engine/kaRefPtr.h"
 #include "oldgui/Font.h"
 
 // A bitmap font: one image of 256 cells side by side, one per character
@@ -23,7 +24,7 @@ public:
     int GetCellHeight() const { return m_cellHeight; }
 
 private:
-    GUI_Surface* m_image;
+    kaRefPtr<GUI_Surface> m_image;
     int m_cellWidth;
     int m_cellHeight;
 };

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 GUI_KnobTrack::GUI_KnobTrack(const char* name, int x, int y, int w, int h, eAxis axis)
-    : GUI_Widget(name, x, y, w, h), m_position(0), m_axis(axis), m_background(nullptr), m_knob(nullptr),
-      m_moved(nullptr), m_dragging(0), m_grabPoint(0), m_grabPosition(0), m_pageStep(h / 10)
+    : GUI_Widget(name, x, y, w, h), m_position(0), m_axis(axis), m_dragging(0), m_grabPoint(0), m_grabPosition(0),
+      m_pageStep(h / 10)
 {
     SetTransparent(true);
     MakePlaceholders(w, h, w);
@@ -25,12 +25,7 @@ void GUI_KnobTrack::MakePlaceholders(int w, int h, int knobSize)
     knob->DecRef();
 }
 
-GUI_KnobTrack::~GUI_KnobTrack()
-{
-    GUI_ObjectDecRef(m_background);
-    GUI_ObjectDecRef(m_knob);
-    GUI_ObjectDecRef(m_moved);
-}
+GUI_KnobTrack::~GUI_KnobTrack() = default;
 
 int GUI_KnobTrack::KnobLength() const
 {
@@ -58,13 +53,13 @@ void GUI_KnobTrack::Update(int force)
 {
     if (!m_parent || !force)
         return;
-    DrawOnParent(m_background, nullptr, &m_area);
+    DrawOnParent(m_background.Get(), nullptr, &m_area);
     SDL_Rect knob = m_area;
     if (m_axis == AXIS_HORIZONTAL)
         knob.x = static_cast<Sint16>(knob.x + m_position);
     else
         knob.y = static_cast<Sint16>(knob.y + m_position);
-    DrawOnParent(m_knob, nullptr, &knob);
+    DrawOnParent(m_knob.Get(), nullptr, &knob);
 }
 
 void GUI_KnobTrack::Erase(const SDL_Rect* area)
@@ -74,7 +69,7 @@ void GUI_KnobTrack::Erase(const SDL_Rect* area)
     if (m_flags & GUI_FLAG_TRANSPARENT)
         GUI_Widget::Erase(area);
     if (m_background)
-        TileImage(m_background, area, 0, 0);
+        TileImage(m_background.Get(), area, 0, 0);
 }
 
 int GUI_KnobTrack::Event(const SDL_Event* event, int xoffset, int yoffset)
@@ -129,5 +124,5 @@ void GUI_KnobTrack::SetPosition(int position)
 
 void GUI_KnobTrack::SetMovedCallback(GUI_Callback* callback)
 {
-    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_moved), callback);
+    m_moved.Assign(callback);
 }

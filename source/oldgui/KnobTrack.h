@@ -27,10 +27,10 @@ public:
     int GetPageStep() const { return m_pageStep; }
     void SetPageStep(int step) { m_pageStep = step; }
     void SetMovedCallback(GUI_Callback* callback);
-    void SetBackgroundImage(GUI_Surface* image) { KeepImage(&m_background, image); }
-    void SetKnobImage(GUI_Surface* image) { KeepImage(&m_knob, image); }
-    GUI_Surface* GetBackgroundImage() const { return m_background; }
-    GUI_Surface* GetKnobImage() const { return m_knob; }
+    void SetBackgroundImage(GUI_Surface* image) { KeepImage(m_background, image); }
+    void SetKnobImage(GUI_Surface* image) { KeepImage(m_knob, image); }
+    GUI_Surface* GetBackgroundImage() const { return m_background.Get(); }
+    GUI_Surface* GetKnobImage() const { return m_knob.Get(); }
     bool IsDragging() const { return m_dragging != 0; }
 
 protected:
@@ -48,9 +48,9 @@ protected:
 
 private:
     const eAxis m_axis;
-    GUI_Surface* m_background;
-    GUI_Surface* m_knob;
-    GUI_Callback* m_moved;
+    kaRefPtr<GUI_Surface> m_background;
+    kaRefPtr<GUI_Surface> m_knob;
+    kaRefPtr<GUI_Callback> m_moved;
     int m_dragging;
     int m_grabPoint;
     int m_grabPosition;

@@ -8,33 +8,22 @@
 #include <cstring>
 
 GUI_Label::GUI_Label(const char* name, int x, int y, int w, int h, GUI_Font* font, const char* text)
-    : GUI_Widget(name, x, y, w, h), m_image(nullptr), m_font(font), m_textColor{255, 255, 255, 0}, m_text{}
+    : GUI_Widget(name, x, y, w, h), m_textColor{255, 255, 255, 0}, m_text{}
 {
     m_type = TYPE_LABEL;
     SetTransparent(true);
-    if (m_font)
-        m_font->IncRef();
+    m_font.Assign(font);
     std::snprintf(m_text, sizeof(m_text), "%s", text ? text : " ");
     Render();
 }
 
-GUI_Label::~GUI_Label()
-{
-    ReleaseImage();
-    GUI_ObjectDecRef(m_font);
-}
-
-void GUI_Label::ReleaseImage()
-{
-    GUI_ObjectDecRef(m_image);
-    m_image = nullptr;
-}
+GUI_Label::~GUI_Label() = default;
 
 void GUI_Label::Render()
 {
-    ReleaseImage();
+    m_image.Reset();
     if (m_font && m_text[0])
-        m_image = m_font->RenderQuality(m_text, m_textColor);
+        m_image.Adopt(m_font->RenderQuality(m_text, m_textColor));
 }
 
 void GUI_Label::Update(int force)
@@ -45,7 +34,7 @@ void GUI_Label::Update(int force)
     SDL_Rect source{0, 0, static_cast<Uint16>(m_image->GetWidth()), static_cast<Uint16>(m_image->GetHeight())};
     const SDL_Rect extent{0, 0, static_cast<Uint16>(m_parent->GetWidth()), static_cast<Uint16>(m_parent->GetHeight())};
     if (GUI_ClipRect(&source, &destination, &extent))
-        m_parent->Draw(m_image, &source, &destination);
+        m_parent->Draw(m_image.Get(), &source, &destination);
 }
 
 int GUI_Label::GetWidth()
@@ -63,7 +52,7 @@ void GUI_Label::SetText(const char* text)
     if (!text)
     {
         m_text[0] = '\0';
-        ReleaseImage();
+        m_image.Reset();
         MarkChanged();
         return;
     }
@@ -78,8 +67,9 @@ void GUI_Label::SetText(const char* text)
 
 void GUI_Label::SetFont(GUI_Font* font)
 {
-    if (!GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_font), font))
+    if (m_font.Get() == font)
         return;
+    m_font.Assign(font);
     if (m_image)
         Render();
     MarkChanged();

@@ -32,10 +32,9 @@ public:
 
 private:
     void Render();
-    void ReleaseImage();
 
-    GUI_Surface* m_image;
-    GUI_Font* m_font;
+    kaRefPtr<GUI_Surface> m_image;
+    kaRefPtr<GUI_Font> m_font;
     SDL_Color m_textColor;
     char m_text[MAX_TEXT_LENGTH + 1];
 };

@@ -5,15 +5,12 @@
 #include "oldgui/Surface.h"
 
 GUI_Panel::GUI_Panel(const char* name, int x, int y, int w, int h)
-    : GUI_Container(name, x, y, w, h), m_layout(nullptr), m_dragging(0), m_grabX(-1), m_grabY(-1), m_dragable(false)
+    : GUI_Container(name, x, y, w, h), m_dragging(0), m_grabX(-1), m_grabY(-1), m_dragable(false)
 {
     m_type = TYPE_PANEL;
 }
 
-GUI_Panel::~GUI_Panel()
-{
-    GUI_ObjectDecRef(m_layout);
-}
+GUI_Panel::~GUI_Panel() = default;
 
 void GUI_Panel::Update(int force)
 {
@@ -23,7 +20,7 @@ void GUI_Panel::Update(int force)
         force = 1;
     }
     if (m_background)
-        DrawOnParent(m_background, nullptr, &m_area);
+        DrawOnParent(m_background.Get(), nullptr, &m_area);
     // By index, since a child's update may change the children.
     for (size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->DoUpdate(force);
@@ -83,8 +80,9 @@ void GUI_Panel::UpdateLayout()
 
 void GUI_Panel::SetLayout(GUI_Layout* layout)
 {
-    if (!GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_layout), layout))
+    if (m_layout.Get() == layout)
         return;
+    m_layout.Assign(layout);
     UpdateLayout();
     MarkChanged();
 }

@@ -26,7 +26,7 @@ public:
 private:
     void Drag(const SDL_Event* event, int xoffset, int yoffset);
 
-    GUI_Layout* m_layout;
+    kaRefPtr<GUI_Layout> m_layout;
     int m_dragging;
     int m_grabX;
     int m_grabY;

@@ -4,7 +4,7 @@
 #include "oldgui/Toolkit.h"
 
 GUI_Picture::GUI_Picture(const char* name, int x, int y, int w, int h)
-    : GUI_Widget(name, x, y, w, h), m_image(nullptr), m_caption(nullptr)
+    : GUI_Widget(name, x, y, w, h)
 {
     m_type = TYPE_PICTURE;
     SetTransparent(true);
@@ -18,8 +18,8 @@ GUI_Picture::GUI_Picture(const char* name, int x, int y, int w, int h, GUI_Surfa
 
 GUI_Picture::~GUI_Picture()
 {
-    Keep(&m_caption, nullptr);
-    GUI_ObjectDecRef(m_image);
+    // The caption may outlive the picture; it must not point back to it.
+    Keep(m_caption, nullptr);
 }
 
 SDL_Rect GUI_Picture::ImageArea() const
@@ -36,7 +36,7 @@ void GUI_Picture::Update(int force)
     {
         const SDL_Rect area = ImageArea();
         const SDL_Rect placed = Adjust(&area);
-        DrawOnParent(m_image, nullptr, &placed);
+        DrawOnParent(m_image.Get(), nullptr, &placed);
     }
     if (m_caption)
         m_caption->DoUpdate(force);
@@ -51,7 +51,7 @@ void GUI_Picture::Erase(const SDL_Rect* area)
     SDL_Rect destination = ImageArea();
     SDL_Rect source{0, 0, destination.w, destination.h};
     if (GUI_ClipRect(&source, &destination, area))
-        Draw(m_image, &source, &destination);
+        Draw(m_image.Get(), &source, &destination);
 }
 
 int GUI_Picture::Event(const SDL_Event* event, int xoffset, int yoffset)
@@ -63,14 +63,17 @@ int GUI_Picture::Event(const SDL_Event* event, int xoffset, int yoffset)
 
 void GUI_Picture::RemoveWidget(GUI_Widget* widget)
 {
-    if (widget && widget == m_caption)
-        Keep(&m_caption, nullptr);
+    if (widget && widget == m_caption.Get())
+        Keep(m_caption, nullptr);
 }
 
 void GUI_Picture::SetImage(GUI_Surface* image)
 {
+    if (m_image.Get() == image)
+        return;
     // The first image is the picture's own; only a change is redrawn.
-    const bool first = m_image == nullptr;
-    if (GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_image), image) && !first)
+    const bool first = !m_image;
+    m_image.Assign(image);
+    if (!first)
         MarkChanged();
 }

@@ -18,16 +18,16 @@ public:
     void RemoveWidget(GUI_Widget* widget) override;
 
     void SetImage(GUI_Surface* image);
-    GUI_Surface* GetImage() const { return m_image; }
-    void SetCaption(GUI_Widget* caption) { Keep(&m_caption, caption); }
-    GUI_Widget* GetCaption() const { return m_caption; }
+    GUI_Surface* GetImage() const { return m_image.Get(); }
+    void SetCaption(GUI_Widget* caption) { Keep(m_caption, caption); }
+    GUI_Widget* GetCaption() const { return m_caption.Get(); }
 
 private:
     // Where the centred image lies, in the picture's own coordinates.
     SDL_Rect ImageArea() const;
 
-    GUI_Surface* m_image;
-    GUI_Widget* m_caption;
+    kaRefPtr<GUI_Surface> m_image;
+    kaRefPtr<GUI_Widget> m_caption;
 };
 
 #endif

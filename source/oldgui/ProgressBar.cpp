@@ -5,19 +5,15 @@
 #include <algorithm>
 
 GUI_ProgressBar::GUI_ProgressBar(const char* name, int x, int y, int w, int h)
-    : GUI_Widget(name, x, y, w, h), m_image1(nullptr), m_image2(nullptr), m_position(0.5)
+    : GUI_Widget(name, x, y, w, h), m_position(0.5)
 {
     m_type = TYPE_PROGRESS_BAR;
     SetTransparent(true);
-    m_image1 = CreatePlaceholder("1", w, h, 0xFFFFFF, 0xFF000000);
-    m_image2 = CreatePlaceholder("2", w, h, 0xFFFFFF, 0x4040FF);
+    m_image1.Adopt(CreatePlaceholder("1", w, h, 0xFFFFFF, 0xFF000000));
+    m_image2.Adopt(CreatePlaceholder("2", w, h, 0xFFFFFF, 0x4040FF));
 }
 
-GUI_ProgressBar::~GUI_ProgressBar()
-{
-    GUI_ObjectDecRef(m_image1);
-    GUI_ObjectDecRef(m_image2);
-}
+GUI_ProgressBar::~GUI_ProgressBar() = default;
 
 void GUI_ProgressBar::Update(int force)
 {
@@ -32,14 +28,14 @@ void GUI_ProgressBar::Update(int force)
         const SDL_Rect source{static_cast<Sint16>(split), 0, static_cast<Uint16>(emptyWidth),
                               static_cast<Uint16>(m_image1->GetHeight())};
         const SDL_Rect destination{static_cast<Sint16>(m_area.x + split), m_area.y, source.w, source.h};
-        m_parent->Draw(m_image1, &source, &destination);
+        m_parent->Draw(m_image1.Get(), &source, &destination);
     }
     const int fullWidth = split + m_image2->GetWidth() - width;
     if (fullWidth > 0)
     {
         const SDL_Rect source{0, 0, static_cast<Uint16>(fullWidth), static_cast<Uint16>(m_image2->GetHeight())};
         const SDL_Rect destination{m_area.x, m_area.y, source.w, source.h};
-        m_parent->Draw(m_image2, &source, &destination);
+        m_parent->Draw(m_image2.Get(), &source, &destination);
     }
 }
 

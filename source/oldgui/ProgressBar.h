@@ -17,13 +17,13 @@ public:
     // Stored as given; drawn as if limited to 0 ... 1.
     void SetPosition(double position);
     // The empty bar.
-    void SetImage1(GUI_Surface* image) { KeepImage(&m_image1, image); }
+    void SetImage1(GUI_Surface* image) { KeepImage(m_image1, image); }
     // The full bar.
-    void SetImage2(GUI_Surface* image) { KeepImage(&m_image2, image); }
+    void SetImage2(GUI_Surface* image) { KeepImage(m_image2, image); }
 
 private:
-    GUI_Surface* m_image1;
-    GUI_Surface* m_image2;
+    kaRefPtr<GUI_Surface> m_image1;
+    kaRefPtr<GUI_Surface> m_image2;
     double m_position;
 };
 

@@ -34,7 +34,7 @@ void GUI_RealScreen::FlushUpdates()
 void GUI_RealScreen::UpdateRect(const SDL_Rect* rect)
 {
     KA_VERIFY(rect != nullptr);
-    KA_VERIFY(m_surface != nullptr);
+    KA_VERIFY(m_surface);
     const int surfaceWidth = m_surface->GetWidth();
     const int surfaceHeight = m_surface->GetHeight();
     if (rect->x < 0 || rect->y < 0 || rect->x + rect->w > surfaceWidth || rect->y + rect->h > surfaceHeight)

@@ -6,8 +6,7 @@
 #include "oldgui/Widget.h"
 
 GUI_Screen::GUI_Screen(const char* name, GUI_Surface* surface)
-    : GUI_Drawable(name, 0, 0, 0, 0), m_surface(nullptr), m_background(nullptr), m_contents(nullptr),
-      m_focusWidget(nullptr), m_backgroundColor(0)
+    : GUI_Drawable(name, 0, 0, 0, 0), m_backgroundColor(0)
 {
     SetSurface(surface);
 }
@@ -15,15 +14,14 @@ GUI_Screen::GUI_Screen(const char* name, GUI_Surface* surface)
 GUI_Screen::~GUI_Screen()
 {
     ClearFocusWidget();
-    Keep(&m_contents, nullptr);
-    GUI_ObjectDecRef(m_background);
-    GUI_ObjectDecRef(m_surface);
+    // The contents may outlive the screen; they must not point back to it.
+    Keep(m_contents, nullptr);
 }
 
 void GUI_Screen::Update(int force)
 {
     if (m_background && m_surface)
-        m_background->Blit(nullptr, m_surface, nullptr);
+        m_background->Blit(nullptr, m_surface.Get(), nullptr);
     if (m_contents)
         m_contents->DoUpdate(force);
     FlushUpdates();
@@ -37,7 +35,7 @@ void GUI_Screen::Draw(GUI_Surface* image, const SDL_Rect* src, const SDL_Rect* d
     // SDL writes the clipped rectangle back, so it gets copies.
     SDL_Rect source = src ? *src : SDL_Rect{};
     SDL_Rect destination = dst ? *dst : SDL_Rect{};
-    image->Blit(src ? &source : nullptr, m_surface, dst ? &destination : nullptr);
+    image->Blit(src ? &source : nullptr, m_surface.Get(), dst ? &destination : nullptr);
 }
 
 void GUI_Screen::Fill(const SDL_Rect* area, SDL_Color color)
@@ -53,9 +51,8 @@ int GUI_Screen::Event(const SDL_Event* event, int xoffset, int yoffset)
     if (m_contents)
     {
         // A callback may replace the contents while they handle the event.
-        kaRefPtr<GUI_Widget> hold;
-        hold.Assign(m_contents);
-        if (const int consumed = m_contents->Event(event, xoffset, yoffset))
+        kaRefPtr<GUI_Widget> hold = m_contents;
+        if (const int consumed = hold->Event(event, xoffset, yoffset))
             return consumed;
     }
     return GUI_Drawable::Event(event, xoffset, yoffset);
@@ -63,8 +60,8 @@ int GUI_Screen::Event(const SDL_Event* event, int xoffset, int yoffset)
 
 void GUI_Screen::RemoveWidget(GUI_Widget* widget)
 {
-    if (widget && widget == m_contents)
-        Keep(&m_contents, nullptr);
+    if (widget && widget == m_contents.Get())
+        Keep(m_contents, nullptr);
 }
 
 void GUI_Screen::FlushUpdates()
@@ -77,8 +74,10 @@ void GUI_Screen::UpdateRect(const SDL_Rect*)
 
 void GUI_Screen::SetBackground(GUI_Surface* image)
 {
-    if (GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_background), image))
-        MarkChanged();
+    if (m_background.Get() == image)
+        return;
+    m_background.Assign(image);
+    MarkChanged();
 }
 
 void GUI_Screen::SetBackgroundColor(SDL_Color color)
@@ -95,30 +94,29 @@ void GUI_Screen::SetBackgroundColor(SDL_Color color)
 void GUI_Screen::SetFocusWidget(GUI_Widget* widget)
 {
     KA_VERIFY(widget != nullptr);
-    if (widget == m_focusWidget)
+    if (widget == m_focusWidget.Get())
         return;
-    widget->IncRef();
+    // Losing the focus may let go of the new widget's last other holder.
+    kaRefPtr<GUI_Widget> hold;
+    hold.Assign(widget);
     ClearFocusWidget();
-    m_focusWidget = widget;
+    m_focusWidget = hold;
     widget->SetFlags(GUI_FLAG_HAS_FOCUS);
 }
 
 void GUI_Screen::ClearFocusWidget()
 {
-    GUI_Widget* old = m_focusWidget;
-    if (!old)
+    if (!m_focusWidget)
         return;
-    m_focusWidget = nullptr;
+    // Held until its flags are cleared.
+    kaRefPtr<GUI_Widget> old = m_focusWidget;
+    m_focusWidget.Reset();
     old->ClearFlags(GUI_FLAG_HAS_FOCUS);
-    old->DecRef();
 }
 
 void GUI_Screen::SetSurface(GUI_Surface* surface)
 {
-    if (surface)
-        surface->IncRef();
-    GUI_ObjectDecRef(m_surface);
-    m_surface = surface;
+    m_surface.Assign(surface);
     m_area.w = static_cast<Uint16>(surface ? surface->GetWidth() : 0);
     m_area.h = static_cast<Uint16>(surface ? surface->GetHeight() : 0);
 }

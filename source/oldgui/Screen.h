@@ -23,24 +23,24 @@ public:
     virtual void FlushUpdates();
     virtual void UpdateRect(const SDL_Rect* rect);
 
-    void SetContents(GUI_Widget* widget) { Keep(&m_contents, widget); }
-    GUI_Widget* GetContents() const { return m_contents; }
+    void SetContents(GUI_Widget* widget) { Keep(m_contents, widget); }
+    GUI_Widget* GetContents() const { return m_contents.Get(); }
     void SetBackground(GUI_Surface* image);
     // Mapped in the surface's format.
     void SetBackgroundColor(SDL_Color color);
     void SetFocusWidget(GUI_Widget* widget);
     void ClearFocusWidget();
-    GUI_Widget* GetFocusWidget() const { return m_focusWidget; }
+    GUI_Widget* GetFocusWidget() const { return m_focusWidget.Get(); }
     void SetSurface(GUI_Surface* surface);
-    GUI_Surface* GetSurface() const { return m_surface; }
+    GUI_Surface* GetSurface() const { return m_surface.Get(); }
 
 protected:
-    GUI_Surface* m_surface;
+    kaRefPtr<GUI_Surface> m_surface;
 
 private:
-    GUI_Surface* m_background;
-    GUI_Widget* m_contents;
-    GUI_Widget* m_focusWidget;
+    kaRefPtr<GUI_Surface> m_background;
+    kaRefPtr<GUI_Widget> m_contents;
+    kaRefPtr<GUI_Widget> m_focusWidget;
     Uint32 m_backgroundColor;
 };
 

@@ -16,33 +16,21 @@ const int CURSOR_WIDTH = 2;
 }
 
 GUI_TextEntry::GUI_TextEntry(const char* name, int x, int y, int w, int h, GUI_Font* font, int maxLength)
-    : GUI_Widget(name, x, y, w, h), m_font(font), m_textColor{255, 255, 255, 0}, m_normal(nullptr),
-      m_highlight(nullptr), m_focus(nullptr), m_cursor(nullptr), m_maxLength(std::max(maxLength, 0)), m_length(0),
-      m_textHeight(0), m_cursorX(0), m_buffer(static_cast<size_t>(m_maxLength) + 1, '\0'), m_rendered(nullptr),
-      m_renderedValid(false)
+    : GUI_Widget(name, x, y, w, h), m_textColor{255, 255, 255, 0}, m_maxLength(std::max(maxLength, 0)), m_length(0),
+      m_textHeight(0), m_cursorX(0), m_buffer(static_cast<size_t>(m_maxLength) + 1, '\0'), m_renderedValid(false)
 {
     m_type = TYPE_TEXT_ENTRY;
     SetTransparent(true);
+    m_font.Assign(font);
     if (m_font)
-    {
-        m_font->IncRef();
         m_textHeight = m_font->GetTextSize("TEST").h;
-    }
-    m_normal = CreatePlaceholder("normal", w, h, 0xFF000000);
-    m_highlight = CreatePlaceholder("highlight", w, h, 0xFFFFFF, 0xFF000000);
-    m_focus = CreatePlaceholder("focus", w, h, 0xFFFFFF, 0x5050C0);
-    m_cursor = CreatePlaceholder("focus", CURSOR_WIDTH, std::max(m_textHeight, 1), 0);
+    m_normal.Adopt(CreatePlaceholder("normal", w, h, 0xFF000000));
+    m_highlight.Adopt(CreatePlaceholder("highlight", w, h, 0xFFFFFF, 0xFF000000));
+    m_focus.Adopt(CreatePlaceholder("focus", w, h, 0xFFFFFF, 0x5050C0));
+    m_cursor.Adopt(CreatePlaceholder("focus", CURSOR_WIDTH, std::max(m_textHeight, 1), 0));
 }
 
-GUI_TextEntry::~GUI_TextEntry()
-{
-    GUI_ObjectDecRef(m_rendered);
-    GUI_ObjectDecRef(m_font);
-    GUI_ObjectDecRef(m_normal);
-    GUI_ObjectDecRef(m_highlight);
-    GUI_ObjectDecRef(m_focus);
-    GUI_ObjectDecRef(m_cursor);
-}
+GUI_TextEntry::~GUI_TextEntry() = default;
 
 void GUI_TextEntry::DrawClipped(GUI_Surface* image, SDL_Rect source, SDL_Rect destination)
 {
@@ -55,29 +43,31 @@ void GUI_TextEntry::Update(int)
 {
     if (!m_parent)
         return;
-    GUI_Surface* background = m_normal;
+    GUI_Surface* background = m_normal.Get();
     if (m_flags & GUI_FLAG_HAS_FOCUS)
-        background = m_focus;
+        background = m_focus.Get();
     else if (m_flags & GUI_FLAG_INSIDE)
-        background = m_highlight;
+        background = m_highlight.Get();
     DrawOnParent(background, nullptr, &m_area);
 
     if (!m_renderedValid)
     {
-        GUI_ObjectDecRef(m_rendered);
-        m_rendered = (m_font && m_length > 0) ? m_font->RenderQuality(m_buffer.data(), m_textColor) : nullptr;
+        m_rendered.Reset();
+        if (m_font && m_length > 0)
+            m_rendered.Adopt(m_font->RenderQuality(m_buffer.data(), m_textColor));
         m_renderedValid = true;
     }
     const int textWidth = m_rendered ? m_rendered->GetWidth() : 0;
     const int textHeight = m_rendered ? m_rendered->GetHeight() : m_textHeight;
     const SDL_Rect text = AlignInArea(textWidth, textHeight);
     if (m_rendered)
-        DrawClipped(m_rendered, SDL_Rect{0, 0, static_cast<Uint16>(textWidth), static_cast<Uint16>(textHeight)}, text);
+        DrawClipped(m_rendered.Get(), SDL_Rect{0, 0, static_cast<Uint16>(textWidth), static_cast<Uint16>(textHeight)},
+                    text);
     if (m_cursor)
     {
         const Uint16 cursorWidth = static_cast<Uint16>(m_cursor->GetWidth());
         const Uint16 cursorHeight = static_cast<Uint16>(m_textHeight);
-        DrawClipped(m_cursor, SDL_Rect{0, 0, cursorWidth, cursorHeight},
+        DrawClipped(m_cursor.Get(), SDL_Rect{0, 0, cursorWidth, cursorHeight},
                     SDL_Rect{static_cast<Sint16>(text.x + m_cursorX), text.y, cursorWidth, cursorHeight});
     }
 }
@@ -153,8 +143,9 @@ void GUI_TextEntry::SetText(const char* text)
 
 void GUI_TextEntry::SetFont(GUI_Font* font)
 {
-    if (!GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_font), font))
+    if (m_font.Get() == font)
         return;
+    m_font.Assign(font);
     m_textHeight = m_font ? m_font->GetTextSize("TEST").h : 0;
     TextChanged();
 }

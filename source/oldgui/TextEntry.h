@@ -26,22 +26,22 @@ public:
     int GetMaxLength() const { return m_maxLength; }
     void SetFont(GUI_Font* font);
     void SetTextColor(int r, int g, int b);
-    void SetNormalImage(GUI_Surface* image) { KeepImage(&m_normal, image); }
-    void SetHighlightImage(GUI_Surface* image) { KeepImage(&m_highlight, image); }
-    void SetFocusImage(GUI_Surface* image) { KeepImage(&m_focus, image); }
-    void SetCursorImage(GUI_Surface* image) { KeepImage(&m_cursor, image); }
+    void SetNormalImage(GUI_Surface* image) { KeepImage(m_normal, image); }
+    void SetHighlightImage(GUI_Surface* image) { KeepImage(m_highlight, image); }
+    void SetFocusImage(GUI_Surface* image) { KeepImage(m_focus, image); }
+    void SetCursorImage(GUI_Surface* image) { KeepImage(m_cursor, image); }
 
 private:
     bool HandleKey(const SDL_keysym& key);
     void TextChanged();
     void DrawClipped(GUI_Surface* image, SDL_Rect source, SDL_Rect destination);
 
-    GUI_Font* m_font;
+    kaRefPtr<GUI_Font> m_font;
     SDL_Color m_textColor;
-    GUI_Surface* m_normal;
-    GUI_Surface* m_highlight;
-    GUI_Surface* m_focus;
-    GUI_Surface* m_cursor;
+    kaRefPtr<GUI_Surface> m_normal;
+    kaRefPtr<GUI_Surface> m_highlight;
+    kaRefPtr<GUI_Surface> m_focus;
+    kaRefPtr<GUI_Surface> m_cursor;
     int m_maxLength;
     int m_length;
     int m_textHeight;
@@ -49,7 +49,7 @@ private:
     std::vector<char> m_buffer;
     // The text as last rendered; made again only when text, font or colour
     // change.
-    GUI_Surface* m_rendered;
+    kaRefPtr<GUI_Surface> m_rendered;
     bool m_renderedValid;
 };
 

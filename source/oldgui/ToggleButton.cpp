@@ -3,8 +3,7 @@
 #include "oldgui/Surface.h"
 
 GUI_ToggleButton::GUI_ToggleButton(const char* name, int x, int y, int w, int h)
-    : GUI_AbstractButton(name, x, y, w, h), m_offNormal(nullptr), m_offHighlight(nullptr), m_onNormal(nullptr),
-      m_onHighlight(nullptr)
+    : GUI_AbstractButton(name, x, y, w, h)
 {
     m_type = TYPE_TOGGLE_BUTTON;
     MakePlaceholders(w, h);
@@ -18,21 +17,15 @@ void GUI_ToggleButton::MakePlaceholders(int w, int h)
         CreatePlaceholder("on0", w, h, 0xFF000000, 0x007F00),
         CreatePlaceholder("on1", w, h, 0xFFFFFF, 0x007F00),
     };
-    GUI_Surface** holders[] = {&m_offNormal, &m_offHighlight, &m_onNormal, &m_onHighlight};
+    kaRefPtr<GUI_Surface>* holders[] = {&m_offNormal, &m_offHighlight, &m_onNormal, &m_onHighlight};
     for (int i = 0; i < 4; ++i)
     {
-        KeepImage(holders[i], images[i]);
+        KeepImage(*holders[i], images[i]);
         images[i]->DecRef();
     }
 }
 
-GUI_ToggleButton::~GUI_ToggleButton()
-{
-    GUI_ObjectDecRef(m_offNormal);
-    GUI_ObjectDecRef(m_offHighlight);
-    GUI_ObjectDecRef(m_onNormal);
-    GUI_ObjectDecRef(m_onHighlight);
-}
+GUI_ToggleButton::~GUI_ToggleButton() = default;
 
 void GUI_ToggleButton::Clicked(int x, int y)
 {
@@ -46,6 +39,6 @@ GUI_Surface* GUI_ToggleButton::GetCurrentImage()
 {
     const bool on = (m_flags & GUI_FLAG_TURNED_ON) != 0;
     if (m_flags & GUI_FLAG_INSIDE)
-        return on ? m_onHighlight : m_offHighlight;
-    return on ? m_onNormal : m_offNormal;
+        return (on ? m_onHighlight : m_offHighlight).Get();
+    return (on ? m_onNormal : m_offNormal).Get();
 }

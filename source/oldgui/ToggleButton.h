@@ -15,20 +15,20 @@ public:
     void Clicked(int x, int y) override;
     GUI_Surface* GetCurrentImage() override;
 
-    void SetOffNormalImage(GUI_Surface* image) { KeepImage(&m_offNormal, image); }
-    void SetOffHighlightImage(GUI_Surface* image) { KeepImage(&m_offHighlight, image); }
-    void SetOnNormalImage(GUI_Surface* image) { KeepImage(&m_onNormal, image); }
-    void SetOnHighlightImage(GUI_Surface* image) { KeepImage(&m_onHighlight, image); }
+    void SetOffNormalImage(GUI_Surface* image) { KeepImage(m_offNormal, image); }
+    void SetOffHighlightImage(GUI_Surface* image) { KeepImage(m_offHighlight, image); }
+    void SetOnNormalImage(GUI_Surface* image) { KeepImage(m_onNormal, image); }
+    void SetOnHighlightImage(GUI_Surface* image) { KeepImage(m_onHighlight, image); }
 
 protected:
     // Stand-ins of the given size for all four images.
     void MakePlaceholders(int w, int h);
 
 private:
-    GUI_Surface* m_offNormal;
-    GUI_Surface* m_offHighlight;
-    GUI_Surface* m_onNormal;
-    GUI_Surface* m_onHighlight;
+    kaRefPtr<GUI_Surface> m_offNormal;
+    kaRefPtr<GUI_Surface> m_offHighlight;
+    kaRefPtr<GUI_Surface> m_onNormal;
+    kaRefPtr<GUI_Surface> m_onHighlight;
 };
 
 #endif

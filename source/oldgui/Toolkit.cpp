@@ -5,6 +5,8 @@
 
 namespace
 {
+// Kept by GUI_ObjectKeep rather than a kaRefPtr: a static holder would
+// tear the widget tree down at exit, after SDL is gone; GUI_Quit does it.
 GUI_Screen* g_screen = nullptr;
 int g_running = 0;
 Uint32 g_threadId = 0;

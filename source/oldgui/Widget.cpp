@@ -6,16 +6,11 @@
 #include "oldgui/Toolkit.h"
 
 GUI_Widget::GUI_Widget(const char* name, int x, int y, int w, int h)
-    : GUI_Drawable(name, x, y, w, h), m_parent(nullptr), m_type(TYPE_PLAIN), m_focusCallback(nullptr),
-      m_unfocusCallback(nullptr)
+    : GUI_Drawable(name, x, y, w, h), m_parent(nullptr), m_type(TYPE_PLAIN)
 {
 }
 
-GUI_Widget::~GUI_Widget()
-{
-    GUI_ObjectDecRef(m_focusCallback);
-    GUI_ObjectDecRef(m_unfocusCallback);
-}
+GUI_Widget::~GUI_Widget() = default;
 
 void GUI_Widget::Draw(GUI_Surface* image, const SDL_Rect* src, const SDL_Rect* dst)
 {
@@ -77,12 +72,12 @@ void GUI_Widget::SetFocus(bool focus)
     else if (m_flags & GUI_FLAG_HAS_FOCUS)
     {
         // The screen may hold the last reference.
-        IncRef();
+        kaRefPtr<GUI_Widget> hold;
+        hold.Assign(this);
         if (screen)
             screen->ClearFocusWidget();
         CallUnfocusCallback();
         MarkChanged();
-        DecRef();
         return;
     }
     MarkChanged();
@@ -90,18 +85,20 @@ void GUI_Widget::SetFocus(bool focus)
 
 void GUI_Widget::SetFocusCallback(GUI_Callback* callback)
 {
-    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_focusCallback), callback);
+    m_focusCallback.Assign(callback);
 }
 
 void GUI_Widget::SetUnfocusCallback(GUI_Callback* callback)
 {
-    GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&m_unfocusCallback), callback);
+    m_unfocusCallback.Assign(callback);
 }
 
-void GUI_Widget::KeepImage(GUI_Surface** holder, GUI_Surface* image)
+void GUI_Widget::KeepImage(kaRefPtr<GUI_Surface>& holder, GUI_Surface* image)
 {
-    if (GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(holder), image))
-        MarkChanged();
+    if (holder.Get() == image)
+        return;
+    holder.Assign(image);
+    MarkChanged();
 }
 
 void GUI_Widget::CallFocusCallback()

@@ -61,7 +61,7 @@ protected:
     // coordinates.
     void DrawOnParent(GUI_Surface* image, const SDL_Rect* src, const SDL_Rect* dst);
     // Keeps image in *holder and redraws when it changed.
-    void KeepImage(GUI_Surface** holder, GUI_Surface* image);
+    void KeepImage(kaRefPtr<GUI_Surface>& holder, GUI_Surface* image);
     void CallFocusCallback();
     void CallUnfocusCallback();
 
@@ -69,8 +69,8 @@ protected:
     int m_type;
 
 private:
-    GUI_Callback* m_focusCallback;
-    GUI_Callback* m_unfocusCallback;
+    kaRefPtr<GUI_Callback> m_focusCallback;
+    kaRefPtr<GUI_Callback> m_unfocusCallback;
 };
 
 #endif

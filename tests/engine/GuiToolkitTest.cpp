@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -534,4 +535,99 @@ TEST_F(TreeTest, WholeTreeLeavesNoObjectBehind)
         m_screen->ClearFocusWidget();
     }
     EXPECT_EQ(GUI_Object::GetLiveCount(), before);
+}
+
+namespace
+{
+// Takes widget out of parent when called, once.
+struct Removal
+{
+    GUI_Container* parent;
+    GUI_Widget* widget;
+
+    static void Remove(void* data)
+    {
+        Removal* removal = static_cast<Removal*>(data);
+        if (removal->parent->ContainsWidget(removal->widget))
+            removal->parent->RemoveWidget(removal->widget);
+    }
+};
+
+GUI_Widget* ButtonClicking(GUI_Callback* callback)
+{
+    GUI_Button* button = new GUI_Button("button", 0, 0, 20, 10);
+    button->SetClick(callback);
+    return button;
+}
+}
+
+// A callback may take the widget that runs it out of its container, which
+// held it alone: the widget stays alive until its own handling is over and
+// goes after it.
+TEST_F(TreeTest, CallbackMayLetGoOfItsWidgetsLastHolder)
+{
+    struct Case
+    {
+        const char* name;
+        // The widget to add to the root, with the callback set somewhere.
+        std::function<GUI_Widget*(GUI_Callback*)> make;
+        std::function<void(GUI_Widget*)> trigger;
+    };
+    const auto click = [this](GUI_Widget*) {
+        Send(Press(5, 5));
+        Send(Release(5, 5));
+    };
+    const Case cases[] = {
+        {"button click", ButtonClicking, click},
+        {"button mouse-over",
+         [](GUI_Callback* callback) {
+             GUI_Button* button = new GUI_Button("button", 0, 0, 20, 10);
+             button->SetMouseOver(callback);
+             return button;
+         },
+         [this](GUI_Widget*) { Send(Motion(5, 5)); }},
+        {"panel of the clicked button",
+         [](GUI_Callback* callback) {
+             GUI_Panel* panel = new GUI_Panel("inner", 0, 0, 20, 10);
+             GUI_Widget* button = ButtonClicking(callback);
+             panel->AddWidget(button);
+             button->DecRef();
+             return panel;
+         },
+         click},
+        {"focus given up",
+         [](GUI_Callback* callback) {
+             GUI_Widget* widget = new GUI_Widget("widget", 0, 0, 20, 10);
+             widget->SetUnfocusCallback(callback);
+             return widget;
+         },
+         [](GUI_Widget* widget) {
+             widget->SetFocus(true);
+             widget->SetFocus(false);
+         }},
+        {"text entry left with Return",
+         [](GUI_Callback* callback) {
+             GUI_TextEntry* entry = new GUI_TextEntry("entry", 0, 0, 20, 10, nullptr, 8);
+             entry->SetUnfocusCallback(callback);
+             return entry;
+         },
+         [this, click](GUI_Widget* widget) {
+             click(widget);
+             Send(Key(SDLK_RETURN));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int before = GUI_Object::GetLiveCount();
+        Removal removal{m_root, nullptr};
+        kaRefPtr<GUI_Callback> remover;
+        remover.Adopt(new GUI_Callback("remover", &Removal::Remove, nullptr, &removal));
+        removal.widget = Add(m_root, c.make(remover.Get()));
+        c.trigger(removal.widget);
+        EXPECT_FALSE(m_root->ContainsWidget(removal.widget)) << "the callback ran";
+        EXPECT_EQ(m_screen->GetFocusWidget(), nullptr);
+        remover.Reset();
+        EXPECT_EQ(GUI_Object::GetLiveCount(), before) << "the widget went once its handling was over";
+    }
 }

@@ -11,10 +11,12 @@
 #include "oldgui/Slider.h"
 #include "oldgui/TextEntry.h"
 #include "oldgui/ToggleButton.h"
+#include "oldgui/VBoxLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -482,4 +484,124 @@ TEST_F(WidgetTest, ProgressBarFillsFromTheLeftAsFarAsItsPosition)
     bar->DoUpdate(0);
     bar->SetPosition(3.0);
     EXPECT_FALSE(bar->GetFlags() & GUI_FLAG_CHANGED) << "the same position is no change";
+}
+
+namespace
+{
+// One setter that stores a toolkit object in its holder.
+struct KeepCase
+{
+    const char* name;
+    std::function<GUI_Drawable*()> makeHolder;
+    std::function<GUI_Object*()> makeObject;
+    std::function<void(GUI_Drawable*, GUI_Object*)> set;
+    // Whether a new occupant marks the holder for a redraw.
+    bool marksChanged;
+};
+
+template <class Holder, class Kept>
+std::function<void(GUI_Drawable*, GUI_Object*)> Setter(void (Holder::*setter)(Kept*))
+{
+    return [setter](GUI_Drawable* holder, GUI_Object* object) {
+        (static_cast<Holder*>(holder)->*setter)(static_cast<Kept*>(object));
+    };
+}
+
+GUI_Drawable* PlainWidget() { return new GUI_Widget("widget", 0, 0, 20, 10); }
+GUI_Drawable* PushButton() { return new GUI_Button("button", 0, 0, 20, 10); }
+GUI_Drawable* Toggle() { return new GUI_ToggleButton("toggle", 0, 0, 20, 10); }
+GUI_Drawable* Picture() { return new GUI_Picture("picture", 0, 0, 20, 10); }
+GUI_Drawable* Progress() { return new GUI_ProgressBar("progress", 0, 0, 20, 10); }
+GUI_Drawable* Slider() { return new GUI_Slider("slider", 0, 0, 40, 10); }
+GUI_Drawable* Label() { return new GUI_Label("label", 0, 0, 20, 10, nullptr, "text"); }
+GUI_Drawable* Entry() { return new GUI_TextEntry("entry", 0, 0, 40, 10, nullptr, 8); }
+GUI_Drawable* Panel() { return new GUI_Panel("panel", 0, 0, 20, 10); }
+GUI_Drawable* Screen()
+{
+    GUI_Surface* target = Solid(20, 10, 0);
+    GUI_Screen* screen = new GUI_Screen("screen", target);
+    target->DecRef();
+    return screen;
+}
+
+GUI_Object* Image() { return Solid(8, 8, 0x808080); }
+GUI_Object* Callback() { return new GUI_Callback("callback", nullptr, nullptr, nullptr); }
+GUI_Object* Font() { return new BlockFont; }
+GUI_Object* Layout() { return new GUI_VBoxLayout("vbox"); }
+GUI_Object* Child() { return new GUI_Widget("child", 0, 0, 4, 4); }
+}
+
+// Each holder owns exactly one reference on what it holds: setting the same
+// object again keeps it even when the holder is its only owner, a new
+// occupant or null releases the old one, and the holder releases its
+// occupant when it goes itself.
+TEST(GUI_Widget, SettersHoldOneReferenceOnWhatTheyKeep)
+{
+    const KeepCase cases[] = {
+        {"status callback", PlainWidget, Callback, Setter(&GUI_Drawable::SetStatusCallback), false},
+        {"focus callback", PlainWidget, Callback, Setter(&GUI_Widget::SetFocusCallback), false},
+        {"unfocus callback", PlainWidget, Callback, Setter(&GUI_Widget::SetUnfocusCallback), false},
+        {"button caption", PushButton, Child, Setter(&GUI_AbstractButton::SetCaption), true},
+        {"button click", PushButton, Callback, Setter(&GUI_AbstractButton::SetClick), false},
+        {"button mouse-over", PushButton, Callback, Setter(&GUI_AbstractButton::SetMouseOver), false},
+        {"button normal", PushButton, Image, Setter(&GUI_Button::SetNormalImage), true},
+        {"button highlight", PushButton, Image, Setter(&GUI_Button::SetHighlightImage), true},
+        {"button pressed", PushButton, Image, Setter(&GUI_Button::SetPressedImage), true},
+        {"button disabled", PushButton, Image, Setter(&GUI_Button::SetDisabledImage), true},
+        {"toggle off", Toggle, Image, Setter(&GUI_ToggleButton::SetOffNormalImage), true},
+        {"toggle off highlight", Toggle, Image, Setter(&GUI_ToggleButton::SetOffHighlightImage), true},
+        {"toggle on", Toggle, Image, Setter(&GUI_ToggleButton::SetOnNormalImage), true},
+        {"toggle on highlight", Toggle, Image, Setter(&GUI_ToggleButton::SetOnHighlightImage), true},
+        {"picture image", Picture, Image, Setter(&GUI_Picture::SetImage), true},
+        {"picture caption", Picture, Child, Setter(&GUI_Picture::SetCaption), true},
+        {"progress empty", Progress, Image, Setter(&GUI_ProgressBar::SetImage1), true},
+        {"progress full", Progress, Image, Setter(&GUI_ProgressBar::SetImage2), true},
+        {"slider track", Slider, Image, Setter(&GUI_KnobTrack::SetBackgroundImage), true},
+        {"slider knob", Slider, Image, Setter(&GUI_KnobTrack::SetKnobImage), true},
+        {"slider moved", Slider, Callback, Setter(&GUI_KnobTrack::SetMovedCallback), false},
+        {"label font", Label, Font, Setter(&GUI_Label::SetFont), true},
+        {"entry font", Entry, Font, Setter(&GUI_TextEntry::SetFont), true},
+        {"entry normal", Entry, Image, Setter(&GUI_TextEntry::SetNormalImage), true},
+        {"entry highlight", Entry, Image, Setter(&GUI_TextEntry::SetHighlightImage), true},
+        {"entry focus", Entry, Image, Setter(&GUI_TextEntry::SetFocusImage), true},
+        {"entry cursor", Entry, Image, Setter(&GUI_TextEntry::SetCursorImage), true},
+        {"panel background", Panel, Image, Setter(&GUI_Container::SetBackground), true},
+        {"panel layout", Panel, Layout, Setter(&GUI_Panel::SetLayout), true},
+        {"screen background", Screen, Image, Setter(&GUI_Screen::SetBackground), true},
+        {"screen contents", Screen, Child, Setter(&GUI_Screen::SetContents), true},
+        {"screen surface", Screen, Image, Setter(&GUI_Screen::SetSurface), false},
+    };
+    for (const KeepCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int before = GUI_Object::GetLiveCount();
+        GUI_Drawable* holder = c.makeHolder();
+
+        GUI_Object* first = c.makeObject();
+        c.set(holder, first);
+        EXPECT_EQ(first->GetRefCount(), 2) << "the holder takes one reference";
+        first->DecRef();
+        const int held = GUI_Object::GetLiveCount();
+        holder->DoUpdate(0);
+        c.set(holder, first);
+        ASSERT_EQ(GUI_Object::GetLiveCount(), held) << "setting what it holds again keeps it alive";
+        EXPECT_EQ(first->GetRefCount(), 1);
+        EXPECT_FALSE(holder->GetFlags() & GUI_FLAG_CHANGED) << "the same object is no change";
+
+        GUI_Object* second = c.makeObject();
+        c.set(holder, second);
+        second->DecRef();
+        EXPECT_EQ(GUI_Object::GetLiveCount(), held) << "the first goes, the second stays";
+        EXPECT_EQ(second->GetRefCount(), 1);
+        EXPECT_EQ((holder->GetFlags() & GUI_FLAG_CHANGED) != 0, c.marksChanged);
+
+        c.set(holder, nullptr);
+        EXPECT_EQ(GUI_Object::GetLiveCount(), held - 1) << "null releases the occupant";
+
+        GUI_Object* last = c.makeObject();
+        c.set(holder, last);
+        last->DecRef();
+        holder->DecRef();
+        EXPECT_EQ(GUI_Object::GetLiveCount(), before) << "the holder releases what it holds with itself";
+    }
 }

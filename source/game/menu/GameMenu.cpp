@@ -41,8 +41,6 @@ GameMenu::GameMenu(kaGui* gui, GameApplication& application)
 GameMenu::~GameMenu()
 {
     ReleaseControllers();
-    for (auto& font : m_fonts)
-        GUI_ObjectDecRef(font.second);
 }
 
 void GameMenu::ReleaseControllers()
@@ -105,7 +103,7 @@ GUI_Font* GameMenu::GetFont(int pointSize)
 {
     auto found = m_fonts.find(pointSize);
     if (found != m_fonts.end())
-        return found->second;
+        return found->second.Get();
     GUI_Font* font = nullptr;
     try
     {
@@ -116,7 +114,7 @@ GUI_Font* GameMenu::GetFont(int pointSize)
         // Labels without a font stay empty; every button still works.
         kaError::Warning("%s\n", error.GetMessage());
     }
-    m_fonts[pointSize] = font;
+    m_fonts[pointSize].Adopt(font);
     return font;
 }
 

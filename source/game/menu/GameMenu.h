@@ -2,6 +2,7 @@
 #define GAME_MENU_H
 
 #include "engine/kaMenu.h"
+#include "engine/kaRefPtr.h"
 #include "game/ProfileStoreView.h"
 
 #include <map>
@@ -57,7 +58,7 @@ private:
     void ReleaseControllers();
 
     GameApplication& m_application;
-    std::map<int, GUI_Font*> m_fonts;
+    std::map<int, kaRefPtr<GUI_Font>> m_fonts;
     std::vector<std::unique_ptr<MenuController>> m_screens;
     MenuController* m_title;
     MainMenuController* m_main;
