@@ -16,6 +16,18 @@
 #include "oldgui/TrueTypeFont.h"
 #include "oldgui/VBoxLayout.h"
 
+// Sections:
+//   Drawables
+//   Widgets
+//   Containers
+//   Screens and callbacks
+//   Labels and pictures
+//   Buttons
+//   Text entries, sliders, scroll and progress bars
+//   Panels, card stacks and layouts
+//   Type checks and fonts
+
+// ==== Drawables ====
 GUI_Drawable* GUI_DrawableCreate(const char* name, int x, int y, int w, int h)
 {
     return new GUI_Drawable(name, x, y, w, h);
@@ -131,6 +143,7 @@ void GUI_DrawableTileImage(GUI_Drawable* drawable, GUI_Surface* image, const SDL
     drawable->TileImage(image, rect, xoffset, yoffset);
 }
 
+// ==== Widgets ====
 GUI_Widget* GUI_WidgetCreate(const char* name, int x, int y, int w, int h)
 {
     return new GUI_Widget(name, x, y, w, h);
@@ -196,6 +209,7 @@ int GUI_WidgetGetType(GUI_Widget* widget)
     return widget->GetType();
 }
 
+// ==== Containers ====
 GUI_Container* GUI_ContainerCreate(const char* name, int x, int y, int w, int h)
 {
     return new GUI_Container(name, x, y, w, h);
@@ -261,6 +275,7 @@ void GUI_ContainerUpdateLayout(GUI_Container* container)
     container->UpdateLayout();
 }
 
+// ==== Screens and callbacks ====
 GUI_Screen* GUI_ScreenCreate(const char* name, GUI_Surface* surface)
 {
     return new GUI_Screen(name, surface);
@@ -331,6 +346,7 @@ void GUI_CallbackCall(GUI_Callback* callback)
     callback->Call(nullptr);
 }
 
+// ==== Labels and pictures ====
 GUI_Label* GUI_LabelCreate(const char* name, int x, int y, int w, int h, GUI_Font* font, const char* text)
 {
     return new GUI_Label(name, x, y, w, h, font, text);
@@ -376,6 +392,7 @@ void GUI_PictureSetCaption(GUI_Picture* picture, GUI_Widget* caption)
     picture->SetCaption(caption);
 }
 
+// ==== Buttons ====
 void GUI_AbstractButtonSetCaption(GUI_AbstractButton* button, GUI_Widget* caption)
 {
     button->SetCaption(caption);
@@ -451,6 +468,7 @@ void GUI_ToggleButtonSetOnHighlightImage(GUI_ToggleButton* button, GUI_Surface* 
     button->SetOnHighlightImage(image);
 }
 
+// ==== Text entries, sliders, scroll and progress bars ====
 GUI_TextEntry* GUI_TextEntryCreate(const char* name, int x, int y, int w, int h, GUI_Font* font, int maxLength)
 {
     return new GUI_TextEntry(name, x, y, w, h, font, maxLength);
@@ -586,6 +604,7 @@ void GUI_ProgressBarSetImage2(GUI_ProgressBar* bar, GUI_Surface* image)
     bar->SetImage2(image);
 }
 
+// ==== Panels, card stacks and layouts ====
 GUI_Panel* GUI_PanelCreate(const char* name, int x, int y, int w, int h)
 {
     return new GUI_Panel(name, x, y, w, h);
@@ -646,6 +665,7 @@ void GUI_LayoutLayout(GUI_Layout* layout, GUI_Container* container)
     layout->Layout(container);
 }
 
+// ==== Type checks and fonts ====
 int GUI_ButtonCheck(GUI_Object* object)
 {
     return dynamic_cast<GUI_Button*>(object) ? 1 : 0;

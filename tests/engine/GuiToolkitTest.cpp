@@ -21,6 +21,16 @@
 #include <string>
 #include <vector>
 
+// Sections:
+//   Helpers and fixture
+//   Drawables and flags
+//   Mouse routing
+//   Containers, layout and focus
+//   Clipping, updates and tiling
+//   Panels, card stacks and callbacks
+//   Object lifetimes
+
+// ==== Helpers and fixture ====
 namespace
 {
 // A plain widget that records what the toolkit calls on it.
@@ -63,6 +73,7 @@ protected:
 };
 }
 
+// ==== Drawables and flags ====
 TEST(GUI_Drawable, FlagWritesNotifyExactlyTheBitsThatChanged)
 {
     CallRecorder status("status");
@@ -112,6 +123,7 @@ TEST(GUI_Drawable, HiddenIsNotUpdatedButLosesItsChangedMark)
     widget->DecRef();
 }
 
+// ==== Mouse routing ====
 TEST_F(TreeTest, MouseReachesWidgetsInTheirParentsCoordinates)
 {
     GUI_Panel* panel = Add(m_root, new GUI_Panel("panel", 20, 10, 100, 100));
@@ -175,6 +187,7 @@ TEST_F(TreeTest, FirstChildThatConsumesAnEventEndsTheRouting)
     EXPECT_EQ(Send(Motion(100, 100)), 0) << "plain motion is nobody's";
 }
 
+// ==== Containers, layout and focus ====
 TEST(GUI_Container, ChildrenAreHeldOnceInOrderAndMoveBetweenContainers)
 {
     GUI_Container* first = new GUI_Container("first", 0, 0, 100, 100);
@@ -268,6 +281,7 @@ TEST_F(TreeTest, FocusMovesBetweenWidgetsAndCallsTheirCallbacks)
     EXPECT_EQ(log, (std::vector<std::string>{"focus", "focus", "unfocus"}));
 }
 
+// ==== Clipping, updates and tiling ====
 TEST(GUI_ClipRect, CutsDestinationAndSourceAlike)
 {
     struct Case
@@ -408,6 +422,7 @@ TEST_F(TreeTest, ErasingAContainerTilesItsBackgroundOrFillsItsColour)
     EXPECT_EQ(Pixel(20, 20), 0xFF0000u);
 }
 
+// ==== Panels, card stacks and callbacks ====
 TEST_F(TreeTest, DraggablePanelMovesByItsTopStripWithinItsParent)
 {
     GUI_Panel* dialog = Add(m_root, new GUI_Panel("dialog", 10, 10, 50, 80));
@@ -479,6 +494,7 @@ TEST(GUI_Callback, CallsItsFunctionWithItsDataAndReleasesTheDataAtTheEnd)
     EXPECT_EQ(data.releases, 1);
 }
 
+// ==== Object lifetimes ====
 TEST_F(TreeTest, WholeTreeLeavesNoObjectBehind)
 {
     const int before = GUI_Object::GetLiveCount();

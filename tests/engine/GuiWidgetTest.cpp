@@ -21,6 +21,15 @@
 #include <utility>
 #include <vector>
 
+// Sections:
+//   Helpers and fixture
+//   Buttons and toggles
+//   Labels and pictures
+//   Text entries
+//   Sliders, scroll and progress bars
+//   What setters keep
+
+// ==== Helpers and fixture ====
 namespace
 {
 // A font that draws every character as a 10 x 8 block of the text colour
@@ -99,6 +108,7 @@ const Uint32 GREY = 0x808080;
 const Uint32 WHITE = 0xFFFFFF;
 }
 
+// ==== Buttons and toggles ====
 TEST_F(WidgetTest, ButtonShowsTheImageOfItsState)
 {
     GUI_Button* button = Add(new GUI_Button("button", 10, 10, 20, 10));
@@ -218,6 +228,7 @@ TEST_F(WidgetTest, ButtonTextGoesToALabelCaptionOnly)
     EXPECT_EQ(Pixel(textLeft - 1, 20), 0u);
 }
 
+// ==== Labels and pictures ====
 TEST_F(WidgetTest, LabelPlacesItsTextByTheAlignmentBits)
 {
     GUI_Label* label = Add(new GUI_Label("label", 10, 10, 100, 20, m_font, "ab"));
@@ -310,6 +321,7 @@ TEST_F(WidgetTest, PictureIsCentredAndItsCaptionGetsEventsFirst)
     EXPECT_TRUE(picture->GetFlags() & GUI_FLAG_CHANGED);
 }
 
+// ==== Text entries ====
 TEST_F(WidgetTest, TextEntryTypesUpToItsLimitAndGivesUpTheFocusOnReturn)
 {
     GUI_TextEntry* entry = Add(new GUI_TextEntry("entry", 10, 10, 100, 20, m_font, 3));
@@ -382,6 +394,7 @@ TEST_F(WidgetTest, TextEntryRendersItsTextOnlyWhenItChanges)
     EXPECT_EQ(m_font->rendered, (std::vector<std::string>{"hi", "hi"}));
 }
 
+// ==== Sliders, scroll and progress bars ====
 TEST_F(WidgetTest, SliderJumpsToAClickAndDragsWithinItsTrack)
 {
     GUI_Panel* panel = new GUI_Panel("panel", 30, 40, 150, 50);
@@ -486,6 +499,7 @@ TEST_F(WidgetTest, ProgressBarFillsFromTheLeftAsFarAsItsPosition)
     EXPECT_FALSE(bar->GetFlags() & GUI_FLAG_CHANGED) << "the same position is no change";
 }
 
+// ==== What setters keep ====
 namespace
 {
 // One setter that stores a toolkit object in its holder.
