@@ -78,8 +78,9 @@ TEST(kaRefPtr, HoldsOneReferenceAndAdoptsFreshObjects)
         EXPECT_EQ(holder->GetRefCount(), 2);
         copy.Reset();
         EXPECT_EQ(holder->GetRefCount(), 1);
-        holder = holder;
-        EXPECT_EQ(holder->GetRefCount(), 1);
+        const kaRefPtr<Tracked>& itself = holder;
+        holder = itself;
+        EXPECT_EQ(holder->GetRefCount(), 1) << "assigned to itself";
         EXPECT_EQ(deletions, 0);
     }
     EXPECT_EQ(deletions, 1);

@@ -1,6 +1,7 @@
 #include "RoundTestBoard.h"
 #include "engine/kaTessera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -85,8 +86,11 @@ protected:
                 round.Update(GameApplication::FrameFactorFor(now - last));
                 last = now;
             }
-            // The first and the second item may have exploded by now.
-            const bool kept = round.GetItems().count(first) && round.GetItems().count(second);
+            // The first and the second item may have exploded by now; their
+            // pointers are looked for, never followed, as they may be gone.
+            const auto& items = round.GetItems();
+            const bool kept = std::find(items.begin(), items.end(), first) != items.end() &&
+                              std::find(items.begin(), items.end(), second) != items.end();
             snapshots.push_back({last - begin, kept ? first->GetPosition().GetX() : 0.0f,
                                  kept ? first->GetPosition().GetY() : 0.0f, kept ? second->GetPosition().GetX() : 0.0f,
                                  kept ? second->GetPosition().GetY() : 0.0f, round.GetRoundState(),
