@@ -115,6 +115,15 @@ protected:
         SDL_FreeSurface(image);
     }
 
+    // Starts the menu with one full-display screen and shows it.
+    static kaMenuScreen* ShowNewScreen(kaMenu& menu)
+    {
+        menu.Init();
+        kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
+        menu.SetActiveScreen(screen);
+        return screen;
+    }
+
     Uint32 Pixel(int x, int y)
     {
         Uint8 r, g, b;
@@ -164,9 +173,7 @@ TEST_F(MenuTest, ButtonFacesFollowTheNamingRule)
     Paint("b_N.png", 40, 20, RED);
     Paint("b_H.png", 40, 20, GREEN);
     kaMenu menu(m_gui);
-    menu.Init();
-    kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
-    menu.SetActiveScreen(screen);
+    kaMenuScreen* screen = ShowNewScreen(menu);
     kaGuiButton* button = AddTo(screen, new kaGuiButton("b", 10, 10, nullptr, "ignored", &First));
     EXPECT_EQ(button->GetArea().w, 40) << "the size of the normal face";
     EXPECT_EQ(button->GetArea().h, 20);
@@ -214,9 +221,7 @@ TEST_F(MenuTest, ButtonWithFontAndTextHasABlackCaption)
     EXPECT_STREQ(withoutText->GetText(), "");
 
     kaMenu menu(m_gui);
-    menu.Init();
-    kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
-    menu.SetActiveScreen(screen);
+    kaMenuScreen* screen = ShowNewScreen(menu);
     screen->AddWidget(button);
     Frame(menu);
     int black = 0;
@@ -231,9 +236,7 @@ TEST_F(MenuTest, ButtonWithFontAndTextHasABlackCaption)
 TEST_F(MenuTest, MissingFaceLeavesAButtonThatCanBeSeenAndClicked)
 {
     kaMenu menu(m_gui);
-    menu.Init();
-    kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
-    menu.SetActiveScreen(screen);
+    kaMenuScreen* screen = ShowNewScreen(menu);
     kaGuiButton* button = AddTo(screen, new kaGuiButton("nowhere/face", 10, 10, nullptr, nullptr, &First));
     EXPECT_EQ(button->GetArea().w, kaGuiButton::MISSING_FACE_WIDTH);
     EXPECT_EQ(button->GetArea().h, kaGuiButton::MISSING_FACE_HEIGHT);
@@ -246,9 +249,7 @@ TEST_F(MenuTest, GlobalClickRunsAfterTheButtonsOwnWithNull)
     Paint("b_N.png", 40, 20, RED);
     Paint("b_H.png", 40, 20, GREEN);
     kaMenu menu(m_gui);
-    menu.Init();
-    kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
-    menu.SetActiveScreen(screen);
+    kaMenuScreen* screen = ShowNewScreen(menu);
     kaGuiButton* button = AddTo(screen, new kaGuiButton("b", 10, 10, nullptr, nullptr, &First));
     kaGuiButton::SetGlobalClick(&Global);
     Click(menu, 15, 15);
@@ -272,9 +273,7 @@ TEST_F(MenuTest, ToggleFacesFollowTheNamingRule)
     for (const auto& face : faces)
         Paint(face.file, face.file[3] == 'f' && face.file[2] == 'h' ? 60 : 50, 10, face.colour);
     kaMenu menu(m_gui);
-    menu.Init();
-    kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
-    menu.SetActiveScreen(screen);
+    kaMenuScreen* screen = ShowNewScreen(menu);
     kaGuiToggleButton* toggle = AddTo(screen, new kaGuiToggleButton("t.png", 10, 10, nullptr, nullptr, &First));
     EXPECT_EQ(toggle->GetArea().w, 60) << "the size of the off-highlight face";
 
@@ -352,9 +351,7 @@ TEST_F(MenuTest, TextEntryCursorIsTheSpritesPicture)
     entry->SetFocus(false);
 
     kaMenu menu(m_gui);
-    menu.Init();
-    kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
-    menu.SetActiveScreen(screen);
+    kaMenuScreen* screen = ShowNewScreen(menu);
     screen->AddWidget(entry);
     entry->SetAlign(GUI_FLAG_HORIZ_LEFT);
     Frame(menu);
@@ -431,9 +428,7 @@ TEST_F(MenuTest, MessageBoxBlocksItsScreenUntilAnswered)
     Paint("no_H.png", 40, 20, BLUE);
     Paint("question.png", 300, 180, YELLOW);
     kaMenu menu(m_gui);
-    menu.Init();
-    kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
-    menu.SetActiveScreen(screen);
+    kaMenuScreen* screen = ShowNewScreen(menu);
     AddTo(screen, new kaGuiButton("b", 0, 200, nullptr, nullptr, &First));
 
     struct Answer
@@ -478,9 +473,7 @@ TEST_F(MenuTest, DialogOverADialogLeavesTheScreenBehindBothBlocked)
     Paint("b_N.png", 40, 20, RED);
     Paint("b_H.png", 40, 20, GREEN);
     kaMenu menu(m_gui);
-    menu.Init();
-    kaMenuScreen* screen = AddTo(menu.GetMenuPageList(), new kaMenuScreen("screen", 0, 0, 320, 240));
-    menu.SetActiveScreen(screen);
+    kaMenuScreen* screen = ShowNewScreen(menu);
     kaGuiButton* behind = AddTo(screen, new kaGuiButton("b", 0, 200, nullptr, nullptr, &First));
     kaGuiButton* alreadyOff = AddTo(screen, new kaGuiButton("b", 100, 200, nullptr, nullptr, &First));
     alreadyOff->SetEnabled(false);

@@ -1,6 +1,7 @@
 #include "engine/kaSound.h"
 
 #include "engine/kaMusic.h"
+#include "engine/kaPlatformTestSupport.h"
 #include "engine/kaSoundManager.h"
 #include "engine/kaSoundTestSupport.h"
 #include "engine/kaTessera.h"
@@ -354,9 +355,7 @@ TEST(kaAudioDevice, OpensOnceAndEverythingIsSilentWhileClosed)
 
 TEST(kaAudioDevice, WithoutAnAudioDriverNothingOpens)
 {
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const ScopedVariable driver("SDL_AUDIODRIVER", "no-such-driver");
     kaAudioDevice* device = kaAudioDevice::GetInstance();
     EXPECT_FALSE(device->Open());
     EXPECT_FALSE(device->IsOpen());
@@ -364,10 +363,6 @@ TEST(kaAudioDevice, WithoutAnAudioDriverNothingOpens)
     sound.SetFileName("tone.wav");
     EXPECT_FALSE(kaSoundManager::GetInstance()->PlayEffect(&sound, 0));
     EXPECT_EQ(device->Close(), 0);
-    if (previous)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(kaAudioDevice, ClosingASecondDeviceKeepsTheFirstPlaying)

@@ -1,6 +1,7 @@
 #include "ManualTickSource.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaGuiSurface.h"
+#include "engine/kaPlatformTestSupport.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVideoSystem.h"
 
@@ -100,21 +101,14 @@ TEST(kaVideoSystem, AWindowIsPresentedByCopyingUnlessTheEnvironmentSaysOtherwise
     const Case cases[] = {{nullptr, "software", "0"}, {"opengl", "opengl", "1"}};
     for (const Case& c : cases)
     {
-        unsetenv("SDL_RENDER_DRIVER");
-        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
-        if (c.preset)
-        {
-            setenv("SDL_RENDER_DRIVER", c.preset, 1);
-            setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
-        }
+        const ScopedVariable renderer("SDL_RENDER_DRIVER", c.preset);
+        const ScopedVariable acceleration("SDL_FRAMEBUFFER_ACCELERATION", c.preset ? "1" : nullptr);
         kaVideoSystem* video = kaVideoSystem::GetInstance();
         ASSERT_NE(video->Init(320, 240, false, 16), nullptr);
         EXPECT_STREQ(std::getenv("SDL_RENDER_DRIVER"), c.renderer);
         EXPECT_STREQ(std::getenv("SDL_FRAMEBUFFER_ACCELERATION"), c.acceleration);
         video->Quit();
     }
-    unsetenv("SDL_RENDER_DRIVER");
-    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
 class kaTesseraFrameClock : public testing::Test
@@ -270,12 +264,9 @@ TEST(kaTesseraInit, TheScreenStartsBlackAndQuitEmptiesTheImageDatabase)
 
 TEST(kaTesseraInit, WithoutADisplayNothingElseStarts)
 {
-    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-    const char* display = std::getenv("DISPLAY");
-    const std::string previousDisplay = display ? display : "";
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    const ScopedVariable driver("SDL_VIDEODRIVER", nullptr);
+    const ScopedVariable display("DISPLAY", nullptr);
+    const ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
 
     kaTessera* engine = kaTessera::GetInstance();
     EXPECT_EQ(engine->Init(0x31, 60, 320, 240, false, 16), kaTessera::INIT_NO_DISPLAY);
@@ -283,8 +274,4 @@ TEST(kaTesseraInit, WithoutADisplayNothingElseStarts)
     EXPECT_EQ(engine->GetMouse(), nullptr);
     EXPECT_EQ(engine->GetEventHandler(), nullptr);
     engine->Quit();
-
-    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-    if (display)
-        setenv("DISPLAY", previousDisplay.c_str(), 1);
 }

@@ -5,6 +5,7 @@
 #include "engine/kaGuiSurface.h"
 #include "engine/kaIndicator.h"
 #include "engine/kaMusic.h"
+#include "engine/kaPlatformTestSupport.h"
 #include "engine/kaSound.h"
 #include "engine/kaSoundManager.h"
 #include "engine/kaSprite.h"
@@ -195,22 +196,6 @@ namespace
 class FastAudio : public RoundFeedback
 {
 protected:
-    void SetUp() override
-    {
-        const char* driver = std::getenv("SDL_AUDIODRIVER");
-        m_driver = driver ? driver : "";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
-        RoundFeedback::SetUp();
-    }
-
-    void TearDown() override
-    {
-        RoundFeedback::TearDown();
-        setenv("SDL_AUDIODRIVER", m_driver.c_str(), 1);
-    }
-
     // Runs frames until the music of that id is chosen, for at most two
     // seconds of the wall clock.
     bool WaitForMusic(int id)
@@ -224,7 +209,10 @@ protected:
         return app->GetMusicId() == id;
     }
 
-    std::string m_driver;
+    // Set before the game starts in SetUp, restored after it ended.
+    ScopedVariable m_driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedVariable m_file{"SDL_DISKAUDIOFILE", "/dev/null"};
+    ScopedVariable m_delay{"SDL_DISKAUDIODELAY", "0"};
 };
 }
 
@@ -316,21 +304,7 @@ namespace
 class NoAudioDevice : public RoundFeedback
 {
 protected:
-    void SetUp() override
-    {
-        const char* driver = std::getenv("SDL_AUDIODRIVER");
-        m_driver = driver ? driver : "";
-        setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
-        RoundFeedback::SetUp();
-    }
-
-    void TearDown() override
-    {
-        RoundFeedback::TearDown();
-        setenv("SDL_AUDIODRIVER", m_driver.c_str(), 1);
-    }
-
-    std::string m_driver;
+    ScopedVariable m_driver{"SDL_AUDIODRIVER", "nosuchdriver"};
 };
 }
 

@@ -2,6 +2,7 @@
 #include "LoopbackServer.h"
 
 #include "engine/kaMessageBox.h"
+#include "engine/kaPlatformTestSupport.h"
 #include "game/OnlineHighscores.h"
 #include "game/PlayerProfile.h"
 #include "game/menu/HighscoreController.h"
@@ -31,19 +32,7 @@ protected:
     void SetUp() override
     {
         GameMenuTest::SetUp();
-        // A developer's own server setting must not leak into the test.
-        const char* variable = std::getenv(OnlineHighscores::SERVER_VARIABLE);
-        m_variable = variable ? variable : "";
-        m_hadVariable = variable != nullptr;
-        unsetenv(OnlineHighscores::SERVER_VARIABLE);
         UseServer(m_server.Address());
-    }
-
-    void TearDown() override
-    {
-        if (m_hadVariable)
-            setenv(OnlineHighscores::SERVER_VARIABLE, m_variable.c_str(), 1);
-        GameMenuTest::TearDown();
     }
 
     static void UseServer(const std::string& address)
@@ -100,8 +89,8 @@ protected:
     static bool IsDisabled(GUI_Widget* widget) { return widget->GetFlags() & GUI_FLAG_DISABLED; }
 
     LoopbackServer m_server;
-    std::string m_variable;
-    bool m_hadVariable = false;
+    // A developer's own server setting must not leak into the test.
+    ScopedVariable m_variable{OnlineHighscores::SERVER_VARIABLE, nullptr};
 };
 
 TEST_F(OnlineHighscoreFlow, SubmitSendsTheRoundOnceWithThePlayersValues)

@@ -1,5 +1,6 @@
 #include "FuzzSeeds.h"
 #include "engine/kaFileTestSupport.h"
+#include "engine/kaPlatformTestSupport.h"
 #include "engine/kaTessera.h"
 #include "game/HighscoreEntry.h"
 #include "game/OnlineHighscores.h"
@@ -202,9 +203,7 @@ TEST(ServerSetting, EnvironmentThenFileThenDefault)
     kaTessera* engine = kaTessera::GetInstance();
     const kaString savePath = engine->GetSavePath();
     engine->SetSavePath((folder.Path() + "/").c_str());
-    const char* previous = std::getenv(OnlineHighscores::SERVER_VARIABLE);
-    const std::string kept = previous ? previous : "";
-    unsetenv(OnlineHighscores::SERVER_VARIABLE);
+    const ScopedVariable variable(OnlineHighscores::SERVER_VARIABLE, nullptr);
 
     EXPECT_STREQ(OnlineHighscores::FindServerAddress(), OnlineHighscores::DEFAULT_SERVER);
     WriteDiskFile(folder / "Marblefall.cfg", "highscore_server = http://from-file:1\n");
@@ -214,10 +213,6 @@ TEST(ServerSetting, EnvironmentThenFileThenDefault)
     setenv(OnlineHighscores::SERVER_VARIABLE, "", 1);
     EXPECT_STREQ(OnlineHighscores::FindServerAddress(), "http://from-file:1") << "an empty variable sets nothing";
 
-    if (previous)
-        setenv(OnlineHighscores::SERVER_VARIABLE, kept.c_str(), 1);
-    else
-        unsetenv(OnlineHighscores::SERVER_VARIABLE);
     engine->SetSavePath(savePath);
 }
 }
