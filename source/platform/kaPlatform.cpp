@@ -52,6 +52,8 @@ Window GameX11Window(SDL_SysWMinfo& info)
 
 void StartWatching(Display* gameDisplay, Window window)
 {
+    // Kept even when watching fails, so a failure is not retried each frame.
+    g_watch.window = window;
     Display* display = XOpenDisplay(DisplayString(gameDisplay));
     if (!display)
         return;
@@ -64,7 +66,6 @@ void StartWatching(Display* gameDisplay, Window window)
         return;
     }
     g_watch.display = display;
-    g_watch.window = window;
     g_watch.mapped = attributes.map_state != IsUnmapped;
     // Until the server says otherwise a mapped window counts as seen.
     g_watch.fullyObscured = false;
