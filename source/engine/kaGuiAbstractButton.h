@@ -5,6 +5,8 @@
 #include "oldgui/AbstractButton.h"
 #include "oldgui/Label.h"
 
+#include <utility>
+
 class GUI_Font;
 
 // What the engine's push and toggle buttons add to the toolkit's: callbacks
@@ -32,6 +34,14 @@ public:
     static void SetGlobalMouseOver(GUI_Callback::Function function)
     {
         GUI_AbstractButton::SetGlobalMouseOver(kaGuiCallback::Make(function, nullptr).Get());
+    }
+    static void SetGlobalClickAction(kaGuiCallback::Action action)
+    {
+        GUI_AbstractButton::SetGlobalClick(kaGuiCallback::Make(std::move(action)).Get());
+    }
+    static void SetGlobalMouseOverAction(kaGuiCallback::Action action)
+    {
+        GUI_AbstractButton::SetGlobalMouseOver(kaGuiCallback::Make(std::move(action)).Get());
     }
 
     // The caption's text and colour (0xRRGGBB); "" and nothing without a

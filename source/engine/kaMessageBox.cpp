@@ -4,6 +4,8 @@
 #include "engine/kaGuiSurface.h"
 #include "engine/kaString.h"
 
+#include <utility>
+
 kaMessageBox::kaMessageBox(const kaString& background, const kaString& okButton, const kaString& cancelButton,
                            GUI_Callback::Function function, GUI_Font* font, const kaString&, int x, int y, int w,
                            int h)
@@ -23,6 +25,11 @@ kaMessageBox::kaMessageBox(const kaString& background, const kaString& okButton,
     ok->DecRef();
     cancel->DecRef();
     m_result = kaGuiCallback::Make(function, this);
+}
+
+void kaMessageBox::SetResultAction(kaGuiCallback::Action action)
+{
+    m_result = kaGuiCallback::Make(std::move(action));
 }
 
 void kaMessageBox::Open(kaMenuScreen* screen)

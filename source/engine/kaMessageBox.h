@@ -35,6 +35,8 @@ public:
     // Takes an open box away unanswered: the state becomes cancelled and
     // the result function is not called.
     void Close();
+    // In place of the function given when the box was made.
+    void SetResultAction(kaGuiCallback::Action action);
     int GetState() const { return m_state; }
     void SetState(int state) { m_state = state; }
 
