@@ -2,7 +2,7 @@
 #include "engine/kaLanguageDatabase.h"
 #include "engine/kaVideoSystem.h"
 #include "game/BoardItem.h"
-#include "game/GameApplication.h"
+#include "game/BoardFeedback.h"
 #include "game/PuzzleBoard.h"
 
 #include <benchmark/benchmark.h>
@@ -114,10 +114,10 @@ static void BM_RoundFrameOfAFullBoard(benchmark::State& state)
         state.SkipWithError("no board data or display");
         return;
     }
-    GameApplication::GetInstance()->SetPaused(false);
     kaGuiSurface* screen = kaVideoSystem::GetInstance()->GetScreenSurface();
-    PuzzleBoard board;
-    board.Init(240, 48, 1, 0);
+    BoardFeedback feedback;
+    PuzzleBoard board(feedback);
+    board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
     // The board spirals in over three seconds; the round then waits for a
     // click with all 64 items settled.
     for (int frame = 0; frame < 400 && board.GetRoundState() != PuzzleBoard::ROUND_IDLE; ++frame)
@@ -144,8 +144,9 @@ static void BM_PlanRefillOfTwoRows(benchmark::State& state)
         state.SkipWithError("no board data or display");
         return;
     }
-    PuzzleBoard board;
-    board.Init(240, 48, 1, 0);
+    BoardFeedback feedback;
+    PuzzleBoard board(feedback);
+    board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
     // The first update starts the level, which sets the kinds it deals.
     board.Update(1.0f);
     for (auto _ : state)
@@ -168,7 +169,7 @@ static bool FullSettledBoard(benchmark::State& state, PuzzleBoard& board)
         state.SkipWithError("no board data or display");
         return false;
     }
-    board.Init(240, 48, 1, 0);
+    board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
     board.Update(1.0f);
     board.DeleteAllItems();
     LayLowerRows(board, 0);
@@ -179,7 +180,8 @@ static bool FullSettledBoard(benchmark::State& state, PuzzleBoard& board)
 // nothing falls; beside it, the floor: one grid snapshot of the same board.
 static void BM_StartFallingOfAFullBoard(benchmark::State& state)
 {
-    PuzzleBoard board;
+    BoardFeedback feedback;
+    PuzzleBoard board(feedback);
     if (!FullSettledBoard(state, board))
         return;
     for (auto _ : state)
@@ -189,7 +191,8 @@ BENCHMARK(BM_StartFallingOfAFullBoard)->Unit(benchmark::kMicrosecond);
 
 static void BM_GridSnapshotOfAFullBoard(benchmark::State& state)
 {
-    PuzzleBoard board;
+    BoardFeedback feedback;
+    PuzzleBoard board(feedback);
     if (!FullSettledBoard(state, board))
         return;
     PuzzleBoard::Grid grid;

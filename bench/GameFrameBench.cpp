@@ -30,12 +30,13 @@ GameApplication* StartRound(benchmark::State& state)
     kaTessera::GetInstance();
     kaTessera::g_sDataFile = unzOpen(MARBLEFALL_DATA_ARCHIVE);
     GameApplication* app = GameApplication::GetInstance();
-    // Frame rate 0: the loop's pass is measured without its sleep.
-    if (!kaTessera::g_sDataFile || !app->Init(0x35, 0, 800, 600, false, 16))
+    if (!kaTessera::g_sDataFile || !app->Init(0x35))
     {
         state.SkipWithError("the game did not start");
         return nullptr;
     }
+    // Frame rate 0: the loop's pass is measured without its sleep.
+    kaTessera::GetInstance()->SetFrameRate(0);
     app->LoadResources();
     app->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_INIT);
     for (int frame = 0; frame < 2000 && (!app->GetBoard() || app->GetBoard()->GetRoundState() != PuzzleBoard::ROUND_IDLE);

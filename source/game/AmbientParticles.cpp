@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -16,7 +15,7 @@ const float WRAP_Y = 600.0f;
 }
 
 AmbientParticles::AmbientParticles()
-    : kaGuiObject("Particles")
+    : kaGuiObject("Particles"), m_random(0)
 {
     m_sprite.Adopt(new kaSprite(kaLanguageDatabase::GetInstance()->GetString(SPRITE_ID)));
     m_sprite->SetColorKey(255, 0, 255);
@@ -24,14 +23,15 @@ AmbientParticles::AmbientParticles()
 
 AmbientParticles::~AmbientParticles() = default;
 
-void AmbientParticles::Seed()
+void AmbientParticles::Seed(unsigned int seed)
 {
+    m_random.Seed(seed);
     m_particles.clear();
     const int height = std::max(kaVideoSystem::GetInstance()->GetScreenResolutionY(), 1);
     for (int i = 0; i < SEEDED_COUNT; ++i)
     {
-        const int r1 = std::rand();
-        const int r2 = std::rand();
+        const int r1 = m_random.Next();
+        const int r2 = m_random.Next();
         Add(KIND_WRAPPING, r2 % SEED_COLUMN_WIDTH, r1 % height);
     }
 }
@@ -43,8 +43,8 @@ void AmbientParticles::Add(int kind, int x, int y)
     sParticle particle{kind, static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f, 0};
     if (kind == KIND_ONCE || kind == KIND_WRAPPING)
     {
-        const int r1 = std::rand();
-        const int r2 = std::rand();
+        const int r1 = m_random.Next();
+        const int r2 = m_random.Next();
         particle.frame = r1 % 3;
         particle.ySpeed = static_cast<float>(r2 % 3 - particle.frame + 7) * -0.2f;
     }

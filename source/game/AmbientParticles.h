@@ -2,6 +2,7 @@
 #define AMBIENT_PARTICLES_H
 
 #include "engine/kaGuiObject.h"
+#include "engine/kaLinearRandom.h"
 #include "engine/kaRefPtr.h"
 
 #include <vector>
@@ -10,7 +11,8 @@ class kaSprite;
 
 // Bubbles rising in the left column during a round, and the sparkles the
 // board spawns: each a frame of one sprite that rises and wobbles sideways.
-// The random numbers come from the C library's generator.
+// Their random numbers come from a generator of their own, so that nothing
+// else draws from it and the bubbles start the same way every time.
 class AmbientParticles : public kaGuiObject
 {
 public:
@@ -37,8 +39,9 @@ public:
     AmbientParticles();
     ~AmbientParticles() override;
 
-    // Starts again with 30 wrapping bubbles spread over the left column.
-    void Seed();
+    // Starts again with 30 wrapping bubbles spread over the left column,
+    // their places and speeds following from the seed.
+    void Seed(unsigned int seed);
     // Ignored far off the screen.
     void Add(int kind, int x, int y);
     void Update(float frameFactor) override;
@@ -51,6 +54,7 @@ public:
 
 private:
     kaRefPtr<kaSprite> m_sprite;
+    kaLinearRandom m_random;
     std::vector<sParticle> m_particles;
 };
 

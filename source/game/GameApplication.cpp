@@ -2,13 +2,11 @@
 
 #include "engine/kaAssetSource.h"
 #include "engine/kaAudioDevice.h"
-#include "engine/kaEventHandler.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaKeyboard.h"
 #include "engine/kaLanguageDatabase.h"
-#include "engine/kaMessageBox.h"
 #include "engine/kaMouse.h"
 #include "engine/kaMusic.h"
 #include "engine/kaSound.h"
@@ -22,15 +20,8 @@
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
-#include "game/RoundRecording.h"
-#include "game/RoundReplayer.h"
-#include "game/menu/CreditsController.h"
+#include "game/RoundSession.h"
 #include "game/menu/GameMenu.h"
-#include "game/menu/HighscoreController.h"
-#include "game/menu/InGameController.h"
-#include "game/menu/MainMenuController.h"
-#include "game/menu/OptionsController.h"
-#include "game/menu/QuestionController.h"
 #include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
 #include "platform/kaPlatformFiles.h"
@@ -46,17 +37,16 @@
 //   Running frames and quitting
 //   Events and input
 //   Application states
-//   Menu helpers
+//   What the screens ask
+//   What the round asks
 //   Rounds, recordings and replays
 
 // ==== Making and starting ====
 GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
-      m_display(CommandLine::DISPLAY_SAVED), m_musicId(-1),
-      m_hud(new GameHud), m_subsystems(0), m_width(0), m_height(0), m_frameRate(0), m_active(true),
-      m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
-      m_paused(false), m_maySubmit(false), m_goOnEvent(false), m_frameStart(0),
-      m_replayDiffered(false)
+      m_display(CommandLine::DISPLAY_SAVED), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
+      m_active(true), m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
+      m_goOnEvent(false), m_frameStart(0)
 {
     m_stateMachine->AddNewState(STATE_TITLE, "Title", this, &GameApplication::StateTitle);
     m_stateMachine->AddNewState(STATE_MAIN_MENU, "MainMenu", this, &GameApplication::StateMainMenu);
@@ -64,7 +54,7 @@ GameApplication::GameApplication()
     m_stateMachine->AddNewState(STATE_ARCADE, "InGameArcade", this, &GameApplication::StateArcade);
     m_stateMachine->AddNewState(STATE_ARCADE_QUIT, "InGameArcadeQuit", this, &GameApplication::StateArcadeQuit);
     m_stateMachine->AddNewState(STATE_HIGHSCORE, "Highscore", this, &GameApplication::StateHighscore);
-    m_stateMachine->AddNewState(STATE_OPTIONS, "Options", this, &GameApplication::StateOptions);
+    m_stateMachine->AddNewState(STATE_ROUND_UNDER_PANEL, "Options", this, &GameApplication::StateRoundUnderPanel);
     m_stateMachine->AddNewState(STATE_PROFILES, "Profiles", this, &GameApplication::StateProfiles);
     m_stateMachine->AddNewState(STATE_CREDITS, "Credits", this, &GameApplication::StateCredits);
     m_stateMachine->AddTransition(STATE_ARCADE, &GameApplication::IsRoundOver, STATE_ARCADE_QUIT);
@@ -106,15 +96,16 @@ void GameApplication::ApplyCommandLine(const CommandLine::sSettings& settings)
     m_display = settings.display;
 }
 
-bool GameApplication::Init(int subsystems, int frameRate, int width, int height, bool,
-                           int bitsPerPixel)
+bool GameApplication::Init()
+{
+    return Init(kaTessera::SUBSYSTEM_VIDEO | kaTessera::SUBSYSTEM_AUDIO | kaTessera::SUBSYSTEM_GUI |
+                kaTessera::SUBSYSTEM_INPUT | kaTessera::SUBSYSTEM_EVENTS);
+}
+
+bool GameApplication::Init(int subsystems)
 {
     kaTessera* engine = kaTessera::GetInstance();
     engine->SetSavePath(m_saveFolder);
-    m_subsystems = subsystems;
-    m_width = width;
-    m_height = height;
-    m_frameRate = frameRate;
 
     // Without its data the game could only show a black window.
     if (!kaTessera::g_sDataFile)
@@ -132,14 +123,15 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
     if (m_display != CommandLine::DISPLAY_SAVED)
         m_store->GetOptions().SetFullScreen(m_display == CommandLine::DISPLAY_FULL_SCREEN);
     const bool fullScreen = m_store->GetOptions().IsFullScreen();
-    const int started = engine->Init(subsystems, frameRate, width, height, fullScreen, bitsPerPixel);
+    const int started =
+        engine->Init(subsystems, FRAME_RATE, CANVAS_WIDTH, CANVAS_HEIGHT, fullScreen, CANVAS_BITS_PER_PIXEL);
     // Nothing can be shown without a display, so the game stops here with a
     // clear word instead of drawing into nothing.
     if (started == kaTessera::INIT_NO_DISPLAY)
     {
         const char* reason = SDL_GetError();
-        std::fprintf(stderr, "Marblefall: no display could be opened for a %dx%d window%s%s\n", width, height,
-                     *reason ? ": " : "", reason);
+        std::fprintf(stderr, "Marblefall: no display could be opened for a %dx%d window%s%s\n", CANVAS_WIDTH,
+                     CANVAS_HEIGHT, *reason ? ": " : "", reason);
         return false;
     }
     return started == kaTessera::INIT_OK;
@@ -171,43 +163,25 @@ const int MENU_MUSIC = 86;
 const int ROUND_MUSIC = 87;
 // Drawn by the asset generator with the installed icons.
 const char* const WINDOW_ICON = "data/icon.png";
-
-void PlaySlot(int slot)
-{
-    if (kaSound* sound = GameApplication::GetInstance()->GetSound(slot))
-        kaSoundManager::GetInstance()->PlayEffect(sound, 0);
-}
-
-void ButtonHovered(void*)
-{
-    PlaySlot(HOVER_SOUND_SLOT);
-}
-
-void ButtonClicked(void*)
-{
-    PlaySlot(CLICK_SOUND_SLOT);
-}
+// The bubbles start the same way in every run.
+const unsigned int BUBBLE_SEED = 4711;
+const int EFFECT_SAMPLE_SLOT = 1;
 }
 
 void GameApplication::LoadResources()
 {
     m_screen = kaVideoSystem::GetInstance()->GetScreenSurface();
-    m_menu.Adopt(new GameMenu(kaTessera::GetInstance()->GetGuiSystem(), *this));
+    if (!m_store)
+        m_store.reset(new ProfileStore);
+    m_menu.Adopt(new GameMenu(kaTessera::GetInstance()->GetGuiSystem(), *this, *m_store));
     m_menu->Init();
-    if (m_store)
-        m_store->SetView(m_menu.Get());
-    kaGuiButton::SetGlobalMouseOver(&ButtonHovered);
-    kaGuiButton::SetGlobalClick(&ButtonClicked);
+    kaGuiButton::SetGlobalMouseOverAction([this] { PlaySound(HOVER_SOUND_SLOT); });
+    kaGuiButton::SetGlobalClickAction([this] { PlaySound(CLICK_SOUND_SLOT); });
     m_hud->Load();
-    // After the credits were built, which seeded the C library's numbers.
     m_particles.Adopt(new AmbientParticles);
-    m_particles->Seed();
-    // The options panel exists on the main menu before its first use.
-    MainMenuController& main = m_menu->GetMainMenu();
-    OptionsController::Open(main.GetOptionsButton());
-    OptionsController::Close(main.GetOptionsButton());
+    m_particles->Seed(BUBBLE_SEED);
     // A replay goes straight into its round.
-    m_stateMachine->StateTransition(m_replay ? STATE_ARCADE_INIT : STATE_TITLE);
+    m_stateMachine->StateTransition(IsReplaying() ? STATE_ARCADE_INIT : STATE_TITLE);
 }
 
 bool GameApplication::SetWindowIcon()
@@ -260,13 +234,6 @@ kaSound* GameApplication::GetSound(int slot) const
     return slot >= 1 && slot <= SOUND_SLOTS ? m_sounds[slot].Get() : nullptr;
 }
 
-void GameApplication::SetBackground(int n)
-{
-    m_hud->SetBackground(n);
-    if (m_menu)
-        m_menu->GetInGame().SetPicture(n);
-}
-
 void GameApplication::TakeScreenFromGui()
 {
     GUI_RealScreen* main = kaTessera::GetInstance()->GetMainScreen();
@@ -305,12 +272,8 @@ void GameApplication::EndOnSignal()
 {
     // Asked to end from outside: a running round is closed and recorded as
     // its own end would, with no question asked.
-    if (m_board)
-    {
-        EndRound();
-        m_board.Reset();
-        RecordRound();
-    }
+    if (m_round->GetBoard())
+        CloseRound();
     m_quitRequested = true;
 }
 
@@ -319,14 +282,7 @@ void GameApplication::Quit()
     if (m_music)
         m_music->Halt();
     m_hud->Release();
-    m_board.Reset();
-    m_boardEvents.clear();
-    // The online table only borrows the store's rows: the local ones are
-    // what gets saved below.
-    if (m_store && m_menu && m_menu->GetHighscore().IsOnlineShown())
-        m_store->LoadRows();
-    if (m_store)
-        m_store->SetView(nullptr);
+    m_round->Abandon();
     if (m_menu)
     {
         m_menu->Quit();
@@ -340,7 +296,7 @@ void GameApplication::Quit()
     if (m_store)
     {
         // A replayed round is not the player's.
-        if (!m_replay)
+        if (!IsReplaying())
             m_store->Save();
         m_store.reset();
     }
@@ -359,6 +315,11 @@ PlayerProfile* GameApplication::GetCurrentProfile() const
     return m_store ? m_store->GetCurrentProfile() : nullptr;
 }
 
+PuzzleBoard* GameApplication::GetBoard() const
+{
+    return m_round->GetBoard();
+}
+
 void GameApplication::Update(float frameFactor)
 {
     ChooseMusic();
@@ -373,7 +334,7 @@ void GameApplication::ChooseMusic()
     const int state = m_stateMachine->GetCurrentState();
     int wanted = MENU_MUSIC;
     // The options over a round keep what plays.
-    if (state == STATE_OPTIONS)
+    if (state == STATE_ROUND_UNDER_PANEL)
         wanted = m_musicId;
     else if (state >= STATE_ARCADE_INIT && state <= STATE_ARCADE_QUIT)
         wanted = ROUND_MUSIC;
@@ -435,20 +396,18 @@ void GameApplication::CloseRequested()
     {
         // A round is never dropped unasked: the player confirms first, and
         // the program ends once the round has been recorded.
-        AskBackToMenu();
+        if (m_menu)
+            m_menu->AskBackToMenu();
+        else
+            PauseRoundUnderPanel();
         m_quitAfterRound = true;
     }
-    else if (state == STATE_OPTIONS && m_board)
+    else if (state == STATE_ROUND_UNDER_PANEL && m_round->GetBoard())
     {
         // Asked again while the round waits for a question or the options:
         // the round is recorded before the program ends, never dropped.
         if (m_menu)
-        {
-            m_menu->GetBackToMenuQuestion().GetBox()->Close();
-            kaMenuScreen* panel = m_menu->GetOptions().GetScreen();
-            if (GUI_Drawable* parent = panel->GetParent())
-                static_cast<kaMenuScreen*>(parent)->Close(panel);
-        }
+            m_menu->CloseRoundPanels();
         m_quitAfterRound = true;
         m_stateMachine->StateTransition(STATE_ARCADE_QUIT);
     }
@@ -458,17 +417,6 @@ void GameApplication::CloseRequested()
     }
 }
 
-void GameApplication::ForwardInputToBoard(const SDL_Event& event)
-{
-    if (!m_board || event.type < SDL_KEYDOWN || event.type > SDL_MOUSEBUTTONUP)
-        return;
-    kaEventHandler* events = kaTessera::GetInstance()->GetEventHandler();
-    if (!events)
-        return;
-    m_boardEvents.push_back(event);
-    events->Trigger(event.type, this, m_board.Get(), reinterpret_cast<unsigned long>(&m_boardEvents.back()), 0, 0, 0);
-}
-
 void GameApplication::DrainEvents()
 {
     SDL_Event event;
@@ -476,15 +424,15 @@ void GameApplication::DrainEvents()
         HandleEvent(event);
 }
 
-void GameApplication::DrainEventsWithMenu(bool forwardToBoard)
+void GameApplication::DrainEventsWithMenu(bool forwardToRound)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
         HandleEvent(event);
         PassEventToMenu(event);
-        if (forwardToBoard)
-            ForwardInputToBoard(event);
+        if (forwardToRound)
+            m_round->Forward(event);
         const bool released = event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT;
         const SDLKey key = event.key.keysym.sym;
         const bool keyed =
@@ -496,7 +444,7 @@ void GameApplication::DrainEventsWithMenu(bool forwardToBoard)
 
 bool GameApplication::IsRoundOver() const
 {
-    return m_board && m_board->IsRoundOver();
+    return m_round->IsRoundOver();
 }
 
 bool GameApplication::IsGoOnPressed()
@@ -512,12 +460,27 @@ bool GameApplication::IsGoOnPressed()
     return clicked || keyed || drained;
 }
 
+void GameApplication::PassEventToMenu(const SDL_Event& event)
+{
+    if (!m_menu)
+        return;
+    SDL_Event copy = event;
+    m_menu->Update(&copy);
+}
+
+void GameApplication::DrawMenu()
+{
+    if (m_menu)
+        m_menu->Draw(m_screen);
+}
+
 // ==== Application states ====
 void GameApplication::StateTitle(eProcessState phase)
 {
     if (phase == PS_ENTER)
     {
-        ShowMenuScreen("titlemenu");
+        if (m_menu)
+            m_menu->ShowTitle();
         m_titleFade = 0.0f;
         m_goOnEvent = false;
         GUI_Surface::ResetWaterEffect();
@@ -548,8 +511,8 @@ void GameApplication::StateMainMenu(eProcessState phase)
 {
     if (phase == PS_ENTER)
     {
-        ShowMenuScreen("startmenu");
-        EnsureCurrentProfile();
+        if (m_menu)
+            m_menu->ShowMainMenu();
     }
     else if (phase == PS_PROCESS)
     {
@@ -562,7 +525,7 @@ void GameApplication::StateMainMenu(eProcessState phase)
 void GameApplication::StateArcadeInit(eProcessState phase)
 {
     if (phase == PS_ENTER)
-        StartRound();
+        BeginRound();
     else if (phase == PS_PROCESS)
         m_stateMachine->StateTransition(STATE_ARCADE);
 }
@@ -571,18 +534,18 @@ void GameApplication::StateArcade(eProcessState phase)
 {
     if (phase == PS_ENTER)
     {
-        ShowMenuScreen("InGameMenu");
+        if (m_menu)
+            m_menu->ShowRound();
         GUI_Surface::ResetWaterEffect();
         m_hud->ResetPhase();
     }
     else if (phase == PS_PROCESS)
     {
         // A replayed board takes its input from the recording alone.
-        DrainEventsWithMenu(!m_replay);
-        if (kaEventHandler* events = kaTessera::GetInstance()->GetEventHandler())
-            events->Update();
-        m_boardEvents.clear();
-        UpdateRound();
+        DrainEventsWithMenu(true);
+        m_round->Update(m_frameFactor);
+        if (m_round->IsReplayOver())
+            m_quitRequested = true;
         UpdateHud();
         if (m_particles)
             m_particles->Update(m_frameFactor);
@@ -600,17 +563,13 @@ void GameApplication::StateArcadeQuit(eProcessState phase)
 {
     if (phase != PS_PROCESS)
         return;
-    if (m_replay)
+    if (IsReplaying())
     {
-        EndReplay();
-        m_board.Reset();
+        m_round->End(nullptr);
+        m_quitRequested = true;
         return;
     }
-    EndRound();
-    m_board.Reset();
-    if (m_menu)
-        m_menu->GetHighscore().SetGameMode(1);
-    m_stateMachine->StateTransition(RecordRound() ? STATE_HIGHSCORE : STATE_MAIN_MENU);
+    m_stateMachine->StateTransition(CloseRound() ? STATE_HIGHSCORE : STATE_MAIN_MENU);
     if (m_quitAfterRound)
         m_quitRequested = true;
 }
@@ -619,7 +578,8 @@ void GameApplication::StateHighscore(eProcessState phase)
 {
     if (phase == PS_ENTER)
     {
-        ShowMenuScreen("highscore");
+        if (m_menu)
+            m_menu->ShowHighscores();
     }
     else if (phase == PS_PROCESS)
     {
@@ -628,7 +588,7 @@ void GameApplication::StateHighscore(eProcessState phase)
     }
 }
 
-void GameApplication::StateOptions(eProcessState phase)
+void GameApplication::StateRoundUnderPanel(eProcessState phase)
 {
     if (phase != PS_PROCESS)
         return;
@@ -648,8 +608,7 @@ void GameApplication::StateCredits(eProcessState phase)
     if (phase == PS_ENTER)
     {
         if (m_menu)
-            m_menu->GetCredits().ResetScroll();
-        ShowMenuScreen("Credits");
+            m_menu->ShowCredits();
     }
     else if (phase == PS_PROCESS)
     {
@@ -657,165 +616,179 @@ void GameApplication::StateCredits(eProcessState phase)
         kaVideoSystem::GetInstance()->ClearScreen();
         DrawMenu();
         if (m_menu)
-            m_menu->GetCredits().Scroll(m_frameFactor);
+            m_menu->ScrollCredits(m_frameFactor);
     }
 }
 
-// ==== Menu helpers ====
-void GameApplication::ShowMenuScreen(const char* screenName)
-{
-    if (m_menu)
-        m_menu->ShowScreen(screenName);
-}
-
-void GameApplication::PassEventToMenu(const SDL_Event& event)
-{
-    if (!m_menu)
-        return;
-    SDL_Event copy = event;
-    m_menu->Update(&copy);
-}
-
-void GameApplication::DrawMenu()
-{
-    if (m_menu)
-        m_menu->Draw(m_screen);
-}
-
-void GameApplication::AskBackToMenu()
-{
-    // The "Back To Menu?" question opens over the in-game menu screen; the
-    // round waits in the options state until it is answered.
-    if (m_menu)
-        m_menu->GetInGame().AskBackToMenu();
-    else
-        m_stateMachine->StateTransition(STATE_OPTIONS);
-}
-
-void GameApplication::EnsureCurrentProfile()
-{
-    // A first start gets one nameless profile, which the player then names.
-    if (m_store && !m_store->GetCurrentProfile() && m_store->GetProfileCount() == 0)
-        m_store->AddProfile("");
-}
-
-// ==== Rounds, recordings and replays ====
+// ==== What the screens ask ====
 void GameApplication::StartRound()
 {
-    if (PlayerProfile* profile = GetCurrentProfile())
-        profile->SetRoundScore(0);
-    m_board.Adopt(MakeBoard());
-    m_board->Init(240, 48, 1, 0);
-    if (m_recording)
-        m_board->RecordInto(m_recording.get());
-    // A new round starts in the shallows, whatever depth the last reached.
-    SetBackground(0);
+    m_stateMachine->StateTransition(STATE_ARCADE_INIT);
 }
 
-PuzzleBoard* GameApplication::MakeBoard()
+void GameApplication::PauseRoundUnderPanel()
 {
-    if (m_replay)
-    {
-        m_replayer.reset(new RoundReplayer(*m_replay));
-        return new PuzzleBoard(m_replay->GetSeed());
-    }
-    if (m_recordPath.empty())
-        return new PuzzleBoard;
-    const unsigned int seed = kaPlatform::GetTimeMs();
-    m_recording.reset(new RoundRecording(seed));
-    return new PuzzleBoard(seed);
+    m_stateMachine->StateTransition(STATE_ROUND_UNDER_PANEL);
 }
 
-void GameApplication::UpdateRound()
+void GameApplication::ResumeRound()
 {
-    if (!m_board)
-        return;
-    if (!m_replayer)
-        m_board->Update(m_frameFactor);
-    else if (!m_replayer->Step(*m_board.Get()))
-        EndReplay();
-}
-
-void GameApplication::RecordRoundsTo(const std::string& path)
-{
-    m_recordPath = path;
-}
-
-bool GameApplication::ReplayFrom(const std::string& path)
-{
-    std::unique_ptr<RoundRecording> replay(new RoundRecording);
-    std::string error;
-    if (!replay->Load(path, error))
-    {
-        std::fprintf(stderr, "Marblefall: cannot replay %s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    m_replay = std::move(replay);
-    m_replayPath = path;
-    return true;
-}
-
-void GameApplication::EndReplay()
-{
-    if (!m_board || !m_replayer || m_quitRequested)
-        return;
-    const RoundRecording::sOutcome outcome = RoundRecording::DescribeBoard(*m_board.Get());
-    m_replayDiffered = m_replayer->Differs(*m_board.Get());
-    std::string verdict = ", as recorded";
-    if (!m_replay->HasOutcome())
-        verdict = " (the recording notes no outcome)";
-    else if (m_replayDiffered)
-        verdict = ", unlike the recording: " + m_replay->GetOutcome().Describe();
-    std::printf("Marblefall: replayed %ld frames of %s: %s%s\n", m_replayer->GetFramesPlayed(), m_replayPath.c_str(),
-                outcome.Describe().c_str(), verdict.c_str());
-    std::fflush(stdout);
-    m_quitRequested = true;
-}
-
-void GameApplication::DrawRound()
-{
-    if (m_board && m_screen)
-        m_board->Draw(m_screen);
-}
-
-void GameApplication::UpdateHud()
-{
-    if (m_board)
-        m_hud->Update(*m_board.Get(), GetCurrentProfile(), m_frameFactor);
-}
-
-void GameApplication::DrawHud()
-{
-    if (!m_board || !m_screen)
-        return;
-    m_hud->DrawBarsAndNumbers(m_screen, *m_board.Get());
-    if (m_menu)
-        m_menu->GetInGame().DrawOverFrame(m_screen);
-    m_hud->DrawAirAndFigure(m_screen, *m_board.Get(), m_frameFactor);
+    if (m_round->GetBoard())
+        m_stateMachine->StateTransition(STATE_ARCADE);
+    m_quitAfterRound = false;
 }
 
 void GameApplication::EndRound()
 {
-    PlayerProfile* profile = GetCurrentProfile();
-    if (m_board && profile)
-        profile->RaiseBestCombo(m_board->GetBestCombo());
-    if (!m_board || !m_recording)
-        return;
-    m_board->RecordInto(nullptr);
-    m_recording->SetOutcome(*m_board.Get());
-    if (!m_recording->Save(m_recordPath))
-        std::fprintf(stderr, "Marblefall: the round could not be written to %s\n", m_recordPath.c_str());
-    m_recording.reset();
+    if (m_round->GetBoard())
+        m_stateMachine->StateTransition(STATE_ARCADE_QUIT);
 }
 
-bool GameApplication::RecordRound()
+void GameApplication::AskForHint()
 {
-    if (!m_store || m_replay)
-        return false;
+    // A replayed round takes its hints from the recording.
+    PuzzleBoard* board = m_round->GetBoard();
+    if (board && !IsReplaying())
+        board->ShowHint();
+}
+
+void GameApplication::ShowMainMenu()
+{
+    m_stateMachine->StateTransition(STATE_MAIN_MENU);
+}
+
+void GameApplication::ShowCredits()
+{
+    m_stateMachine->StateTransition(STATE_CREDITS);
+}
+
+void GameApplication::SetMusicVolume(int volume)
+{
+    if (m_music)
+        m_music->SetVolume(volume);
+    m_store->GetOptions().SetMusicVolume(volume);
+}
+
+void GameApplication::SetEffectVolume(int volume)
+{
+    m_store->GetOptions().SetEffectVolume(volume);
+    kaSoundManager::GetInstance()->SetFxVolume(volume);
+    kaSoundManager::GetInstance()->SetSpeechVolume(volume);
+    if (kaSound* sample = GetSound(EFFECT_SAMPLE_SLOT))
+        sample->Play(0, 0);
+}
+
+void GameApplication::SetFullScreen(bool fullScreen)
+{
+    m_store->GetOptions().SetFullScreen(fullScreen);
+    kaTessera::GetInstance()->ToggleFullscreen();
+    TakeScreenFromGui();
+}
+
+// ==== What the round asks ====
+void GameApplication::PlaySound(int slot)
+{
+    if (kaSound* sound = GetSound(slot))
+        kaSoundManager::GetInstance()->PlayEffect(sound, 0);
+}
+
+void GameApplication::FadeMusicOut(int ms)
+{
+    if (m_music)
+        m_music->FadeOut(ms);
+}
+
+void GameApplication::FadeMusicIn(int loops, int ms)
+{
+    if (m_music)
+        m_music->FadeIn(loops, ms);
+}
+
+void GameApplication::AddSparkle(int x, int y)
+{
+    if (m_particles)
+        m_particles->Add(AmbientParticles::KIND_ONCE, x, y);
+}
+
+void GameApplication::ChangeDepth(int depth)
+{
+    m_hud->SetBackground(depth);
     if (m_menu)
-        m_menu->GetHighscore().LeaveOnlineView();
-    const bool entered = m_store->RecordRound() >= 0;
-    if (entered && m_menu)
-        m_menu->GetHighscore().AllowSubmit();
-    return entered;
+        m_menu->SetDepth(depth);
+}
+
+void GameApplication::OpenOptions()
+{
+    // As the in-game Options button: the panel opens over the round, which
+    // waits.
+    if (m_menu)
+        m_menu->OpenOptionsOverRound();
+}
+
+// ==== Rounds, recordings and replays ====
+void GameApplication::BeginRound()
+{
+    if (PlayerProfile* profile = GetCurrentProfile())
+        profile->SetRoundScore(0);
+    m_round->Start();
+    // A new round starts in the shallows, whatever depth the last reached.
+    ChangeDepth(0);
+}
+
+void GameApplication::RecordRoundsTo(const std::string& path)
+{
+    m_round->RecordTo(path);
+}
+
+bool GameApplication::ReplayFrom(const std::string& path)
+{
+    std::string error;
+    if (m_round->ReplayFrom(path, error))
+        return true;
+    std::fprintf(stderr, "Marblefall: cannot replay %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+bool GameApplication::IsReplaying() const
+{
+    return m_round->IsReplaying();
+}
+
+bool GameApplication::ReplayDiffered() const
+{
+    return m_round->ReplayDiffered();
+}
+
+void GameApplication::DrawRound()
+{
+    if (m_round->GetBoard() && m_screen)
+        m_round->GetBoard()->Draw(m_screen);
+}
+
+void GameApplication::UpdateHud()
+{
+    if (PuzzleBoard* board = m_round->GetBoard())
+        m_hud->Update(*board, GetCurrentProfile(), m_frameFactor);
+}
+
+void GameApplication::DrawHud()
+{
+    PuzzleBoard* board = m_round->GetBoard();
+    if (!board || !m_screen)
+        return;
+    m_hud->DrawBarsAndNumbers(m_screen, *board);
+    if (m_menu)
+        m_menu->DrawOverFrame(m_screen);
+    m_hud->DrawAirAndFigure(m_screen, *board, m_frameFactor);
+}
+
+bool GameApplication::CloseRound()
+{
+    m_round->End(GetCurrentProfile());
+    if (!m_store || IsReplaying())
+        return false;
+    const int row = m_store->RecordRound();
+    if (m_menu)
+        m_menu->RoundRecorded(row);
+    return row >= 0;
 }

@@ -6,11 +6,12 @@
 #include "engine/kaRefPtr.h"
 #include "engine/kaSingleton.h"
 #include "engine/kaString.h"
+#include "game/BoardFeedback.h"
 #include "game/CommandLine.h"
+#include "game/menu/MenuHost.h"
 
 #include <SDL.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -24,14 +25,15 @@ class kaSound;
 class PlayerProfile;
 class ProfileStore;
 class PuzzleBoard;
-class RoundRecording;
-class RoundReplayer;
+class RoundSession;
 
 // The game's one application object: starts the engine with the game's
 // display settings, owns the top-level state machine whose states are the
 // game's screens, runs the frame loop until a quit is asked for and tears
-// everything down in order.
-class GameApplication : public kaGuiObject
+// everything down in order. It is the one place that decides which screen
+// is shown: the screens ask it by intent (MenuHost), the round's board asks
+// it for sounds, music and the like (BoardFeedback).
+class GameApplication : public kaGuiObject, public MenuHost, public BoardFeedback
 {
 public:
     // The game's screens, by state id.
@@ -41,12 +43,20 @@ public:
         STATE_MAIN_MENU = 1,
         STATE_PROFILES = 2,
         STATE_CREDITS = 3,
-        STATE_OPTIONS = 4,
+        // The round waits under the options or "Back to menu?".
+        STATE_ROUND_UNDER_PANEL = 4,
         STATE_HIGHSCORE = 5,
         STATE_ARCADE_INIT = 7,
         STATE_ARCADE = 8,
         STATE_ARCADE_QUIT = 9
     };
+
+    // The game's canvas: every position and picture is made for it.
+    static constexpr int CANVAS_WIDTH = 800;
+    static constexpr int CANVAS_HEIGHT = 600;
+    static constexpr int CANVAS_BITS_PER_PIXEL = 16;
+    static constexpr int FRAME_RATE = 60;
+    static constexpr int SOUND_SLOTS = 14;
 
     GameApplication();
     ~GameApplication() override;
@@ -60,13 +70,15 @@ public:
     // saves in the working folder.
     void ApplyCommandLine(const CommandLine::sSettings& settings);
 
-    // True when the engine started and a display is open. The display mode
-    // is the one asked for on the command line, which then becomes the saved
-    // choice, or else the one saved in the options; the full-screen argument
-    // is unused.
-    // Without the data archive, the language file or a display it says so in
-    // one line on standard error and returns false.
-    bool Init(int subsystems, int frameRate, int width, int height, bool fullScreen, int bitsPerPixel);
+    // True when the engine started with every subsystem and a display is
+    // open. The display mode is the one asked for on the command line,
+    // which then becomes the saved choice, or else the one saved in the
+    // options. Without the data archive, the language file or a display it
+    // says so in one line on standard error and returns false.
+    bool Init();
+    // The same with only some of the engine's subsystems (kaTessera's
+    // bits), as tests start it.
+    bool Init(int subsystems);
     // Creates the profile store if there is none and reads the save file
     // into it.
     void LoadStore();
@@ -76,9 +88,9 @@ public:
     bool SetWindowIcon();
     void Run();
     // One pass of the frame loop, paced by the engine's frame clock to the
-    // frame rate given to Init; returns the frame factor it measured. A
-    // pending SIGTERM or SIGINT (kaPlatform::CatchEndSignals) ends the game
-    // instead: a running round is recorded and saved, then quit is requested.
+    // frame rate; returns the frame factor it measured. A pending SIGTERM or
+    // SIGINT (kaPlatform::CatchEndSignals) ends the game instead: a running
+    // round is recorded and saved, then quit is requested.
     float RunFrame();
     void Quit();
 
@@ -92,16 +104,14 @@ public:
     // table alone. False, with a line on standard error, when the file
     // cannot be used.
     bool ReplayFrom(const std::string& path);
-    bool IsReplaying() const { return m_replay != nullptr; }
+    bool IsReplaying() const;
     // After a replay: the board came to something else than the recording
     // notes.
-    bool ReplayDiffered() const { return m_replayDiffered; }
+    bool ReplayDiffered() const;
 
     // The application's own reaction to an event: focus, Alt+F4, closing.
     // Every state that drains the event queue passes each event here first.
     void HandleEvent(const SDL_Event& event);
-    // During a round, queues input events for the board.
-    void ForwardInputToBoard(const SDL_Event& event);
     // Loads the sound of every slot and makes the music object; the first
     // part of Run, before the first frame.
     void LoadSounds();
@@ -112,23 +122,41 @@ public:
     // The number of 60-Hz frames an elapsed time stands for, at most 3.
     static float FrameFactorFor(Uint32 elapsedMs);
 
+    // What the screens ask of the game.
+    void StartRound() override;
+    void PauseRoundUnderPanel() override;
+    void ResumeRound() override;
+    void EndRound() override;
+    void AskForHint() override;
+    void ShowMainMenu() override;
+    void ShowCredits() override;
+    void SetMusicVolume(int volume) override;
+    void SetEffectVolume(int volume) override;
+    void SetFullScreen(bool fullScreen) override;
+    // The loop ends after this frame.
+    void RequestQuit() override { m_quitRequested = true; }
+
+    // What the round's board asks of the game.
+    void PlaySound(int slot) override;
+    void FadeMusicOut(int ms) override;
+    void FadeMusicIn(int loops, int ms) override;
+    void AddSparkle(int x, int y) override;
+    void ChangeDepth(int depth) override;
+    PlayerProfile* GetPlayer() override { return GetCurrentProfile(); }
+    void OpenOptions() override;
+
     kaFiniteStateMachine* GetStateMachine() const { return m_stateMachine; }
     float GetFrameFactor() const { return m_frameFactor; }
     bool IsActive() const { return m_active; }
     bool IsQuitRequested() const { return m_quitRequested; }
     bool IsQuitAfterRound() const { return m_quitAfterRound; }
-    void RequestQuit() { m_quitRequested = true; }
-    // The round's pause: while set, the board neither takes clicks nor
-    // moves, and shows only its pause picture.
-    bool IsPaused() const { return m_paused; }
-    void SetPaused(bool paused) { m_paused = paused; }
     kaGuiSurface* GetScreen() const { return m_screen; }
     // Profiles, options and the local highscore table; null until Init.
     ProfileStore* GetStore() const { return m_store.get(); }
     // The player whose rounds are counted; null when there is none.
     PlayerProfile* GetCurrentProfile() const;
     // The running round's board; null outside a round.
-    PuzzleBoard* GetBoard() const { return m_board.Get(); }
+    PuzzleBoard* GetBoard() const;
     // All screens, panels and questions; null until LoadResources.
     GameMenu* GetMenu() const { return m_menu.Get(); }
     // The sound of a slot, 1 to 14; null when there is none.
@@ -139,25 +167,12 @@ public:
     // The bubbles and sparkles of the round; null until LoadResources.
     AmbientParticles* GetParticles() const { return m_particles.Get(); }
     GameHud* GetHud() const { return m_hud.get(); }
-    // The look of depth n (0 to 4): the bobbing figure and the in-game
-    // frame.
-    void SetBackground(int n);
-    // Set while the round just entered into the table may be sent to the
-    // online table.
-    bool MaySubmit() const { return m_maySubmit; }
-    void SetMaySubmit(bool maySubmit) { m_maySubmit = maySubmit; }
-    // "Back To Menu?" answered no: the game goes on after the round.
-    void WithdrawQuitAfterRound() { m_quitAfterRound = false; }
-    // After the display mode changed, draws on the GUI's new screen.
-    void TakeScreenFromGui();
-
-    static constexpr int SOUND_SLOTS = 14;
 
 private:
     bool RefuseToStart(const char* what);
     void EndOnSignal();
     void DrainEvents();
-    void DrainEventsWithMenu(bool forwardToBoard);
+    void DrainEventsWithMenu(bool forwardToRound);
     // Closing the window or Alt+F4.
     void CloseRequested();
     bool IsRoundOver() const;
@@ -169,31 +184,24 @@ private:
     void StateArcade(eProcessState phase);
     void StateArcadeQuit(eProcessState phase);
     void StateHighscore(eProcessState phase);
-    void StateOptions(eProcessState phase);
+    void StateRoundUnderPanel(eProcessState phase);
     void StateProfiles(eProcessState phase);
     void StateCredits(eProcessState phase);
 
-    void ShowMenuScreen(const char* screenName);
     void PassEventToMenu(const SDL_Event& event);
     void DrawMenu();
-    void AskBackToMenu();
-    void EnsureCurrentProfile();
-    void StartRound();
-    // The round's board: seeded when the round is recorded or replayed.
-    PuzzleBoard* MakeBoard();
-    // Says what the replayed round came to and ends the program.
-    void EndReplay();
-    void UpdateRound();
-    void DrawRound();
+    void BeginRound();
     // Picks the piece the state wants and fades it in once the other one has
     // faded out.
     void ChooseMusic();
     void UpdateHud();
     void DrawHud();
-    void EndRound();
-    // Records the round in the profile store; true when it entered the
-    // local highscore table.
-    bool RecordRound();
+    void DrawRound();
+    // Closes the round and records it in the profile store; true when it
+    // entered the local highscore table.
+    bool CloseRound();
+    // After the display mode changed, draws on the GUI's new screen.
+    void TakeScreenFromGui();
 
     kaFiniteStateMachine* m_stateMachine;
     kaGuiSurface* m_screen;
@@ -202,40 +210,23 @@ private:
     kaString m_dataPlaces;
     int m_display;
     std::unique_ptr<ProfileStore> m_store;
-    // The board of the running round; empty outside a round.
-    kaRefPtr<PuzzleBoard> m_board;
+    std::unique_ptr<RoundSession> m_round;
     kaRefPtr<GameMenu> m_menu;
     kaRefPtr<kaSound> m_sounds[SOUND_SLOTS + 1];
     kaRefPtr<kaMusic> m_music;
     int m_musicId;
     kaRefPtr<AmbientParticles> m_particles;
     std::unique_ptr<GameHud> m_hud;
-    int m_subsystems;
-    int m_width;
-    int m_height;
-    int m_frameRate;
     bool m_active;
     float m_frameFactor;
     float m_titleFade;
     bool m_quitRequested;
     bool m_quitAfterRound;
-    bool m_paused;
-    bool m_maySubmit;
     // A release of the left button, or Return, Escape or Space, drained
     // this frame: the title goes on even when a click came and went
     // between two frames.
     bool m_goOnEvent;
     Uint32 m_frameStart;
-    // Copies of the events queued for the board this frame; each stays
-    // unchanged until the event queue has delivered it.
-    std::deque<SDL_Event> m_boardEvents;
-    std::string m_recordPath;
-    // The recording of the running round.
-    std::unique_ptr<RoundRecording> m_recording;
-    std::string m_replayPath;
-    std::unique_ptr<RoundRecording> m_replay;
-    std::unique_ptr<RoundReplayer> m_replayer;
-    bool m_replayDiffered;
 };
 
 static kaSingleton<GameApplication>::Guard s_gameApplicationGuard;

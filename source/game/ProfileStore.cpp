@@ -4,7 +4,6 @@
 #include "engine/kaLittleEndian.h"
 #include "engine/kaTessera.h"
 #include "game/GameFolders.h"
-#include "game/ProfileStoreView.h"
 #include "platform/kaPlatformFiles.h"
 
 #include <algorithm>
@@ -21,7 +20,7 @@
 //   Loading
 //   Saving
 //   Resetting the table and editing profiles
-//   Rounds and the screen
+//   Rounds and the current profile
 //   Rows and profiles by number
 
 // ==== Save file bytes ====
@@ -180,7 +179,7 @@ bool ReadWholeFile(FILE* file, std::vector<unsigned char>& bytes)
 
 // ==== The store and its file names ====
 ProfileStore::ProfileStore()
-    : m_current(-1), m_selected(-1), m_refusedFilePending(false), m_view(nullptr)
+    : m_current(-1), m_selected(-1), m_refusedFilePending(false)
 {
 }
 
@@ -251,23 +250,6 @@ bool ProfileStore::Load()
     m_options = GameOptions();
     ResetTable(false);
     return false;
-}
-
-void ProfileStore::LoadRows()
-{
-    FILE* file = std::fopen(GetSaveFileName(), "rb");
-    std::vector<unsigned char> bytes;
-    const bool read = file && ReadWholeFile(file, bytes);
-    if (file)
-        std::fclose(file);
-    ProfileStore saved;
-    if (!read || !saved.Parse(bytes))
-    {
-        Load();
-        return;
-    }
-    for (int i = 0; i < TABLE_ROWS; ++i)
-        m_rows[i] = saved.m_rows[i];
 }
 
 bool ProfileStore::Parse(const std::vector<unsigned char>& bytes)
@@ -437,6 +419,18 @@ void ProfileStore::ResetTable(bool keepProfiles)
     Save();
 }
 
+ProfileStore::sPlayers ProfileStore::GetPlayers() const
+{
+    return sPlayers{m_profiles, m_current, m_selected};
+}
+
+void ProfileStore::SetPlayers(const sPlayers& players)
+{
+    m_profiles = players.profiles;
+    m_current = players.current;
+    m_selected = players.selected;
+}
+
 bool ProfileStore::CanAddProfile() const
 {
     return GetProfileCount() < MAX_PROFILES;
@@ -451,8 +445,6 @@ void ProfileStore::AddProfile(const kaString& name)
     // current one too: renaming the current profile then names it alone.
     m_current = GetProfileCount() - 1;
     m_selected = m_current;
-    RefreshProfileButtons();
-    OpenNameEntry();
 }
 
 void ProfileStore::DeleteSelectedProfile()
@@ -462,7 +454,6 @@ void ProfileStore::DeleteSelectedProfile()
     m_profiles.erase(m_profiles.begin() + m_selected);
     m_current = -1;
     m_selected = -1;
-    RefreshProfileButtons();
 }
 
 void ProfileStore::SelectProfile(const kaString& name)
@@ -494,11 +485,10 @@ bool ProfileStore::NameSelectedProfile(const kaString& name, bool save)
     m_profiles[m_selected].SetName(name);
     if (save)
         Save();
-    RefreshProfileButtons();
     return true;
 }
 
-// ==== Rounds and the screen ====
+// ==== Rounds and the current profile ====
 int ProfileStore::RecordRound()
 {
     int entered = -1;
@@ -521,35 +511,14 @@ int ProfileStore::RecordRound()
         }
     }
     Save();
-    if (entered >= 0)
-        ShowTable(entered);
     return entered;
 }
 
-void ProfileStore::ShowTable(int highlightRow)
-{
-    if (m_view)
-        m_view->ShowTable(highlightRow);
-}
-
-void ProfileStore::ShowProfiles()
+void ProfileStore::SelectCurrentProfile()
 {
     if (m_current < 0 && !m_profiles.empty())
         m_current = 0;
     m_selected = m_current;
-    RefreshProfileButtons();
-}
-
-void ProfileStore::RefreshProfileButtons()
-{
-    if (m_view)
-        m_view->ShowProfileButtons();
-}
-
-void ProfileStore::OpenNameEntry()
-{
-    if (m_view)
-        m_view->OpenNameEntry();
 }
 
 // ==== Rows and profiles by number ====

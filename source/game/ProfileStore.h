@@ -8,8 +8,6 @@
 
 #include <vector>
 
-class ProfileStoreView;
-
 // Everything the game remembers between runs: up to eight player profiles
 // and the current one, the options and the local highscore table of ten
 // rows, row 0 the best. All of it is kept in the save file
@@ -36,21 +34,26 @@ public:
     // default table, no profiles and default options, and writes a new
     // file. True only when the file named a current profile.
     bool Load();
-    // Reads only the table's rows again from the save file; a file that
-    // cannot be read is handled as by Load.
-    void LoadRows();
     // False when the file could not be written; the old file then stays.
     bool Save();
     // Why the last save failed, naming the file and the reason; empty when
     // it worked.
     const kaString& GetSaveError() const { return m_saveError; }
 
-    // What shows the store's data; none by default.
-    void SetView(ProfileStoreView* view) { m_view = view; }
-
     // The default table; also drops every profile unless keepProfiles is
     // set. Saves.
     void ResetTable(bool keepProfiles);
+
+    // The profiles, the current one and the selected one, as a screen that
+    // can be cancelled keeps them to go back to.
+    struct sPlayers
+    {
+        std::vector<PlayerProfile> profiles;
+        int current;
+        int selected;
+    };
+    sPlayers GetPlayers() const;
+    void SetPlayers(const sPlayers& players);
 
     bool CanAddProfile() const;
     // Appends a new profile, which becomes the current and selected one.
@@ -66,7 +69,7 @@ public:
     bool IsNameTaken(const kaString& name) const;
     // Gives the selected profile (the first, when none is selected) a name
     // the player typed. An empty or taken name is refused (false). Saves
-    // when save is set; refreshes the profile buttons.
+    // when save is set.
     bool NameSelectedProfile(const kaString& name, bool save);
 
     // Closes a round of the current profile: raises its best score and
@@ -74,12 +77,9 @@ public:
     // above that row. Saves. Returns the row entered, -1 when none.
     int RecordRound();
 
-    // Brings the table's labels up to date, the row given (or none, -1)
-    // highlighted.
-    void ShowTable(int highlightRow);
-    // Selects the current profile's button (the first profile when none is
-    // current, which then becomes current) and refreshes the buttons.
-    void ShowProfiles();
+    // Selects the current profile (the first profile when none is current,
+    // which then becomes current).
+    void SelectCurrentProfile();
 
     HighscoreEntry& RowAt(int row);
     const HighscoreEntry& RowAt(int row) const;
@@ -112,8 +112,6 @@ private:
     // and returns false.
     bool SaveFailed(const kaString& where, const char* reason);
     int FindProfile(const kaString& name) const;
-    void RefreshProfileButtons();
-    void OpenNameEntry();
 
     HighscoreEntry m_rows[TABLE_ROWS];
     GameOptions m_options;
@@ -122,7 +120,6 @@ private:
     int m_selected;
     // A refused file still lies under the save file's name.
     bool m_refusedFilePending;
-    ProfileStoreView* m_view;
     kaString m_saveError;
 };
 

@@ -6,10 +6,9 @@
 
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaLanguageDatabase.h"
-#include "game/AmbientParticles.h"
+#include "game/BoardFeedback.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
-#include "game/GameApplication.h"
 #include "game/LevelTable.h"
 
 namespace
@@ -32,18 +31,19 @@ bool PuzzleBoard::sCreationOrder::operator()(const BoardItem* a, const BoardItem
     return a->GetSerial() < b->GetSerial();
 }
 
-PuzzleBoard::PuzzleBoard() : PuzzleBoard(false, 0) {}
+PuzzleBoard::PuzzleBoard(BoardFeedback& feedback) : PuzzleBoard(feedback, false, 0) {}
 
-PuzzleBoard::PuzzleBoard(unsigned int seed) : PuzzleBoard(true, seed) {}
+PuzzleBoard::PuzzleBoard(BoardFeedback& feedback, unsigned int seed) : PuzzleBoard(feedback, true, seed) {}
 
-PuzzleBoard::PuzzleBoard(bool seeded, unsigned int seed)
+PuzzleBoard::PuzzleBoard(BoardFeedback& feedback, bool seeded, unsigned int seed)
     : kaGuiObject("map"),
+      m_feedback(feedback),
       m_roundMachine(new kaFiniteStateMachine),
       m_seeded(seeded),
       m_recording(nullptr),
       m_hintItem(nullptr),
       m_selection(nullptr),
-      m_mode(1),
+      m_mode(MODE_ARCADE),
       m_extra(0),
       m_originX(0),
       m_originY(0),
@@ -61,7 +61,8 @@ PuzzleBoard::PuzzleBoard(bool seeded, unsigned int seed)
       m_bestCombo(0),
       m_landed(false),
       m_exploded(false),
-      m_bigExploded(false)
+      m_bigExploded(false),
+      m_paused(false)
 {
     if (seeded)
         BoardRandom::Seed(seed);
@@ -131,8 +132,7 @@ void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
     ReleaseIndicators();
     ReleasePauseSprite();
     DeleteAllItems();
-    if (IsGamePaused())
-        GameApplication::GetInstance()->SetPaused(false);
+    m_paused = false;
     m_level = 0;
     m_score = 0;
     m_bestCombo = 0;
@@ -265,18 +265,12 @@ void PuzzleBoard::DeleteAllItems()
 
 void PuzzleBoard::AddSparkle(int x, int y)
 {
-    if (AmbientParticles* particles = GameApplication::GetInstance()->GetParticles())
-        particles->Add(AmbientParticles::KIND_ONCE, x, y);
-}
-
-bool PuzzleBoard::IsGamePaused() const
-{
-    return GameApplication::GetInstance()->IsPaused();
+    m_feedback.AddSparkle(x, y);
 }
 
 void PuzzleBoard::Draw(kaGuiSurface* surface)
 {
-    if (IsGamePaused())
+    if (m_paused)
     {
         if (m_pauseSprite)
             m_pauseSprite->Draw(surface);
@@ -324,7 +318,7 @@ BoardItem* PuzzleBoard::QueueNewItem(Grid& grid, int column, int row, int kind)
 
 PlayerProfile* PuzzleBoard::Profile() const
 {
-    return GameApplication::GetInstance()->GetCurrentProfile();
+    return m_feedback.GetPlayer();
 }
 
 const sLevelData& PuzzleBoard::LevelRow() const

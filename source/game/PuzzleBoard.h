@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+class BoardFeedback;
 class BoardItem;
 class kaFiniteStateMachine;
 class PlayerProfile;
@@ -80,7 +81,13 @@ public:
         ROUND_QUIT = 12
     };
 
-    // Slots of the application's sound table that the round plays.
+    // The kinds of round the board plays; only the arcade round exists.
+    enum eMode
+    {
+        MODE_ARCADE = 1
+    };
+
+    // Slots of the game's sound table that the round plays.
     enum eSound
     {
         SOUND_CLICK = 1,
@@ -109,11 +116,12 @@ public:
 
     static const int MAX_TIME = 60;
 
-    // Takes its random numbers from the clock, again at every fill.
-    PuzzleBoard();
+    // Takes its random numbers from the clock, again at every fill. The
+    // feedback outlives the board.
+    explicit PuzzleBoard(BoardFeedback& feedback);
     // Every fill and refill follows from the seed: the same seed and the
     // same calls give the same round.
-    explicit PuzzleBoard(unsigned int seed);
+    PuzzleBoard(BoardFeedback& feedback, unsigned int seed);
     ~PuzzleBoard() override;
 
     // Notes every frame, click, key and hint from now on in recording (not
@@ -131,6 +139,10 @@ public:
     int GetCentreX() const { return m_centreX; }
     int GetCentreY() const { return m_centreY; }
     int GetMode() const { return m_mode; }
+    // The round's pause: while set, the board neither takes clicks nor
+    // moves, and shows only its pause picture.
+    bool IsPaused() const { return m_paused; }
+    void SetPaused(bool paused) { m_paused = paused; }
     int GetExtra() const { return m_extra; }
     int GetLevel() const { return m_level; }
     // The points this round has scored; they are the current player's round
@@ -185,7 +197,7 @@ public:
     bool HasExploded() const { return m_exploded; }
     bool HasBigExploded() const { return m_bigExploded; }
 
-    // A sparkle for the application's particle layer.
+    // A sparkle rising from the point, in the game's particle layer.
     void AddSparkle(int x, int y);
 
     // Matching. Runs walk from the cell beside (px, py) in steps of
@@ -257,24 +269,17 @@ public:
     void Draw(kaGuiSurface* surface) override;
 
 protected:
-    // Feedback of the round: the game shell's sound table, music, the
-    // in-game frame and background of the depth and the in-game menu, and
-    // the board's own indicators.
-    virtual void PlaySound(int slot);
+    // What the board shows of itself, over the items.
     // Starts a message indicator (eIndicator) for 300 frames.
     virtual void ShowIndicator(int indicator);
     // The points of one pass of explosions, at the centre of the area.
     virtual void ShowScore(int points, int x, int y);
-    virtual void FadeMusicOut(int ms);
-    virtual void FadeMusicIn(int loops, int ms);
-    virtual void ChangeBackground(int background);
-    virtual void OpenInGameMenu();
 
 private:
     // Seconds a line gives to make the next one and keep the combo.
     static constexpr float COMBO_SECONDS = 5.0f;
 
-    PuzzleBoard(bool seeded, unsigned int seed);
+    PuzzleBoard(BoardFeedback& feedback, bool seeded, unsigned int seed);
     PuzzleBoard(const PuzzleBoard&) = delete;
     PuzzleBoard& operator=(const PuzzleBoard&) = delete;
 
@@ -292,7 +297,6 @@ private:
     // A new item of the kind for the cell, entered in the snapshot and queued
     // in its column.
     BoardItem* QueueNewItem(Grid& grid, int column, int row, int kind);
-    bool IsGamePaused() const;
     void ReleasePauseSprite();
     void CreateIndicators();
     void ReleaseIndicators();
@@ -301,6 +305,7 @@ private:
     // The current player, whom the round counts for; null when there is
     // none, and the round then counts for nobody.
     PlayerProfile* Profile() const;
+    void PlaySound(int slot);
     const sLevelData& LevelRow() const;
     float FrameSeconds() const;
     int RandomKind() const;
@@ -336,6 +341,7 @@ private:
     void StateRemixIn(eProcessState phase);
     void StateQuit(eProcessState phase);
 
+    BoardFeedback& m_feedback;
     std::unique_ptr<kaFiniteStateMachine> m_roundMachine;
     // Fills reseed from the clock unless the board was given a seed.
     bool m_seeded;
@@ -372,6 +378,7 @@ private:
     bool m_landed;
     bool m_exploded;
     bool m_bigExploded;
+    bool m_paused;
 };
 
 #endif

@@ -3,16 +3,12 @@
 #include "game/PuzzleBoard.h"
 
 #include "engine/kaFiniteStateMachine.h"
-#include "engine/kaMusic.h"
-#include "engine/kaSound.h"
-#include "engine/kaSoundManager.h"
+#include "game/BoardFeedback.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
-#include "game/GameApplication.h"
 #include "game/LevelTable.h"
 #include "game/PlayerProfile.h"
 #include "game/RoundRecording.h"
-#include "game/menu/OptionsController.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,8 +35,6 @@ const int BACKGROUND_COUNT = 5;
 const int CLICK_SPARKLES = 3;
 const int ITEMS_PER_LEVEL = 50;
 const int FIRST_LEVEL_ITEMS = 100;
-const int KEY_ESCAPE = 27;
-const int KEY_PAUSE = 112;
 }
 
 float PuzzleBoard::FrameSeconds() const
@@ -72,7 +66,7 @@ void PuzzleBoard::ShowHint()
     if (m_recording)
         KeepRecording(m_recording->AddHint());
     const int state = GetRoundState();
-    if ((state != ROUND_IDLE && state != ROUND_FIRST_ITEM) || m_timeLeft <= HINT_COST || IsGamePaused() ||
+    if ((state != ROUND_IDLE && state != ROUND_FIRST_ITEM) || m_timeLeft <= HINT_COST || m_paused ||
         m_hintItem)
         return;
     if (state == ROUND_FIRST_ITEM)
@@ -161,7 +155,7 @@ void PuzzleBoard::SecondClick(int x, int y)
 
 void PuzzleBoard::OnMouseButton(const SDL_MouseButtonEvent& event)
 {
-    if (IsGamePaused() || event.button != SDL_BUTTON_LEFT)
+    if (m_paused || event.button != SDL_BUTTON_LEFT)
         return;
     const int state = GetRoundState();
     if (state == ROUND_IDLE)
@@ -172,15 +166,10 @@ void PuzzleBoard::OnMouseButton(const SDL_MouseButtonEvent& event)
 
 void PuzzleBoard::OnKey(const SDL_KeyboardEvent& event)
 {
-    if (event.keysym.sym == KEY_ESCAPE)
-    {
-        OpenInGameMenu();
-    }
-    else if (event.keysym.sym == KEY_PAUSE && GetRoundState() != ROUND_GAME_OVER)
-    {
-        GameApplication* application = GameApplication::GetInstance();
-        application->SetPaused(!application->IsPaused());
-    }
+    if (event.keysym.sym == SDLK_ESCAPE)
+        m_feedback.OpenOptions();
+    else if (event.keysym.sym == SDLK_p && GetRoundState() != ROUND_GAME_OVER)
+        m_paused = !m_paused;
 }
 
 bool PuzzleBoard::DispatchEvent(long id, kaGuiObject*, unsigned long param1, unsigned long, unsigned long,
@@ -226,7 +215,7 @@ void PuzzleBoard::Update(float frameFactor)
 {
     if (m_recording)
         KeepRecording(m_recording->AddFrame(frameFactor));
-    if (IsGamePaused())
+    if (m_paused)
         return;
     m_frameFactor = frameFactor;
     m_landed = false;
@@ -449,7 +438,7 @@ void PuzzleBoard::StateGameOver(eProcessState phase)
 {
     if (phase == PS_ENTER)
     {
-        FadeMusicOut(MUSIC_FADE_OUT_MS);
+        m_feedback.FadeMusicOut(MUSIC_FADE_OUT_MS);
         PlaySound(SOUND_GAME_OVER);
         ShowIndicator(INDICATOR_GAME_OVER);
         m_gameOverTimer = END_SECONDS;
@@ -465,7 +454,7 @@ void PuzzleBoard::StateNextLevel(eProcessState phase)
 {
     if (phase == PS_ENTER)
     {
-        FadeMusicOut(MUSIC_FADE_OUT_MS);
+        m_feedback.FadeMusicOut(MUSIC_FADE_OUT_MS);
         PlaySound(SOUND_LEVEL_COMPLETE);
         ShowIndicator(INDICATOR_LEVEL_COMPLETE);
         ++m_level;
@@ -483,9 +472,9 @@ void PuzzleBoard::StateNextLevel(eProcessState phase)
     }
     else
     {
-        ChangeBackground(m_level % BACKGROUND_COUNT);
+        m_feedback.ChangeDepth(m_level % BACKGROUND_COUNT);
         DeleteAllItems();
-        FadeMusicIn(-1, MUSIC_FADE_IN_MS);
+        m_feedback.FadeMusicIn(-1, MUSIC_FADE_IN_MS);
     }
 }
 
@@ -496,7 +485,7 @@ void PuzzleBoard::StateRemixOut(eProcessState phase)
         for (BoardItem* item : m_items)
             item->SpiralOut(item->GetX(), item->GetY());
         ShowIndicator(INDICATOR_REMIX);
-        FadeMusicOut(MUSIC_FADE_OUT_MS);
+        m_feedback.FadeMusicOut(MUSIC_FADE_OUT_MS);
         PlaySound(SOUND_GAME_OVER);
     }
     else if (phase == PS_PROCESS)
@@ -506,7 +495,7 @@ void PuzzleBoard::StateRemixOut(eProcessState phase)
     else
     {
         DeleteAllItems();
-        FadeMusicIn(-1, MUSIC_FADE_IN_MS);
+        m_feedback.FadeMusicIn(-1, MUSIC_FADE_IN_MS);
     }
 }
 
@@ -532,8 +521,7 @@ void PuzzleBoard::StateQuit(eProcessState phase)
 // ==== Sounds, music and the game shell ====
 void PuzzleBoard::PlaySound(int slot)
 {
-    if (kaSound* sound = GameApplication::GetInstance()->GetSound(slot))
-        kaSoundManager::GetInstance()->PlayEffect(sound, 0);
+    m_feedback.PlaySound(slot);
 }
 
 void PuzzleBoard::ShowIndicator(int indicator)
@@ -546,29 +534,4 @@ void PuzzleBoard::ShowScore(int points, int x, int y)
 {
     if (m_scoreIndicator)
         m_scoreIndicator->Init(static_cast<unsigned int>(points), x, y, SCORE_FRAMES, true);
-}
-
-void PuzzleBoard::FadeMusicOut(int ms)
-{
-    if (kaMusic* music = GameApplication::GetInstance()->GetMusic())
-        music->FadeOut(ms);
-}
-
-void PuzzleBoard::FadeMusicIn(int loops, int ms)
-{
-    if (kaMusic* music = GameApplication::GetInstance()->GetMusic())
-        music->FadeIn(loops, ms);
-}
-
-void PuzzleBoard::ChangeBackground(int background)
-{
-    GameApplication::GetInstance()->SetBackground(background);
-}
-
-void PuzzleBoard::OpenInGameMenu()
-{
-    // As the in-game Options button: the panel opens over the round, which
-    // waits.
-    if (GameApplication::GetInstance()->GetMenu())
-        OptionsController::Open(nullptr);
 }

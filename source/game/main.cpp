@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     if (!settings.replayPath.empty() && !application->ReplayFrom(settings.replayPath))
         return 1;
     int result = -1;
-    if (application->Init(127, 60, 800, 600, false, 16))
+    if (application->Init())
     {
         application->SetWindowIcon();
         SDL_WM_SetCaption("Marblefall", nullptr);

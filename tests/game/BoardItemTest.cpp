@@ -3,6 +3,7 @@
 #include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaFiniteStateMachineTestSupport.h"
 #include "engine/kaSpriteAnim.h"
+#include "game/BoardFeedback.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
 #include "game/PuzzleBoard.h"
@@ -56,7 +57,8 @@ protected:
     }
 
     BoardTestSprites sprites;
-    PuzzleBoard board;
+    BoardFeedback feedback;
+    PuzzleBoard board{feedback};
 };
 }
 

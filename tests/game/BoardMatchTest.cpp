@@ -627,15 +627,15 @@ TEST_F(BoardMatch, HintCostsThreeSecondsAndIsRefusedWithoutThem)
         Lay(PLAYABLE_BOARD);
         RaiseCombo(7);
         board.AddTime(c.timeLeft - 60.0f);
-        GameApplication::GetInstance()->SetPaused(c.paused);
+        board.SetPaused(c.paused);
         board.ShowHint();
-        GameApplication::GetInstance()->SetPaused(false);
+        board.SetPaused(false);
         if (!c.shown)
         {
             EXPECT_EQ(board.GetHintItem(), nullptr) << c.timeLeft;
             EXPECT_FLOAT_EQ(board.GetTimeLeft(), c.timeLeft);
             EXPECT_EQ(board.GetCombo(), 7);
-            EXPECT_TRUE(board.sounds.empty());
+            EXPECT_TRUE(feedback.sounds.empty());
             TearDown();
             continue;
         }

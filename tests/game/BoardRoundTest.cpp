@@ -17,7 +17,7 @@ class BoardRound : public RoundTest
 
 TEST_F(BoardRound, EveryStateIsThereNamedStartingWithStart)
 {
-    RecordingBoard fresh;
+    RecordingBoard fresh(feedback);
     EXPECT_EQ(NamedStateIds(*fresh.GetRoundMachine()), IdRange(PuzzleBoard::ROUND_START, PuzzleBoard::ROUND_QUIT));
     EXPECT_EQ(fresh.GetRoundState(), PuzzleBoard::ROUND_START);
     EXPECT_EQ(fresh.GetCombo(), 1);
@@ -27,15 +27,15 @@ TEST_F(BoardRound, EveryStateIsThereNamedStartingWithStart)
 
 TEST_F(BoardRound, StartDealsTheLevelAndSpiralsTheBoardIn)
 {
-    RecordingBoard fresh;
-    fresh.Init(240, 48, 1, 0);
+    RecordingBoard fresh(feedback);
+    fresh.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
     fresh.Update(1.0f);
     EXPECT_EQ(fresh.GetRoundState(), PuzzleBoard::ROUND_START);
     EXPECT_EQ(fresh.GetKindList(), std::vector<int>({0, 1, 2, 3}));
     EXPECT_FLOAT_EQ(fresh.GetTimeLeft(), 60.0f);
     EXPECT_EQ(fresh.GetItemsToClear(), 100);
     EXPECT_EQ(Profile().GetBestLevel(), 1);
-    EXPECT_EQ(fresh.sounds, std::vector<int>({PuzzleBoard::SOUND_FILL}));
+    EXPECT_EQ(feedback.sounds, std::vector<int>({PuzzleBoard::SOUND_FILL}));
     ASSERT_EQ(fresh.GetItems().size(), 64u);
     for (const BoardItem* item : fresh.GetItems())
         EXPECT_EQ(item->GetState(), BoardItem::STATE_CYCLE_IN);
@@ -64,7 +64,7 @@ TEST_F(BoardRound, ClicksSelectMoveTheSelectionAndLetGo)
     EXPECT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_FIRST_ITEM);
     EXPECT_EQ(board.GetSelection(), first);
     EXPECT_TRUE(first->IsSelected());
-    EXPECT_EQ(board.sounds, std::vector<int>({PuzzleBoard::SOUND_CLICK}));
+    EXPECT_EQ(feedback.sounds, std::vector<int>({PuzzleBoard::SOUND_CLICK}));
 
     // Not a neighbour: the selection moves without a swap.
     Click(5, 5);
@@ -100,32 +100,31 @@ TEST_F(BoardRound, ClicksBesideItemsAndOtherButtonsAreIgnored)
     EXPECT_FALSE(
         board.DispatchEvent(SDL_MOUSEBUTTONUP, nullptr, reinterpret_cast<unsigned long>(&right), 0, 0, 0));
     EXPECT_FALSE(board.DispatchEvent(SDL_MOUSEBUTTONDOWN, nullptr, 0, 0, 0, 0));
-    EXPECT_TRUE(board.sounds.empty());
+    EXPECT_TRUE(feedback.sounds.empty());
 }
 
 TEST_F(BoardRound, PauseKeyTogglesExceptInGameOverAndEscapeAsksForTheMenu)
 {
-    GameApplication* application = GameApplication::GetInstance();
     ReleaseKey(SDLK_p);
-    EXPECT_TRUE(application->IsPaused());
+    EXPECT_TRUE(board.IsPaused());
     ReleaseKey(SDLK_p);
-    EXPECT_FALSE(application->IsPaused());
+    EXPECT_FALSE(board.IsPaused());
 
     board.GetRoundMachine()->SetCurrentStateAfterLoad(PuzzleBoard::ROUND_GAME_OVER);
     ReleaseKey(SDLK_p);
-    EXPECT_FALSE(application->IsPaused());
+    EXPECT_FALSE(board.IsPaused());
 
     ReleaseKey(SDLK_ESCAPE);
-    EXPECT_EQ(board.menuRequests, 1);
+    EXPECT_EQ(feedback.menuRequests, 1);
     ReleaseKey(SDLK_SPACE);
-    EXPECT_EQ(board.menuRequests, 1);
-    EXPECT_FALSE(application->IsPaused());
+    EXPECT_EQ(feedback.menuRequests, 1);
+    EXPECT_FALSE(board.IsPaused());
 }
 
 TEST_F(BoardRound, WhilePausedNothingMovesAndOnlyThePauseSpriteShows)
 {
     Lay(PLAYABLE_BOARD);
-    GameApplication::GetInstance()->SetPaused(true);
+    board.SetPaused(true);
     Click(0, 0);
     EXPECT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_IDLE);
     for (int frame = 0; frame < 60; ++frame)
@@ -141,8 +140,8 @@ TEST_F(BoardRound, WhilePausedNothingMovesAndOnlyThePauseSpriteShows)
     screen->DecRef();
 
     // Init lifts the pause.
-    board.Init(240, 48, 1, 0);
-    EXPECT_FALSE(GameApplication::GetInstance()->IsPaused());
+    board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
+    EXPECT_FALSE(board.IsPaused());
 }
 
 TEST_F(BoardRound, TimeRunsWithTheLevelAndNeverExceedsSixtySeconds)
@@ -251,7 +250,7 @@ TEST_F(BoardRound, CompletedLevelWinsOverTimeOutAndTheNextLevelStarts)
     EXPECT_FLOAT_EQ(board.GetComboTimer(), 5.0f);
 
     ASSERT_TRUE(RunUntil(PuzzleBoard::ROUND_START, 400));
-    EXPECT_EQ(board.backgrounds, std::vector<int>({1}));
+    EXPECT_EQ(feedback.backgrounds, std::vector<int>({1}));
     EXPECT_FLOAT_EQ(board.GetTimeLeft(), 60.0f);
     EXPECT_EQ(board.GetItemsToClear(), 150);
     EXPECT_EQ(Profile().GetBestLevel(), 2);
@@ -293,6 +292,6 @@ TEST_F(BoardRound, SoundsOfAFramePlayOnceHoweverManyItemsCauseThem)
     board.Forget();
     for (int frame = 0; frame < 30; ++frame)
         board.Update(1.0f);
-    EXPECT_EQ(std::count(board.sounds.begin(), board.sounds.end(), static_cast<int>(PuzzleBoard::SOUND_EXPLODED)), 1);
+    EXPECT_EQ(std::count(feedback.sounds.begin(), feedback.sounds.end(), static_cast<int>(PuzzleBoard::SOUND_EXPLODED)), 1);
     EXPECT_FALSE(board.HasExploded());
 }

@@ -16,23 +16,12 @@ protected:
 
     void SetUp() override
     {
-        GameApplication::GetInstance()->SetPaused(false);
-        // The store's file goes to the sprites' scratch folder.
-        GameApplication::GetInstance()->LoadStore();
-        GameApplication::GetInstance()->GetStore()->AddProfile("Soak");
         m_screen = BoardTestSprites::MakeScreen();
         m_pauseKey.type = SDL_KEYUP;
         m_pauseKey.key.keysym.sym = SDLK_p;
     }
 
-    void TearDown() override
-    {
-        GameApplication::GetInstance()->SetPaused(false);
-        // The store's file goes to the sprites' scratch folder.
-        GameApplication::GetInstance()->LoadStore();
-        GameApplication::GetInstance()->GetStore()->AddProfile("Soak");
-        m_screen->DecRef();
-    }
+    void TearDown() override { m_screen->DecRef(); }
 
     // Each run plays other boards; MARBLEFALL_SOAK_SEED=n plays those of a
     // run again, round by round.
@@ -168,9 +157,9 @@ TEST_F(BoardSoak, BotPlaysWholeRoundsWithoutBreakingTheBoard)
         const unsigned int seed = firstSeed + static_cast<unsigned int>(round);
         SCOPED_TRACE("round seed " + std::to_string(seed) + "; MARBLEFALL_SOAK_SEED=" + std::to_string(firstSeed) +
                      " plays this run again");
-        GameApplication::GetInstance()->GetCurrentProfile()->SetRoundScore(0);
-        RecordingBoard board(seed);
-        board.Init(240, 48, 1, 0);
+        RecordingFeedback feedback;
+        RecordingBoard board(feedback, seed);
+        board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
         const float frameFactor = frameFactors[round % 6];
         int previousState = board.GetRoundState();
         int waited = 0;
@@ -207,7 +196,7 @@ TEST_F(BoardSoak, BotPlaysWholeRoundsWithoutBreakingTheBoard)
                 }
             }
             // A short pause now and then.
-            const bool paused = GameApplication::GetInstance()->IsPaused();
+            const bool paused = board.IsPaused();
             if ((frame % 500 == 250 && board.GetRoundState() == PuzzleBoard::ROUND_IDLE) ||
                 (frame % 500 == 260 && paused))
                 board.DispatchEvent(SDL_KEYUP, nullptr, reinterpret_cast<unsigned long>(&m_pauseKey), 0, 0, 0);
@@ -222,8 +211,8 @@ TEST_F(BoardSoak, BotPlaysWholeRoundsWithoutBreakingTheBoard)
         }
         roundsOver += board.IsRoundOver() ? 1 : 0;
         levelsCleared += board.GetLevel();
-        EXPECT_GT(GameApplication::GetInstance()->GetCurrentProfile()->GetRoundScore(), 0) << round;
-        EXPECT_FALSE(GameApplication::GetInstance()->IsPaused()) << round;
+        EXPECT_GT(feedback.player.GetRoundScore(), 0) << round;
+        EXPECT_FALSE(board.IsPaused()) << round;
     }
     // The slow players' rounds end; the quick ones get through levels.
     EXPECT_GE(roundsOver, 4);

@@ -1,5 +1,6 @@
 #include "RoundTestBoard.h"
 #include "engine/kaTessera.h"
+#include "game/GameApplication.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +43,8 @@ class PacedRound : public RoundTest
 protected:
     std::vector<sSnapshot> Play(int framesPerSecond, const std::vector<Uint32>& marksMs)
     {
-        RecordingBoard round;
-        round.Init(240, 48, 1, 0);
+        RecordingBoard round(feedback);
+        round.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
         round.GetRoundMachine()->Reset();
         round.Update(1.0f);
         round.DeleteAllItems();

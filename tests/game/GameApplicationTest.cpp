@@ -102,7 +102,7 @@ TEST(GameApplication, InitReadsTheLanguageFileAndQuitClosesEverything)
     DataArchive archive(scratch / "data.dat", {{"data/english.xml", "<stringdb/>"}});
 
     GameApplication application;
-    ASSERT_TRUE(application.Init(0x31, 60, 320, 240, false, 16));
+    ASSERT_TRUE(application.Init(0x31));
     EXPECT_STREQ(kaLanguageDatabase::GetInstance()->GetString(7).GetString(), "seven");
     ASSERT_TRUE(kaAudioDevice::GetInstance()->Open());
     application.Quit();
@@ -144,7 +144,7 @@ TEST(GameApplication, StartIsRefusedInOneLineWithoutDataOrLanguageFile)
         }
         testing::internal::CaptureStderr();
         GameApplication application;
-        EXPECT_FALSE(application.Init(0x31, 60, 320, 240, false, 16)) << c.what;
+        EXPECT_FALSE(application.Init(0x31)) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;
         EXPECT_EQ(kaVideoSystem::GetInstance()->GetScreenSurface(), nullptr) << c.what;
         application.Quit();

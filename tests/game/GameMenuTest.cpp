@@ -6,7 +6,9 @@
 #include "engine/kaGuiTextEntry.h"
 #include "engine/kaGuiToggleButton.h"
 #include "engine/kaMessageBox.h"
+#include "engine/kaMusic.h"
 #include "engine/kaSoundManager.h"
+#include "engine/kaVideoSystem.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
@@ -26,22 +28,10 @@
 
 namespace
 {
-// The main menu's buttons, in the order they are built.
-enum eMainButton
-{
-    PLAY,
-    PROFILES,
-    HELP,
-    HIGHSCORE,
-    OPTIONS,
-    CREDITS,
-    QUIT
-};
-
 class GameMenuFlow : public GameMenuTest
 {
 protected:
-    kaGuiButton* MainButton(eMainButton which) { return Button(Menu().GetMainMenu().GetScreen(), which); }
+    GUI_Widget* MainButton(const char* face) { return Named(Menu().GetMainMenu().GetScreen(), face); }
 
     // Drags the knob as far as the pointer goes, one way or the other.
     void DragKnobToEnd(kaGuiSlider* slider, bool right)
@@ -72,6 +62,23 @@ TEST_F(GameMenuFlow, TitleGoesToTheMainMenuOnAClickAfterTheFade)
     EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetMainMenu().GetScreen());
 }
 
+TEST_F(GameMenuFlow, MainMenuGivesAFirstStartOneNamelessProfile)
+{
+    GoTo(GameApplication::STATE_MAIN_MENU);
+    ASSERT_EQ(Store().GetProfileCount(), 1);
+    EXPECT_TRUE(Store().GetProfile(0).GetName().IsEmpty());
+    EXPECT_EQ(app->GetCurrentProfile(), &Store().GetProfile(0));
+    EXPECT_TRUE(Menu().GetNameEntry().IsOpen());
+
+    // Entering again adds none; nor does a list without a current profile.
+    GoTo(GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(Store().GetProfileCount(), 1);
+    Store().SelectProfile("Nobody");
+    GoTo(GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(Store().GetProfileCount(), 1);
+    EXPECT_EQ(app->GetCurrentProfile(), nullptr);
+}
+
 TEST_F(GameMenuFlow, FirstPlayerIsNamedAndShownOnTheMainMenu)
 {
     StartWithPlayer("Ann");
@@ -85,11 +92,11 @@ TEST_F(GameMenuFlow, FirstPlayerIsNamedAndShownOnTheMainMenu)
 TEST_F(GameMenuFlow, NameEntryRefusesEmptyAndTakenNamesAndStopsAtFourteen)
 {
     StartWithPlayer("Ann");
-    Click(MainButton(PROFILES));
+    Click(MainButton("btn_profiles"));
     Click(Menu().GetProfiles().GetNewProfileButton());
     NameEntryController& entry = Menu().GetNameEntry();
     ASSERT_TRUE(entry.IsOpen());
-    kaGuiButton* ok = Button(entry.GetScreen(), 0);
+    GUI_Widget* ok = Named(entry.GetScreen(), "btn_name_ok");
     Click(ok);
     EXPECT_TRUE(entry.IsOpen()) << "an empty name is refused";
     Type("Ann");
@@ -107,10 +114,10 @@ TEST_F(GameMenuFlow, PlayShowsHelpFirstAndContinueStartsTheRound)
 {
     StartWithPlayer("Ann");
     ASSERT_TRUE(app->GetCurrentProfile()->GetHelpFlag());
-    Click(MainButton(PLAY));
+    Click(MainButton("btn_play"));
     EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
     EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetHelp().GetScreen());
-    Click(Button(Menu().GetHelp().GetScreen(), 1));
+    Click(Named(Menu().GetHelp().GetScreen(), "btn_help_never"));
     EXPECT_EQ(State(), GameApplication::STATE_ARCADE_INIT) << "Don't show again, then into the round";
     EXPECT_FALSE(app->GetCurrentProfile()->GetHelpFlag());
     app->RunFrame();
@@ -119,8 +126,8 @@ TEST_F(GameMenuFlow, PlayShowsHelpFirstAndContinueStartsTheRound)
 
     // Opened from the main menu, help leads back to it.
     GoTo(GameApplication::STATE_MAIN_MENU);
-    Click(MainButton(HELP));
-    Click(Button(Menu().GetHelp().GetScreen(), 0));
+    Click(MainButton("btn_help"));
+    Click(Named(Menu().GetHelp().GetScreen(), "btn_help_continue"));
     app->RunFrame();
     EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
     EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetMainMenu().GetScreen());
@@ -130,15 +137,13 @@ TEST_F(GameMenuFlow, NewPlayerButtonDoesNothingWithEightPlayers)
 {
     StartWithPlayer("P0");
     // Seven more players, made without the panels.
-    Store().SetView(nullptr);
     for (int i = 1; i < ProfileStore::MAX_PROFILES; ++i)
     {
         Store().AddProfile("");
         Store().NameSelectedProfile(("P" + std::to_string(i)).c_str(), true);
     }
-    Store().SetView(&Menu());
     ASSERT_EQ(Store().GetProfileCount(), ProfileStore::MAX_PROFILES);
-    Click(MainButton(PROFILES));
+    Click(MainButton("btn_profiles"));
     ASSERT_TRUE(Menu().GetProfiles().IsOpen());
     Click(Menu().GetProfiles().GetNewProfileButton());
     EXPECT_EQ(Store().GetProfileCount(), ProfileStore::MAX_PROFILES);
@@ -149,7 +154,7 @@ TEST_F(GameMenuFlow, NewPlayerButtonDoesNothingWithEightPlayers)
 TEST_F(GameMenuFlow, RenameThenCancelKeepsTheStoredName)
 {
     StartWithPlayer("Ann");
-    Click(MainButton(PROFILES));
+    Click(MainButton("btn_profiles"));
     ProfilesController& profiles = Menu().GetProfiles();
     ASSERT_TRUE(profiles.IsOpen());
     EXPECT_STREQ(profiles.GetProfileButton(0)->GetText(), "Ann");
@@ -157,41 +162,41 @@ TEST_F(GameMenuFlow, RenameThenCancelKeepsTheStoredName)
     EXPECT_FALSE(profiles.GetProfileButton(1)->GetFlags() & GUI_FLAG_HIDDEN);
     EXPECT_TRUE(profiles.GetProfileButton(1)->GetFlags() & GUI_FLAG_DISABLED) << "no second player";
 
-    Click(Button(profiles.GetScreen(), 0));
+    Click(Named(profiles.GetScreen(), "btn_rename"));
     NameEntryController& entry = Menu().GetNameEntry();
     ASSERT_TRUE(entry.IsOpen());
     EXPECT_EQ(std::string(entry.GetEntry()->GetText()), "Ann") << "renaming starts from the old name";
     PressKey(SDLK_BACKSPACE);
     Type("y");
-    Click(Button(entry.GetScreen(), 0));
+    Click(Named(entry.GetScreen(), "btn_name_ok"));
     EXPECT_FALSE(entry.IsOpen());
     EXPECT_STREQ(profiles.GetProfileButton(0)->GetText(), "Any");
 
-    Click(Button(profiles.GetScreen(), 3));
+    Click(Named(profiles.GetScreen(), "btn_prof_cancel"));
     EXPECT_FALSE(profiles.IsOpen());
     EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), "Ann") << "Cancel drops the rename";
     EXPECT_STREQ(Menu().GetMainMenu().GetShownName(), "Ann");
     EXPECT_FALSE(Menu().GetMainMenu().GetScreen()->GetFlags() & GUI_FLAG_DISABLED);
-    EXPECT_FALSE(MainButton(PLAY)->GetFlags() & GUI_FLAG_DISABLED) << "the main menu works again";
+    EXPECT_FALSE(MainButton("btn_play")->GetFlags() & GUI_FLAG_DISABLED) << "the main menu works again";
 }
 
 TEST_F(GameMenuFlow, ChooseMakesAPlayerCurrentAndShowsTheName)
 {
     StartWithPlayer("Ann");
-    Click(MainButton(PROFILES));
+    Click(MainButton("btn_profiles"));
     ProfilesController& profiles = Menu().GetProfiles();
     Click(profiles.GetNewProfileButton());
     Type("Bob");
-    Click(Button(Menu().GetNameEntry().GetScreen(), 0));
+    Click(Named(Menu().GetNameEntry().GetScreen(), "btn_name_ok"));
     ASSERT_EQ(Store().GetProfileCount(), 2);
-    EXPECT_TRUE(MainButton(PLAY)->GetFlags() & GUI_FLAG_DISABLED) << "the players panel is still open";
+    EXPECT_TRUE(MainButton("btn_play")->GetFlags() & GUI_FLAG_DISABLED) << "the players panel is still open";
 
     Click(profiles.GetProfileButton(0));
     EXPECT_TRUE(profiles.GetProfileButton(0)->GetState());
     EXPECT_FALSE(profiles.GetProfileButton(1)->GetState());
     Click(profiles.GetProfileButton(1));
     EXPECT_FALSE(profiles.GetProfileButton(0)->GetState());
-    Click(Button(profiles.GetScreen(), 2));
+    Click(Named(profiles.GetScreen(), "btn_choose"));
     EXPECT_FALSE(profiles.IsOpen());
     EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), "Bob");
     EXPECT_STREQ(Menu().GetMainMenu().GetShownName(), "Bob");
@@ -203,15 +208,15 @@ TEST_F(GameMenuFlow, ChooseMakesAPlayerCurrentAndShowsTheName)
 TEST_F(GameMenuFlow, DeletingAPlayerAsksFirst)
 {
     StartWithPlayer("Ann");
-    Click(MainButton(PROFILES));
+    Click(MainButton("btn_profiles"));
     ProfilesController& profiles = Menu().GetProfiles();
-    Click(Button(profiles.GetScreen(), 1));
-    kaMessageBox* question = Menu().GetDeleteQuestion().GetBox();
-    ASSERT_EQ(question->GetState(), kaMessageBox::STATE_OPEN);
-    Click(question->GetWidget(1));
+    Click(Named(profiles.GetScreen(), "btn_delete"));
+    ASSERT_NE(Named(profiles.GetScreen(), "btn_no"), nullptr) << "the question is open";
+    Click(Named(profiles.GetScreen(), "btn_no"));
+    EXPECT_EQ(Named(profiles.GetScreen(), "btn_no"), nullptr);
     EXPECT_EQ(Store().GetProfileCount(), 1) << "No keeps the player";
-    Click(Button(profiles.GetScreen(), 1));
-    Click(question->GetWidget(0));
+    Click(Named(profiles.GetScreen(), "btn_delete"));
+    Click(Named(profiles.GetScreen(), "btn_yes"));
     EXPECT_EQ(Store().GetProfileCount(), 0);
     EXPECT_EQ(app->GetCurrentProfile(), nullptr);
     EXPECT_STREQ(profiles.GetProfileButton(0)->GetText(), " ");
@@ -221,7 +226,7 @@ TEST_F(GameMenuFlow, DeletingAPlayerAsksFirst)
 TEST_F(GameMenuFlow, EffectSliderSetsTheVolumeAndPlaysTheSample)
 {
     StartWithPlayer("Ann");
-    Click(MainButton(OPTIONS));
+    Click(MainButton("btn_options"));
     OptionsController& options = Menu().GetOptions();
     ASSERT_TRUE(options.IsOpen());
     EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU) << "over the main menu the state stays";
@@ -239,7 +244,7 @@ TEST_F(GameMenuFlow, EffectSliderSetsTheVolumeAndPlaysTheSample)
     SDL_PauseAudio(0);
     DragKnobToEnd(options.GetMusicSlider(), false);
     EXPECT_EQ(Store().GetOptions().GetMusicVolume(), 0);
-    Click(Button(options.GetScreen(), 0));
+    Click(Named(options.GetScreen(), "btn_opt_close"));
     EXPECT_FALSE(options.IsOpen());
 }
 
@@ -252,13 +257,13 @@ TEST_F(GameMenuFlow, OptionsDuringARoundHoldTheRoundUntilClosed)
     for (int frame = 0; frame < 1000 && board->GetTimeLeft() >= 60.0f; ++frame)
         app->RunFrame();
     ASSERT_LT(board->GetTimeLeft(), 60.0f);
-    Click(Button(Menu().GetInGame().GetScreen(), 1));
-    EXPECT_EQ(State(), GameApplication::STATE_OPTIONS);
+    Click(Named(Menu().GetInGame().GetScreen(), "btn_ig_options"));
+    EXPECT_EQ(State(), GameApplication::STATE_ROUND_UNDER_PANEL);
     EXPECT_TRUE(Menu().GetOptions().IsOpen());
     const float timeLeft = board->GetTimeLeft();
     Frames(30);
     EXPECT_FLOAT_EQ(board->GetTimeLeft(), timeLeft) << "the round stands still";
-    Click(Button(Menu().GetOptions().GetScreen(), 0));
+    Click(Named(Menu().GetOptions().GetScreen(), "btn_opt_close"));
     EXPECT_EQ(State(), GameApplication::STATE_ARCADE);
     Frames(5);
     EXPECT_LT(board->GetTimeLeft(), timeLeft);
@@ -269,7 +274,7 @@ TEST_F(GameMenuFlow, OptionsDuringARoundHoldTheRoundUntilClosed)
     released.key.keysym.sym = SDLK_ESCAPE;
     Push(released);
     Frames(2);
-    EXPECT_EQ(State(), GameApplication::STATE_OPTIONS);
+    EXPECT_EQ(State(), GameApplication::STATE_ROUND_UNDER_PANEL);
     EXPECT_TRUE(Menu().GetOptions().IsOpen());
 }
 
@@ -278,17 +283,17 @@ TEST_F(GameMenuFlow, QuitRoundAsksAndYesRecordsTheRound)
     StartWithPlayer("Ann");
     StartRound();
     app->GetCurrentProfile()->SetRoundScore(46000);
-    kaGuiButton* quit = Button(Menu().GetInGame().GetScreen(), 2);
-    kaMessageBox* question = Menu().GetBackToMenuQuestion().GetBox();
+    kaMenuScreen* round = Menu().GetInGame().GetScreen();
+    GUI_Widget* quit = Named(round, "btn_ig_quit");
 
     Click(quit);
-    EXPECT_EQ(State(), GameApplication::STATE_OPTIONS);
-    ASSERT_EQ(question->GetState(), kaMessageBox::STATE_OPEN);
-    Click(question->GetWidget(1));
+    EXPECT_EQ(State(), GameApplication::STATE_ROUND_UNDER_PANEL);
+    ASSERT_NE(Named(round, "btn_no"), nullptr) << "the question is open";
+    Click(Named(round, "btn_no"));
     EXPECT_EQ(State(), GameApplication::STATE_ARCADE) << "No goes back to the round";
 
     Click(quit);
-    Click(question->GetWidget(0));
+    Click(Named(round, "btn_yes"));
     EXPECT_EQ(State(), GameApplication::STATE_ARCADE_QUIT);
     app->RunFrame();
     EXPECT_EQ(app->GetBoard(), nullptr);
@@ -301,7 +306,7 @@ TEST_F(GameMenuFlow, QuitRoundAsksAndYesRecordsTheRound)
     EXPECT_STREQ(table.GetScoreLabel(1)->GetText(), "46000");
     EXPECT_STREQ(table.GetStatistic(0)->GetText(), "46000") << "best score";
     EXPECT_FALSE(table.GetSubmitButton()->GetFlags() & GUI_FLAG_DISABLED) << "a new entry may be sent";
-    EXPECT_TRUE(app->MaySubmit());
+    EXPECT_TRUE(table.MaySubmit());
 }
 
 TEST_F(GameMenuFlow, ClosingTheWindowDuringTheQuestionRecordsTheRoundAndQuits)
@@ -313,8 +318,8 @@ TEST_F(GameMenuFlow, ClosingTheWindowDuringTheQuestionRecordsTheRoundAndQuits)
     closed.type = SDL_QUIT;
     Push(closed);
     app->RunFrame();
-    EXPECT_EQ(State(), GameApplication::STATE_OPTIONS);
-    EXPECT_EQ(Menu().GetBackToMenuQuestion().GetBox()->GetState(), kaMessageBox::STATE_OPEN);
+    EXPECT_EQ(State(), GameApplication::STATE_ROUND_UNDER_PANEL);
+    EXPECT_NE(Named(Menu().GetInGame().GetScreen(), "btn_yes"), nullptr) << "Back to menu? is asked";
     EXPECT_TRUE(app->IsQuitAfterRound());
 
     Push(closed);
@@ -335,7 +340,7 @@ TEST_F(GameMenuFlow, NoToTheQuestionWithdrawsAPendingQuit)
     Push(closed);
     app->RunFrame();
     ASSERT_TRUE(app->IsQuitAfterRound());
-    Click(Menu().GetBackToMenuQuestion().GetBox()->GetWidget(1));
+    Click(Named(Menu().GetInGame().GetScreen(), "btn_no"));
     EXPECT_FALSE(app->IsQuitAfterRound());
     EXPECT_EQ(State(), GameApplication::STATE_ARCADE);
 }
@@ -344,14 +349,13 @@ TEST_F(GameMenuFlow, ResetTableAnsweredYesGivesTheDefaultRows)
 {
     StartWithPlayer("Ann");
     Store().RowAt(0) = HighscoreEntry("Someone", 99999, 3, 0);
-    Click(MainButton(HIGHSCORE));
+    Click(MainButton("btn_highscore"));
     HighscoreController& table = Menu().GetHighscore();
     EXPECT_EQ(Menu().GetActiveMenuScreen(), table.GetScreen());
     EXPECT_STREQ(table.GetNameLabel(0)->GetText(), "Someone");
-    kaMessageBox* question = Menu().GetResetQuestion().GetBox();
     Click(table.GetResetButton());
-    ASSERT_EQ(question->GetState(), kaMessageBox::STATE_OPEN);
-    Click(question->GetWidget(0));
+    ASSERT_NE(Named(table.GetScreen(), "btn_yes"), nullptr) << "the question is open";
+    Click(Named(table.GetScreen(), "btn_yes"));
     EXPECT_STREQ(Store().RowAt(0).GetName().GetString(), "Quillon");
     EXPECT_STREQ(table.GetNameLabel(0)->GetText(), "Quillon");
     EXPECT_STREQ(table.GetScoreLabel(9)->GetText(), "5000");
@@ -365,15 +369,51 @@ TEST_F(GameMenuFlow, ResetTableAnsweredYesGivesTheDefaultRows)
     EXPECT_FALSE(table.IsOnlineShown());
     EXPECT_FALSE(table.GetResetButton()->GetFlags() & GUI_FLAG_HIDDEN);
     EXPECT_EQ(table.GetShowLocalButton()->GetArea().x, -200);
-    Click(Button(table.GetScreen(), 0));
+    Click(Named(table.GetScreen(), "btn_hs_back"));
     app->RunFrame();
     EXPECT_EQ(Menu().GetActiveMenuScreen(), Menu().GetMainMenu().GetScreen());
+}
+
+TEST_F(GameMenuFlow, LeavingTheHighscoresKeepsSettingsChangedSinceTheLastSave)
+{
+    StartWithPlayer("Ann");
+    ASSERT_TRUE(Store().GetOptions().IsFullScreen());
+    ASSERT_TRUE(app->GetCurrentProfile()->GetHelpFlag());
+    Click(MainButton("btn_options"));
+    OptionsController& options = Menu().GetOptions();
+    DragKnobToEnd(options.GetMusicSlider(), false);
+    Click(options.GetFullScreenToggle());
+    Click(Named(options.GetScreen(), "btn_opt_close"));
+    Click(MainButton("btn_help"));
+    Click(Named(Menu().GetHelp().GetScreen(), "btn_help_never"));
+    app->RunFrame();
+    ASSERT_EQ(Store().GetOptions().GetMusicVolume(), 0);
+    ASSERT_FALSE(Store().GetOptions().IsFullScreen());
+    ASSERT_FALSE(app->GetCurrentProfile()->GetHelpFlag());
+
+    Click(MainButton("btn_highscore"));
+    Click(Named(Menu().GetHighscore().GetScreen(), "btn_hs_back"));
+    app->RunFrame();
+    ASSERT_EQ(Menu().GetActiveMenuScreen(), Menu().GetMainMenu().GetScreen());
+    EXPECT_EQ(Store().GetOptions().GetMusicVolume(), 0);
+    EXPECT_EQ(app->GetMusic()->GetVolume(), 0);
+    EXPECT_FALSE(Store().GetOptions().IsFullScreen());
+    EXPECT_FALSE(kaVideoSystem::GetInstance()->IsFullscreen());
+    EXPECT_FALSE(app->GetCurrentProfile()->GetHelpFlag());
+    EXPECT_EQ(options.GetMusicSlider()->GetPosition(), 0) << "the slider shows what the game uses";
+
+    app->Quit();
+    ProfileStore saved;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetOptions().GetMusicVolume(), 0);
+    EXPECT_FALSE(saved.GetOptions().IsFullScreen());
+    EXPECT_FALSE(saved.GetCurrentProfile()->GetHelpFlag());
 }
 
 TEST_F(GameMenuFlow, CreditsRiseThirtyPixelsASecondAndStartAgainFromBelow)
 {
     StartWithPlayer("Ann");
-    Click(MainButton(CREDITS));
+    Click(MainButton("btn_credits"));
     EXPECT_EQ(State(), GameApplication::STATE_CREDITS);
     app->RunFrame();
     CreditsController& credits = Menu().GetCredits();
@@ -396,6 +436,6 @@ TEST_F(GameMenuFlow, CreditsRiseThirtyPixelsASecondAndStartAgainFromBelow)
     EXPECT_FLOAT_EQ(credits.GetScroll(), 760.0f);
     credits.Scroll(1.0f);
     EXPECT_FLOAT_EQ(credits.GetScroll(), -400.0f) << "past 760 the lines start from below again";
-    Click(Button(credits.GetScreen(), 0));
+    Click(Named(credits.GetScreen(), "btn_credits_back"));
     EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
 }

@@ -11,6 +11,7 @@
 #include "game/ProfileStore.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/NameEntryController.h"
+#include "oldgui/Container.h"
 #include "oldgui/Widget.h"
 
 #include <SDL.h>
@@ -48,9 +49,8 @@ protected:
     void SetUp() override
     {
         app = GameApplication::GetInstance();
-        app->SetPaused(false);
-        app->WithdrawQuitAfterRound();
-        ASSERT_TRUE(app->Init(0x37, 60, 800, 600, false, 16));
+        ASSERT_TRUE(app->Init(kaTessera::SUBSYSTEM_VIDEO | kaTessera::SUBSYSTEM_AUDIO | kaTessera::SUBSYSTEM_GUI |
+                              kaTessera::SUBSYSTEM_INPUT | kaTessera::SUBSYSTEM_EVENTS));
         SDL_Event scratch;
         while (SDL_PollEvent(&scratch))
         {
@@ -152,18 +152,29 @@ protected:
         GoTo(GameApplication::STATE_MAIN_MENU);
         ASSERT_TRUE(Menu().GetNameEntry().IsOpen()) << "a first start asks for a name";
         Type(name);
-        Click(Button(Menu().GetNameEntry().GetScreen(), 0));
+        Click(Named(Menu().GetNameEntry().GetScreen(), "btn_name_ok"));
         ASSERT_FALSE(Menu().GetNameEntry().IsOpen());
     }
 
-    // The n-th button on a screen, counted in the order they were added.
-    static kaGuiButton* Button(kaMenuScreen* screen, int n)
+    // The widget under root named after its face or picture file, such as
+    // "btn_play" for "data/gui/btn_play"; null when none is shown there.
+    static GUI_Widget* Named(GUI_Widget* root, const std::string& face)
     {
-        for (int i = 0; i < screen->GetWidgetCount(); ++i)
+        if (!root)
+            return nullptr;
+        const std::string name = root->GetName();
+        const size_t slash = name.rfind('/');
+        std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+        base = base.substr(0, base.find('.'));
+        if (base == face)
+            return root;
+        if (GUI_Container* container = dynamic_cast<GUI_Container*>(root))
         {
-            GUI_Widget* widget = screen->GetWidget(i);
-            if (widget->GetType() == GUI_Widget::TYPE_BUTTON && n-- == 0)
-                return static_cast<kaGuiButton*>(widget);
+            for (int i = 0; i < container->GetWidgetCount(); ++i)
+            {
+                if (GUI_Widget* found = Named(container->GetWidget(i), face))
+                    return found;
+            }
         }
         return nullptr;
     }

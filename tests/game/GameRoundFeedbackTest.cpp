@@ -4,6 +4,7 @@
 #include "engine/kaGuiSlider.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaIndicator.h"
+#include "engine/kaLinearRandom.h"
 #include "engine/kaMusic.h"
 #include "engine/kaPlatformTestSupport.h"
 #include "engine/kaSound.h"
@@ -122,7 +123,7 @@ TEST_F(RoundFeedback, EventsOfTheRoundPlayTheirSoundSlots)
 TEST_F(RoundFeedback, NextDepthChangesTheFrameAndTheBobbingFigure)
 {
     StartRound();
-    app->SetBackground(0);
+    app->ChangeDepth(0);
     app->RunFrame();
     kaGuiSurface* firstFrame = kaVideoSystem::GetInstance()->GetScreenSurface();
     Uint8 r0, g0, b0;
@@ -130,7 +131,7 @@ TEST_F(RoundFeedback, NextDepthChangesTheFrameAndTheBobbingFigure)
     firstFrame->GetPixel(790, 590, r0, g0, b0);
     firstFrame->Unlock();
     const std::string shallow = app->GetHud()->GetBobbingSprite()->GetBitmapName().GetString();
-    app->SetBackground(3);
+    app->ChangeDepth(3);
     const std::string deep = app->GetHud()->GetBobbingSprite()->GetBitmapName().GetString();
     EXPECT_NE(deep, shallow) << "another figure at another depth";
     app->RunFrame();
@@ -144,21 +145,20 @@ TEST_F(RoundFeedback, NextDepthChangesTheFrameAndTheBobbingFigure)
 TEST_F(RoundFeedback, BubblesAreSeededRiseWobbleAndComeBackFromBelow)
 {
     AmbientParticles* bubbles = app->GetParticles();
-    std::srand(77);
-    bubbles->Seed();
-    std::srand(77);
+    bubbles->Seed(77);
+    kaLinearRandom random(77);
     const int height = kaVideoSystem::GetInstance()->GetScreenResolutionY();
     const std::vector<AmbientParticles::sParticle>& seeded = bubbles->GetParticles();
     ASSERT_EQ(seeded.size(), 30u);
     for (const AmbientParticles::sParticle& particle : seeded)
     {
-        const int r1 = std::rand();
-        const int r2 = std::rand();
+        const int r1 = random.Next();
+        const int r2 = random.Next();
         EXPECT_EQ(particle.kind, AmbientParticles::KIND_WRAPPING);
         EXPECT_EQ(particle.x, static_cast<float>(r2 % 210));
         EXPECT_EQ(particle.y, static_cast<float>(r1 % height));
-        const int frame = std::rand() % 3;
-        const int speed = std::rand() % 3;
+        const int frame = random.Next() % 3;
+        const int speed = random.Next() % 3;
         EXPECT_EQ(particle.frame, frame);
         EXPECT_FLOAT_EQ(particle.ySpeed, (speed - frame + 7) * -0.2f);
         EXPECT_GE(particle.ySpeed, -1.8f - 1e-5f);
@@ -228,8 +228,8 @@ TEST_F(FastAudio, MusicFollowsTheStatesWithTheOptionsVolume)
     ASSERT_TRUE(WaitForMusic(87)) << "the round's piece, after the menu's faded out";
     EXPECT_EQ(app->GetMusic()->GetVolume(), 77);
 
-    OptionsController::Open(nullptr);
-    ASSERT_EQ(State(), GameApplication::STATE_OPTIONS);
+    app->OpenOptions();
+    ASSERT_EQ(State(), GameApplication::STATE_ROUND_UNDER_PANEL);
     EXPECT_FALSE(WaitForMusic(86)) << "the options over a round keep the round's piece";
     EXPECT_EQ(app->GetMusicId(), 87);
 
@@ -314,7 +314,7 @@ TEST_F(NoAudioDevice, GameRunsSilentAndItsSlidersStillWork)
     EXPECT_FALSE(app->GetMusic()->IsPlaying());
     app->GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
     app->RunFrame();
-    OptionsController::Open(app->GetMenu()->GetMainMenu().GetOptionsButton());
+    app->GetMenu()->GetOptions().OpenOverMainMenu();
     kaGuiSlider* effects = app->GetMenu()->GetOptions().GetEffectSlider();
     const SDL_Rect track = OnScreen(effects);
     const int knob = track.x + effects->GetPosition() + effects->GetKnobSurface()->GetWidth() / 2;

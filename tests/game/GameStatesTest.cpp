@@ -68,7 +68,7 @@ TEST_F(GameStates, EveryStateIsThereNamed)
 {
     const std::vector<int> expected = {
         GameApplication::STATE_TITLE,     GameApplication::STATE_MAIN_MENU,   GameApplication::STATE_PROFILES,
-        GameApplication::STATE_CREDITS,   GameApplication::STATE_OPTIONS,     GameApplication::STATE_HIGHSCORE,
+        GameApplication::STATE_CREDITS,   GameApplication::STATE_ROUND_UNDER_PANEL,     GameApplication::STATE_HIGHSCORE,
         GameApplication::STATE_ARCADE_INIT, GameApplication::STATE_ARCADE, GameApplication::STATE_ARCADE_QUIT};
     EXPECT_EQ(NamedStateIds(*app.GetStateMachine()), expected);
     EXPECT_EQ(app.GetStateMachine()->GetInitialState(), 0);
@@ -135,7 +135,7 @@ TEST_F(GameStates, ClosingDuringARoundAsksFirstAndQuitsAfterTheRoundIsClosed)
         states->StateTransition(GameApplication::STATE_ARCADE);
         Push(event);
         round.RunFrame();
-        EXPECT_EQ(states->GetCurrentState(), GameApplication::STATE_OPTIONS);
+        EXPECT_EQ(states->GetCurrentState(), GameApplication::STATE_ROUND_UNDER_PANEL);
         EXPECT_FALSE(round.IsQuitRequested());
         EXPECT_TRUE(round.IsQuitAfterRound());
 

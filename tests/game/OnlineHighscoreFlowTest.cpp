@@ -16,8 +16,6 @@
 
 namespace
 {
-const int MAIN_HIGHSCORE_BUTTON = 3;
-const int HIGHSCORE_BACK_BUTTON = 0;
 const char* const THREE_PLAYERS = "<?xml version=\"1.0\"?>\n<entry>"
                                   "<player name=\"Zed\">90000</player>"
                                   "<player name=\"Yoko\">80000</player>"
@@ -47,14 +45,14 @@ protected:
     {
         StartRound();
         app->GetCurrentProfile()->SetRoundScore(score);
-        Click(Button(Menu().GetInGame().GetScreen(), 2));
-        Click(Menu().GetBackToMenuQuestion().GetBox()->GetWidget(0));
+        Click(Named(Menu().GetInGame().GetScreen(), "btn_ig_quit"));
+        Click(Named(Menu().GetInGame().GetScreen(), "btn_yes"));
         Frames(2);
     }
 
     void OpenTableFromMainMenu()
     {
-        Click(Button(Menu().GetMainMenu().GetScreen(), MAIN_HIGHSCORE_BUTTON));
+        Click(Named(Menu().GetMainMenu().GetScreen(), "btn_highscore"));
         app->RunFrame();
         ASSERT_EQ(Menu().GetActiveMenuScreen(), Table().GetScreen());
     }
@@ -70,7 +68,7 @@ protected:
 
     void LeaveTable()
     {
-        Click(Button(Table().GetScreen(), HIGHSCORE_BACK_BUTTON));
+        Click(Named(Table().GetScreen(), "btn_hs_back"));
         app->RunFrame();
     }
 
@@ -112,7 +110,7 @@ TEST_F(OnlineHighscoreFlow, SubmitSendsTheRoundOnceWithThePlayersValues)
                   "fname=Ann&fsurename=&fgame=MarblefallV1.02&fpoints=1234&fgamemode=1&fcompany=QUILLFAN HTTP/1.0");
     EXPECT_EQ(LoopbackServer::Header(requests[0], "User-Agent"), "TOLVEX(0.9/;p)");
     EXPECT_TRUE(IsDisabled(Table().GetSubmitButton()));
-    EXPECT_FALSE(app->MaySubmit());
+    EXPECT_FALSE(Menu().GetHighscore().MaySubmit());
 }
 
 TEST_F(OnlineHighscoreFlow, ShowOnlineFillsTheRowsAndShowLocalReadsTheSavedOnesBack)
@@ -202,7 +200,8 @@ TEST_F(OnlineHighscoreFlow, ARoundAfterTheOnlineViewGoesIntoTheLocalTable)
 TEST_F(OnlineHighscoreFlow, EndingTheGameWhileTheOnlineTableShowsKeepsTheLocalTable)
 {
     ShowThreeOnline();
-    ASSERT_STREQ(Store().RowAt(0).GetName(), "Zed");
+    ExpectRowShown(0, "Zed", "90000");
+    EXPECT_STREQ(Store().RowAt(0).GetName(), "Quillon") << "the online rows are the screen's own";
 
     app->Quit();
     ProfileStore saved;

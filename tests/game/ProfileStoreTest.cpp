@@ -392,8 +392,8 @@ TEST_F(ProfileStoreTest, SelectingAndDeletingProfiles)
     EXPECT_EQ(store.GetProfile(0).GetName().Compare("Cy"), 0);
     EXPECT_EQ(store.GetCurrentProfile(), nullptr);
 
-    // The profile buttons fall back to the first profile.
-    store.ShowProfiles();
+    // The selection falls back to the first profile.
+    store.SelectCurrentProfile();
     EXPECT_EQ(store.GetCurrentIndex(), 0);
     EXPECT_EQ(store.GetSelectedIndex(), 0);
 
@@ -595,7 +595,7 @@ TEST_F(ProfileStoreTest, ApplicationStartsInTheSavedDisplayModeAndSavesAtQuit)
                                             Profile("Ann", 0, 0, 0, 0, 0, false, 0, 0.0) + Name("Ann"));
         DataArchive archive("data.dat", {{"data/english.xml", "<stringdb><string caption=\"\"/></stringdb>"}});
         GameApplication application;
-        ASSERT_TRUE(application.Init(0x31, 60, 320, 240, !fullScreen, 16));
+        ASSERT_TRUE(application.Init(0x31));
         EXPECT_EQ(kaVideoSystem::GetInstance()->IsFullscreen(), fullScreen);
         ASSERT_NE(application.GetCurrentProfile(), nullptr);
         application.GetCurrentProfile()->SetBestCombo(7);
@@ -607,23 +607,4 @@ TEST_F(ProfileStoreTest, ApplicationStartsInTheSavedDisplayModeAndSavesAtQuit)
         EXPECT_EQ(saved.GetOptions().IsFullScreen(), fullScreen);
         EXPECT_EQ(saved.GetCurrentProfile()->GetBestCombo(), 7);
     }
-}
-
-TEST_F(ProfileStoreTest, MainMenuGivesAFirstStartOneNamelessProfile)
-{
-    GameApplication application;
-    application.LoadStore();
-    application.GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
-    ProfileStore* store = application.GetStore();
-    ASSERT_EQ(store->GetProfileCount(), 1);
-    EXPECT_TRUE(store->GetProfile(0).GetName().IsEmpty());
-    EXPECT_EQ(application.GetCurrentProfile(), &store->GetProfile(0));
-
-    // Entering again adds none; nor does a list without a current profile.
-    application.GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
-    EXPECT_EQ(store->GetProfileCount(), 1);
-    store->SelectProfile("Nobody");
-    application.GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
-    EXPECT_EQ(store->GetProfileCount(), 1);
-    EXPECT_EQ(application.GetCurrentProfile(), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "BoardTestSprites.h"
+#include "game/BoardFeedback.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
 #include "game/LevelTable.h"
@@ -26,7 +27,8 @@ protected:
     }
 
     BoardTestSprites sprites;
-    PuzzleBoard board;
+    BoardFeedback feedback;
+    PuzzleBoard board{feedback};
 };
 }
 
@@ -150,7 +152,7 @@ TEST_F(PuzzleBoardTest, ReleasesItemsOfTheSetAndOfTheDropQueues)
     EXPECT_EQ(queued->GetRefCount(), 1);
 
     {
-        PuzzleBoard other;
+        PuzzleBoard other(feedback);
         other.InsertItem(placed);
         other.QueueItem(5, queued);
         placed->IncRef();
@@ -270,7 +272,8 @@ TEST(BoardRandom, NewBoardSeedsFromTheClock)
 {
     BoardRandom::Seed(4711);
     const unsigned int before = kaPlatform::GetTimeMs();
-    PuzzleBoard board;
+    BoardFeedback feedback;
+    PuzzleBoard board(feedback);
     const unsigned int after = kaPlatform::GetTimeMs();
     // Unsigned, so a seed below the first reading fails as well.
     EXPECT_LE(BoardRandom::GetSeed() - before, after - before);

@@ -24,18 +24,9 @@ const std::string EMPTY_BOARD = "......../......../......../......../......../..
 class RoundReplay : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        GameApplication* application = GameApplication::GetInstance();
-        application->SetPaused(false);
-        // The store's file goes to the sprites' scratch folder.
-        application->LoadStore();
-        application->GetStore()->AddProfile("Replayer");
-    }
+    PlayerProfile& Profile() { return feedback.player; }
 
-    void TearDown() override { GameApplication::GetInstance()->SetPaused(false); }
-
-    static PlayerProfile& Profile() { return *GameApplication::GetInstance()->GetCurrentProfile(); }
+    RecordingFeedback feedback;
 
     static void Click(PuzzleBoard& board, int column, int row)
     {
@@ -241,7 +232,7 @@ TEST_F(RoundReplay, AReplayReachesTheRecordedBoardScoreAndTime)
     RoundRecording recording(seed);
     int score = 0;
     {
-        RecordingBoard board(seed);
+        RecordingBoard board(feedback, seed);
         board.Init(240, 48, 1, 0);
         board.RecordInto(&recording);
         Play(board, 1500);
@@ -270,7 +261,7 @@ TEST_F(RoundReplay, AReplayReachesTheRecordedBoardScoreAndTime)
     std::string error;
     ASSERT_TRUE(read.Parse(recording.ToText(), error)) << error;
     Profile().SetRoundScore(0);
-    RecordingBoard replayed(read.GetSeed());
+    RecordingBoard replayed(feedback, read.GetSeed());
     replayed.Init(240, 48, 1, 0);
     RoundReplayer replayer(read);
     replayer.Run(replayed);
@@ -282,7 +273,7 @@ TEST_F(RoundReplay, AReplayReachesTheRecordedBoardScoreAndTime)
     EXPECT_EQ(Profile().GetRoundScore(), score);
 
     // The same calls on a board of another seed come to another round.
-    RecordingBoard other(seed + 1);
+    RecordingBoard other(feedback, seed + 1);
     other.Init(240, 48, 1, 0);
     RoundReplayer elsewhere(read);
     elsewhere.Run(other);
@@ -292,7 +283,7 @@ TEST_F(RoundReplay, AReplayReachesTheRecordedBoardScoreAndTime)
 TEST_F(RoundReplay, ABoardLetsAFullRecordingGoWithTheOutcomeUpToThere)
 {
     RoundRecording recording(3);
-    RecordingBoard board(3);
+    RecordingBoard board(feedback, 3);
     board.Init(240, 48, 1, 0);
     board.RecordInto(&recording);
     for (int frame = 0; frame < 100; ++frame)
@@ -320,8 +311,8 @@ TEST_F(RoundReplay, ABoardLetsAFullRecordingGoWithTheOutcomeUpToThere)
 TEST_F(RoundReplay, ASeededBoardFollowsItsSeedThroughEveryFill)
 {
     // Two fills of one board: the level's fill, then the remix's.
-    const auto fills = [](unsigned int seed) {
-        RecordingBoard board(seed);
+    const auto fills = [this](unsigned int seed) {
+        RecordingBoard board(feedback, seed);
         board.Init(240, 48, 1, 0);
         std::vector<std::string> boards;
         for (int fill = 0; fill < 2; ++fill)
@@ -347,7 +338,7 @@ TEST_F(RoundReplay, ASeededBoardFollowsItsSeedThroughEveryFill)
 
 TEST_F(RoundReplay, ItemsAreKeptInTheOrderTheyWereMade)
 {
-    RecordingBoard board;
+    RecordingBoard board(feedback);
     board.Init(240, 48, 1, 0);
     std::vector<BoardItem*> made;
     // Freed blocks between the allocations leave the addresses out of order.
@@ -381,7 +372,7 @@ TEST_F(RoundReplay, TheCommittedRoundReplaysToItsRecordedOutcome)
     ASSERT_GT(recording.GetOutcome().score, 0);
     ASSERT_NE(recording.GetOutcome().board, EMPTY_BOARD);
 
-    RecordingBoard board(recording.GetSeed());
+    RecordingBoard board(feedback, recording.GetSeed());
     board.Init(240, 48, 1, 0);
     RoundReplayer replayer(recording);
     replayer.Run(board);

@@ -3,20 +3,36 @@
 
 #include "BoardTestSprites.h"
 #include "engine/kaFiniteStateMachine.h"
+#include "game/BoardFeedback.h"
 #include "game/BoardItem.h"
 #include "game/BoardRandom.h"
-#include "game/GameApplication.h"
-#include "game/PuzzleBoard.h"
 #include "game/PlayerProfile.h"
-#include "game/ProfileStore.h"
+#include "game/PuzzleBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-// A board that notes the feedback it asks of the game shell instead of
-// giving it.
+// The world around a board as a test sees it: it notes what the round asks
+// for instead of doing it, and its player is one of its own.
+class RecordingFeedback : public BoardFeedback
+{
+public:
+    std::vector<int> sounds;
+    std::vector<int> backgrounds;
+    int menuRequests = 0;
+    int sparkles = 0;
+    PlayerProfile player{"Tester"};
+
+    void PlaySound(int slot) override { sounds.push_back(slot); }
+    void AddSparkle(int, int) override { ++sparkles; }
+    void ChangeDepth(int depth) override { backgrounds.push_back(depth); }
+    PlayerProfile* GetPlayer() override { return &player; }
+    void OpenOptions() override { ++menuRequests; }
+};
+
+// A board that also notes what it shows of itself.
 class RecordingBoard : public PuzzleBoard
 {
 public:
@@ -27,18 +43,18 @@ public:
         int y;
     };
 
-    RecordingBoard() = default;
-    explicit RecordingBoard(unsigned int seed) : PuzzleBoard(seed) {}
+    explicit RecordingBoard(RecordingFeedback& feedback) : PuzzleBoard(feedback), m_feedback(feedback) {}
+    RecordingBoard(RecordingFeedback& feedback, unsigned int seed)
+        : PuzzleBoard(feedback, seed), m_feedback(feedback)
+    {
+    }
 
-    std::vector<int> sounds;
     std::vector<int> indicators;
     std::vector<sScore> scores;
-    std::vector<int> backgrounds;
-    int menuRequests = 0;
 
     bool Played(int slot) const
     {
-        for (int sound : sounds)
+        for (int sound : m_feedback.sounds)
         {
             if (sound == slot)
                 return true;
@@ -48,48 +64,43 @@ public:
 
     void Forget()
     {
-        sounds.clear();
+        m_feedback.sounds.clear();
+        m_feedback.backgrounds.clear();
+        m_feedback.menuRequests = 0;
         indicators.clear();
         scores.clear();
-        backgrounds.clear();
-        menuRequests = 0;
     }
 
 protected:
-    void PlaySound(int slot) override { sounds.push_back(slot); }
     void ShowIndicator(int indicator) override { indicators.push_back(indicator); }
     void ShowScore(int points, int x, int y) override { scores.push_back({points, x, y}); }
-    void ChangeBackground(int background) override { backgrounds.push_back(background); }
-    void OpenInGameMenu() override { ++menuRequests; }
+
+private:
+    RecordingFeedback& m_feedback;
 };
 
 // A round of the first level whose board the test lays out itself: the
 // round has been started (kinds 0 to 3, 60 seconds, 100 items to clear), its
 // fill removed, and it waits in Idle. The current profile is a fresh one in
-// a store of its own and the game is not paused.
+// the feedback's and the game is not paused. No game shell is involved.
 class RoundTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        GameApplication* application = GameApplication::GetInstance();
-        application->SetPaused(false);
-        board.Init(240, 48, 1, 0);
+        board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
         board.GetRoundMachine()->Reset();
         board.Update(1.0f);
         board.DeleteAllItems();
-        // The store's file goes to the sprites' scratch folder.
-        application->LoadStore();
-        application->GetStore()->AddProfile("Tester");
-        ASSERT_NE(application->GetCurrentProfile(), nullptr);
+        feedback.player = PlayerProfile("Tester");
         board.GetRoundMachine()->SetCurrentStateAfterLoad(PuzzleBoard::ROUND_IDLE);
         board.Forget();
         BoardRandom::Seed(4711);
     }
 
-    void TearDown() override { GameApplication::GetInstance()->SetPaused(false); }
+    void TearDown() override {}
 
-    static PlayerProfile& Profile() { return *GameApplication::GetInstance()->GetCurrentProfile(); }
+    PlayerProfile& Profile() { return feedback.player; }
     static int CellX(int column) { return 240 + column * 64; }
     static int CellY(int row) { return 48 + row * 64; }
 
@@ -191,7 +202,8 @@ protected:
     }
 
     BoardTestSprites sprites;
-    RecordingBoard board;
+    RecordingFeedback feedback;
+    RecordingBoard board{feedback};
 };
 
 #endif

@@ -35,7 +35,6 @@ TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
     }
     ManualTickSource clock;
     GameApplication* application = GameApplication::GetInstance();
-    application->SetPaused(false);
     application->LoadStore();
     application->GetStore()->AddProfile("Ann");
     PlayerProfile& profile = *application->GetCurrentProfile();
@@ -49,7 +48,7 @@ TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
     EXPECT_EQ(profile.GetRoundScore(), 0);
     EXPECT_EQ(board->GetOriginX(), 240);
     EXPECT_EQ(board->GetOriginY(), 48);
-    EXPECT_EQ(board->GetMode(), 1);
+    EXPECT_EQ(board->GetMode(), PuzzleBoard::MODE_ARCADE);
     application->RunFrame();
     EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_ARCADE);
 
@@ -60,10 +59,10 @@ TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
 
     PushKeyRelease(SDLK_p);
     application->RunFrame();
-    EXPECT_TRUE(application->IsPaused());
+    EXPECT_TRUE(board->IsPaused());
     PushKeyRelease(SDLK_p);
     application->RunFrame();
-    EXPECT_FALSE(application->IsPaused());
+    EXPECT_FALSE(board->IsPaused());
 
     // A combo of five, then the round's end takes the running state to the
     // closing one, which records the best combo and the round, and lets the

@@ -1,15 +1,11 @@
 #include "game/menu/CreditsController.h"
 
-#include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
-#include "game/BoardRandom.h"
-#include "game/GameApplication.h"
 #include "game/menu/GameMenu.h"
+#include "game/menu/MenuHost.h"
 #include "oldgui/Font.h"
 #include "oldgui/Label.h"
-
-#include <cstdlib>
 
 namespace
 {
@@ -35,11 +31,6 @@ void CreditsController::Init()
     MakeScreen(800, 600, true);
     m_background = AddPicture(BACKGROUND, 0, 0, 800, 600);
     AddPicture(HEADER, 166, 40, 467, 126);
-    // The C library's numbers, which the bubbles draw later, follow from
-    // the board generator's state at this point.
-    std::srand(BoardRandom::GetSeed());
-    for (int i = 0; i < 10; ++i)
-        std::rand();
     m_lines.clear();
     GUI_Font* font = m_menu.GetFont(POINT_SIZE);
     for (int k = 0; k < LINE_COUNT; ++k)
@@ -50,7 +41,7 @@ void CreditsController::Init()
         line->SetFlags(GUI_FLAG_HIDDEN);
         m_lines.push_back(line);
     }
-    AddButton(FACE_BACK, 275, 510, &Back);
+    AddButton(FACE_BACK, 275, 510, [this] { Back(); });
 }
 
 void CreditsController::ResetScroll()
@@ -84,7 +75,7 @@ void CreditsController::SetBackgroundPicture()
     m_background->SetImage(picture.Get());
 }
 
-void CreditsController::Back(void*)
+void CreditsController::Back()
 {
-    GameApplication::GetInstance()->GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
+    Host().ShowMainMenu();
 }

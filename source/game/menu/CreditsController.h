@@ -27,7 +27,7 @@ public:
     GUI_Label* GetLine(int index) const { return m_lines[static_cast<size_t>(index)]; }
 
 private:
-    static void Back(void* button);
+    void Back();
 
     std::vector<GUI_Label*> m_lines;
     kaGuiPicture* m_background;

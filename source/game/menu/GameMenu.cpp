@@ -12,16 +12,12 @@
 #include "game/menu/OptionsController.h"
 #include "game/menu/PictureController.h"
 #include "game/menu/ProfilesController.h"
-#include "game/menu/QuestionController.h"
 #include "oldgui/Exception.h"
 
 namespace
 {
 const int FONT = 0;
 const int TITLE_PICTURE = 205;
-const int DELETE_QUESTION = 48;
-const int RESET_QUESTION = 93;
-const int BACK_TO_MENU_QUESTION = 51;
 
 template <class Controller>
 Controller* Keep(std::vector<std::unique_ptr<MenuController>>& screens, Controller* controller)
@@ -31,10 +27,10 @@ Controller* Keep(std::vector<std::unique_ptr<MenuController>>& screens, Controll
 }
 }
 
-GameMenu::GameMenu(kaGui* gui, GameApplication& application)
-    : kaMenu(gui), m_application(application), m_title(nullptr), m_main(nullptr), m_credits(nullptr), m_highscore(nullptr),
-      m_profiles(nullptr), m_help(nullptr), m_status(nullptr), m_nameEntry(nullptr), m_options(nullptr),
-      m_inGame(nullptr)
+GameMenu::GameMenu(kaGui* gui, MenuHost& host, ProfileStore& store)
+    : kaMenu(gui), m_host(host), m_store(store), m_title(nullptr), m_main(nullptr), m_credits(nullptr),
+      m_highscore(nullptr), m_profiles(nullptr), m_help(nullptr), m_status(nullptr), m_nameEntry(nullptr),
+      m_options(nullptr), m_inGame(nullptr)
 {
 }
 
@@ -48,9 +44,6 @@ void GameMenu::ReleaseControllers()
     // The buttons' sounds go with the menu.
     kaGuiButton::SetGlobalClick(nullptr);
     kaGuiButton::SetGlobalMouseOver(nullptr);
-    m_deleteQuestion.reset();
-    m_resetQuestion.reset();
-    m_backToMenuQuestion.reset();
     m_screens.clear();
     m_title = m_status = nullptr;
     m_main = nullptr;
@@ -77,26 +70,79 @@ int GameMenu::Init()
     m_nameEntry = Keep(m_screens, new NameEntryController(*this));
     m_options = Keep(m_screens, new OptionsController(*this));
     m_inGame = Keep(m_screens, new InGameController(*this));
-    m_deleteQuestion.reset(new QuestionController(DELETE_QUESTION, " ", &ProfilesController::DeleteAnswered));
-    m_resetQuestion.reset(new QuestionController(RESET_QUESTION, " ", &HighscoreController::ResetAnswered));
-    m_backToMenuQuestion.reset(
-        new QuestionController(BACK_TO_MENU_QUESTION, "Back To Menu?", &InGameController::BackToMenuAnswered));
     for (auto& screen : m_screens)
         screen->Init();
     SetTitleScreen(m_title->GetScreen());
     return result;
 }
 
-void GameMenu::ShowScreen(const char* screenName)
+void GameMenu::ShowScreen(const MenuController& controller)
 {
-    for (auto& screen : m_screens)
-    {
-        if (screen->GetScreen() && screen->GetScreen()->CheckName(screenName) == 0)
-        {
-            SetActiveScreen(screen->GetScreen());
-            return;
-        }
-    }
+    if (controller.GetScreen())
+        SetActiveScreen(controller.GetScreen());
+}
+
+void GameMenu::ShowTitle()
+{
+    ShowScreen(*m_title);
+}
+
+void GameMenu::ShowMainMenu()
+{
+    ShowScreen(*m_main);
+    m_main->GreetPlayer();
+}
+
+void GameMenu::ShowRound()
+{
+    ShowScreen(*m_inGame);
+}
+
+void GameMenu::RoundRecorded(int row)
+{
+    m_highscore->RoundRecorded(row);
+}
+
+void GameMenu::ShowHighscores()
+{
+    ShowScreen(*m_highscore);
+}
+
+void GameMenu::ShowCredits()
+{
+    m_credits->ResetScroll();
+    ShowScreen(*m_credits);
+}
+
+void GameMenu::ScrollCredits(float frameFactor)
+{
+    m_credits->Scroll(frameFactor);
+}
+
+void GameMenu::SetDepth(int n)
+{
+    m_inGame->SetPicture(n);
+}
+
+void GameMenu::DrawOverFrame(kaGuiSurface* screen)
+{
+    m_inGame->DrawOverFrame(screen);
+}
+
+void GameMenu::AskBackToMenu()
+{
+    m_inGame->AskBackToMenu();
+}
+
+void GameMenu::OpenOptionsOverRound()
+{
+    m_options->OpenOverRound();
+}
+
+void GameMenu::CloseRoundPanels()
+{
+    m_inGame->CloseQuestion();
+    m_options->Close();
 }
 
 GUI_Font* GameMenu::GetFont(int pointSize)
@@ -116,22 +162,4 @@ GUI_Font* GameMenu::GetFont(int pointSize)
     }
     m_fonts[pointSize].Adopt(font);
     return font;
-}
-
-void GameMenu::ShowTable(int highlightRow)
-{
-    if (m_highscore)
-        m_highscore->ShowTable(highlightRow);
-}
-
-void GameMenu::ShowProfileButtons()
-{
-    if (m_profiles)
-        m_profiles->ShowProfileButtons();
-}
-
-void GameMenu::OpenNameEntry()
-{
-    if (m_nameEntry)
-        m_nameEntry->OpenForSelectedProfile();
 }

@@ -3,45 +3,69 @@
 
 #include "engine/kaMenu.h"
 #include "engine/kaRefPtr.h"
-#include "game/ProfileStoreView.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
-class GameApplication;
-class GUI_Font;
 class CreditsController;
+class GUI_Font;
 class HelpController;
 class HighscoreController;
 class InGameController;
+class kaGuiSurface;
 class MainMenuController;
 class MenuController;
+class MenuHost;
 class NameEntryController;
 class OptionsController;
 class ProfilesController;
+class ProfileStore;
 class QuestionController;
 
 // All of the game's screens, panels and questions, one controller each,
-// in the menu tree of the engine's GUI system. Shows the store's data.
-class GameMenu : public kaMenu, public ProfileStoreView
+// in the menu tree of the engine's GUI system. The game shows a screen and
+// reacts to the game's own events only through this class; the screens ask
+// the game for what they need through the host.
+class GameMenu : public kaMenu
 {
 public:
-    GameMenu(kaGui* gui, GameApplication& application);
+    GameMenu(kaGui* gui, MenuHost& host, ProfileStore& store);
     ~GameMenu() override;
 
     // Builds the menu tree and every screen.
     int Init() override;
-    // Makes the screen of that name the active one.
-    void ShowScreen(const char* screenName);
+
+    // The game's screens, as its states show them.
+    void ShowTitle();
+    // The main menu; a first start gets a nameless player, whom the name
+    // entry then asks the player to name.
+    void ShowMainMenu();
+    void ShowRound();
+    // A round was closed, entering the local table at that row (-1: not).
+    void RoundRecorded(int row);
+    // The table as a round that entered it left it.
+    void ShowHighscores();
+    void ShowCredits();
+    void ScrollCredits(float frameFactor);
+
+    // During a round: the frame of depth n (0 to 4), the frame's own
+    // numbers over the HUD, "Back to menu?" over the round, and what closes
+    // every panel and question over it when the game must end at once.
+    void SetDepth(int n);
+    void DrawOverFrame(kaGuiSurface* screen);
+    void AskBackToMenu();
+    void OpenOptionsOverRound();
+    void CloseRoundPanels();
+
+    // Makes the screen of that controller the active one.
+    void ShowScreen(const MenuController& controller);
     // The game's font at that size, opened once; null when it cannot be.
     GUI_Font* GetFont(int pointSize);
-    GameApplication& GetApplication() const { return m_application; }
+    MenuHost& GetHost() const { return m_host; }
+    ProfileStore& GetStore() const { return m_store; }
 
-    void ShowTable(int highlightRow) override;
-    void ShowProfileButtons() override;
-    void OpenNameEntry() override;
-
+    MenuController& GetTitle() const { return *m_title; }
     MainMenuController& GetMainMenu() const { return *m_main; }
     CreditsController& GetCredits() const { return *m_credits; }
     HighscoreController& GetHighscore() const { return *m_highscore; }
@@ -50,14 +74,12 @@ public:
     NameEntryController& GetNameEntry() const { return *m_nameEntry; }
     OptionsController& GetOptions() const { return *m_options; }
     InGameController& GetInGame() const { return *m_inGame; }
-    QuestionController& GetDeleteQuestion() const { return *m_deleteQuestion; }
-    QuestionController& GetResetQuestion() const { return *m_resetQuestion; }
-    QuestionController& GetBackToMenuQuestion() const { return *m_backToMenuQuestion; }
 
 private:
     void ReleaseControllers();
 
-    GameApplication& m_application;
+    MenuHost& m_host;
+    ProfileStore& m_store;
     std::map<int, kaRefPtr<GUI_Font>> m_fonts;
     std::vector<std::unique_ptr<MenuController>> m_screens;
     MenuController* m_title;
@@ -70,9 +92,6 @@ private:
     NameEntryController* m_nameEntry;
     OptionsController* m_options;
     InGameController* m_inGame;
-    std::unique_ptr<QuestionController> m_deleteQuestion;
-    std::unique_ptr<QuestionController> m_resetQuestion;
-    std::unique_ptr<QuestionController> m_backToMenuQuestion;
 };
 
 #endif

@@ -1,22 +1,17 @@
 #include "game/menu/HelpController.h"
 
-#include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
-#include "game/GameApplication.h"
 #include "game/PlayerProfile.h"
+#include "game/ProfileStore.h"
 #include "game/menu/GameMenu.h"
+#include "game/menu/MenuHost.h"
 
 namespace
 {
 const int PICTURE = 24;
 const int FACE_CONTINUE = 26;
 const int FACE_DONT_SHOW = 25;
-
-HelpController& Self()
-{
-    return MenuController::App()->GetMenu()->GetHelp();
-}
 }
 
 HelpController::HelpController(GameMenu& menu)
@@ -28,8 +23,8 @@ void HelpController::Init()
 {
     MakeScreen(800, 600, true);
     m_picture = AddPicture(PICTURE, 0, 0, 800, 600);
-    AddButton(FACE_CONTINUE, 424, 541, &Continue);
-    AddButton(FACE_DONT_SHOW, 138, 542, &DontShowAgain);
+    AddButton(FACE_CONTINUE, 424, 541, [this] { Continue(); });
+    AddButton(FACE_DONT_SHOW, 138, 542, [this] { DontShowAgain(); });
     m_context = OPENED_FROM_MENU;
 }
 
@@ -39,25 +34,23 @@ void HelpController::ShowBeforeRound()
     kaRefPtr<kaGuiSurface> picture;
     picture.Adopt(kaGuiSurface::Load(Text(PICTURE)));
     m_picture->SetImage(picture.Get());
-    m_menu.ShowScreen(GetScreenName());
+    m_menu.ShowScreen(*this);
 }
 
-void HelpController::Continue(void*)
+void HelpController::Continue()
 {
-    HelpController& self = Self();
-    kaFiniteStateMachine* states = App()->GetStateMachine();
-    if (self.m_context == OPENED_FROM_MENU)
+    if (m_context == OPENED_FROM_MENU)
     {
-        states->StateTransition(GameApplication::STATE_MAIN_MENU);
+        Host().ShowMainMenu();
         return;
     }
-    self.m_context = OPENED_FROM_MENU;
-    states->StateTransition(GameApplication::STATE_ARCADE_INIT);
+    m_context = OPENED_FROM_MENU;
+    Host().StartRound();
 }
 
-void HelpController::DontShowAgain(void* button)
+void HelpController::DontShowAgain()
 {
-    if (PlayerProfile* profile = App()->GetCurrentProfile())
+    if (PlayerProfile* profile = Store().GetCurrentProfile())
         profile->SetHelpFlag(false);
-    Continue(button);
+    Continue();
 }

@@ -26,8 +26,8 @@ public:
     int GetContext() const { return m_context; }
 
 private:
-    static void Continue(void* button);
-    static void DontShowAgain(void* button);
+    void Continue();
+    void DontShowAgain();
 
     kaGuiPicture* m_picture;
     int m_context;

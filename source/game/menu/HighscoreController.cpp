@@ -1,13 +1,12 @@
 #include "game/menu/HighscoreController.h"
 
-#include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaString.h"
-#include "game/GameApplication.h"
 #include "game/OnlineHighscores.h"
 #include "game/PlayerProfile.h"
+#include "game/PuzzleBoard.h"
 #include "game/menu/GameMenu.h"
-#include "game/menu/QuestionController.h"
+#include "game/menu/MenuHost.h"
 #include "oldgui/Font.h"
 #include "oldgui/Label.h"
 
@@ -31,11 +30,7 @@ const Uint32 HIGHLIGHT_COLOUR = 0xFFFFFF;
 const Uint32 STATISTICS_COLOUR = 0x80C0FF;
 const int SWITCH_X = 149;
 const int SWITCH_Y = 460;
-
-HighscoreController& Self()
-{
-    return MenuController::App()->GetMenu()->GetHighscore();
-}
+const int RESET_QUESTION = 93;
 
 // A button out of sight, where no click reaches it.
 void Park(kaGuiButton* button)
@@ -53,7 +48,8 @@ void Place(kaGuiButton* button, int x, int y)
 
 HighscoreController::HighscoreController(GameMenu& menu)
     : MenuController(menu, "highscore"), m_submit(nullptr), m_showOnline(nullptr), m_showLocal(nullptr),
-      m_reset(nullptr), m_ranks{}, m_names{}, m_scores{}, m_statistics{}, m_gameMode(1), m_onlineShown(false)
+      m_reset(nullptr), m_ranks{}, m_names{}, m_scores{}, m_statistics{}, m_gameMode(PuzzleBoard::MODE_ARCADE),
+      m_onlineShown(false), m_onlineRowsShown(false), m_maySubmit(false)
 {
 }
 
@@ -62,12 +58,13 @@ void HighscoreController::Init()
     MakeScreen(800, 600, true);
     AddPicture(BACKGROUND, 0, 0, 800, 600);
     AddPicture(TABLE, 69, 61, 688, 520);
-    AddButton(FACE_BACK, 339, 474, &Back);
-    m_submit = AddButton(FACE_SUBMIT, 477, 464, &Submit);
-    m_showOnline = AddButton(FACE_SHOW_ONLINE, SWITCH_X, SWITCH_Y, &ShowOnline);
-    m_showLocal = AddButton(FACE_SHOW_LOCAL, SWITCH_X, SWITCH_Y, &ShowLocal);
+    AddButton(FACE_BACK, 339, 474, [this] { Back(); });
+    m_submit = AddButton(FACE_SUBMIT, 477, 464, [this] { Submit(); });
+    m_showOnline = AddButton(FACE_SHOW_ONLINE, SWITCH_X, SWITCH_Y, [this] { ShowOnlineTable(); });
+    m_showLocal = AddButton(FACE_SHOW_LOCAL, SWITCH_X, SWITCH_Y, [this] { ShowLocal(); });
     Park(m_showLocal);
-    m_reset = AddButton(FACE_RESET, 629, 73, &Reset);
+    m_reset = AddButton(FACE_RESET, 629, 73, [this] { Reset(); });
+    m_resetQuestion.reset(new QuestionController(RESET_QUESTION, " ", [this](bool yes) { ResetAnswered(yes); }));
 
     GUI_Font* font = m_menu.GetFont(TABLE_POINT_SIZE);
     const int rowHeight = (font ? font->GetTextSize("TEST").h : 20) + 1;
@@ -101,7 +98,8 @@ void HighscoreController::Init()
 
     DisallowSubmit();
     m_onlineShown = false;
-    m_gameMode = 1;
+    m_onlineRowsShown = false;
+    m_gameMode = PuzzleBoard::MODE_ARCADE;
 }
 
 void HighscoreController::Show()
@@ -109,17 +107,30 @@ void HighscoreController::Show()
     if (m_onlineShown)
         ShowOnlineTable();
     ShowTable(-1);
-    m_menu.ShowScreen(GetScreenName());
+    m_menu.ShowScreen(*this);
+}
+
+void HighscoreController::RoundRecorded(int row)
+{
+    if (m_onlineShown)
+        ShowOnlineView(false);
+    ShowTable(row);
+    if (row >= 0)
+        AllowSubmit();
+}
+
+const HighscoreEntry& HighscoreController::RowInView(int row) const
+{
+    return m_onlineRowsShown ? m_onlineRows[row] : Store().RowAt(row);
 }
 
 void HighscoreController::ShowTable(int highlightRow)
 {
-    ProfileStore* store = Application().GetStore();
-    if (!store || !m_names[0])
+    if (!m_names[0])
         return;
     for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
     {
-        const HighscoreEntry& row = store->RowAt(i);
+        const HighscoreEntry& row = RowInView(i);
         kaString score;
         score.Format("%i", row.GetScore());
         m_names[i]->SetText(row.GetName());
@@ -129,7 +140,7 @@ void HighscoreController::ShowTable(int highlightRow)
         m_names[i]->SetTextColor(colour);
         m_scores[i]->SetTextColor(colour);
     }
-    const PlayerProfile* profile = store->GetCurrentProfile();
+    const PlayerProfile* profile = Store().GetCurrentProfile();
     if (!profile)
         return;
     const long seconds = static_cast<long>(profile->GetPlayTime());
@@ -146,26 +157,20 @@ void HighscoreController::ShowTable(int highlightRow)
 void HighscoreController::AllowSubmit()
 {
     m_submit->SetEnabled(true);
-    Application().SetMaySubmit(true);
+    m_maySubmit = true;
 }
 
 void HighscoreController::DisallowSubmit()
 {
     m_submit->SetEnabled(false);
-    Application().SetMaySubmit(false);
-}
-
-void HighscoreController::LeaveOnlineView()
-{
-    if (!m_onlineShown)
-        return;
-    ShowOnlineView(false);
-    ShowTable(-1);
+    m_maySubmit = false;
 }
 
 void HighscoreController::ShowOnlineView(bool online)
 {
     m_onlineShown = online;
+    if (!online)
+        m_onlineRowsShown = false;
     if (online)
     {
         Place(m_showLocal, SWITCH_X, SWITCH_Y);
@@ -182,72 +187,62 @@ void HighscoreController::ShowOnlineView(bool online)
     }
 }
 
-void HighscoreController::Back(void*)
+void HighscoreController::Back()
 {
-    HighscoreController& self = Self();
-    self.DisallowSubmit();
-    App()->GetStateMachine()->StateTransition(GameApplication::STATE_MAIN_MENU);
-    App()->GetStore()->Load();
+    DisallowSubmit();
     // The buttons go back to the local view; whether the online table was
     // shown is remembered for the next visit.
-    Park(self.m_showLocal);
-    Place(self.m_showOnline, SWITCH_X, SWITCH_Y);
-    self.ShowTable(-1);
+    Park(m_showLocal);
+    Place(m_showOnline, SWITCH_X, SWITCH_Y);
+    m_onlineRowsShown = false;
+    ShowTable(-1);
+    Host().ShowMainMenu();
 }
 
 void HighscoreController::ShowOnlineTable()
 {
     ShowOnlineView(true);
-    ProfileStore* store = Application().GetStore();
-    HighscoreEntry rows[ProfileStore::TABLE_ROWS];
     const OnlineHighscores server(OnlineHighscores::FindServerAddress());
-    if (!store || !server.Fetch(m_gameMode, rows))
+    HighscoreEntry rows[ProfileStore::TABLE_ROWS];
+    if (!server.Fetch(m_gameMode, rows))
         return;
     for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
-        store->RowAt(i) = rows[i];
+        m_onlineRows[i] = rows[i];
+    m_onlineRowsShown = true;
     ShowTable(-1);
 }
 
-void HighscoreController::Submit(void*)
+void HighscoreController::Submit()
 {
-    HighscoreController& self = Self();
-    self.DisallowSubmit();
-    const PlayerProfile* profile = App()->GetCurrentProfile();
+    DisallowSubmit();
+    const PlayerProfile* profile = Store().GetCurrentProfile();
     if (!profile)
         return;
     const OnlineHighscores server(OnlineHighscores::FindServerAddress());
-    server.Submit(profile->GetName(), profile->GetRoundScore(), self.m_gameMode);
+    server.Submit(profile->GetName(), profile->GetRoundScore(), m_gameMode);
 }
 
-void HighscoreController::ShowOnline(void*)
+void HighscoreController::ShowLocal()
 {
-    Self().ShowOnlineTable();
+    ShowOnlineView(false);
+    ShowTable(-1);
 }
 
-void HighscoreController::ShowLocal(void*)
+void HighscoreController::Reset()
 {
-    HighscoreController& self = Self();
-    self.ShowOnlineView(false);
-    App()->GetStore()->LoadRows();
-    self.ShowTable(-1);
+    m_resetQuestion->Ask(GetScreen());
 }
 
-void HighscoreController::Reset(void*)
+void HighscoreController::ResetAnswered(bool yes)
 {
-    App()->GetMenu()->GetResetQuestion().Ask(Self().GetScreen());
-}
-
-void HighscoreController::ResetAnswered(void* box)
-{
-    HighscoreController& self = Self();
-    if (QuestionController::IsYes(box))
+    if (yes)
     {
-        App()->GetStore()->ResetTable(true);
-        self.ShowTable(-1);
-        self.DisallowSubmit();
+        Store().ResetTable(true);
+        ShowTable(-1);
+        DisallowSubmit();
     }
-    else if (!App()->MaySubmit())
+    else if (!m_maySubmit)
     {
-        self.m_submit->SetEnabled(false);
+        m_submit->SetEnabled(false);
     }
 }

@@ -1,15 +1,12 @@
 #include "game/menu/InGameController.h"
 
-#include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaIndicator.h"
-#include "game/GameApplication.h"
-#include "game/PuzzleBoard.h"
 #include "game/menu/GameMenu.h"
+#include "game/menu/MenuHost.h"
 #include "game/menu/OptionsController.h"
-#include "game/menu/QuestionController.h"
 
 namespace
 {
@@ -20,11 +17,7 @@ const int FACE_OPTIONS = 32;
 const int FACE_QUIT = 33;
 const int QUIT_X = 11;
 const int QUIT_Y = 522;
-
-InGameController& Self()
-{
-    return MenuController::App()->GetMenu()->GetInGame();
-}
+const int BACK_TO_MENU_QUESTION = 51;
 }
 
 InGameController::InGameController(GameMenu& menu)
@@ -36,9 +29,11 @@ void InGameController::Init()
 {
     MakeScreen(800, 600, true);
     m_picture = AddPicture(FIRST_FRAME, 0, 0, 800, 600);
-    AddButton(FACE_HINT, 12, 361, &Hint);
-    AddButton(FACE_OPTIONS, 13, 442, &OptionsController::Open);
-    m_quit = AddButton(FACE_QUIT, QUIT_X, QUIT_Y, &QuitRound);
+    AddButton(FACE_HINT, 12, 361, [this] { Hint(); });
+    AddButton(FACE_OPTIONS, 13, 442, [this] { Options(); });
+    m_quit = AddButton(FACE_QUIT, QUIT_X, QUIT_Y, [this] { AskBackToMenu(); });
+    m_backToMenu.reset(
+        new QuestionController(BACK_TO_MENU_QUESTION, "Back To Menu?", [this](bool yes) { BackToMenuAnswered(yes); }));
     // Numbers of the frame's own, which nothing starts, so they stay
     // blank.
     const struct
@@ -81,34 +76,34 @@ void InGameController::EnableQuitButton()
 
 void InGameController::AskBackToMenu()
 {
-    m_menu.GetBackToMenuQuestion().Ask(GetScreen());
-    Application().GetStateMachine()->StateTransition(GameApplication::STATE_OPTIONS);
+    m_backToMenu->Ask(GetScreen());
+    Host().PauseRoundUnderPanel();
 }
 
-void InGameController::Hint(void*)
+void InGameController::CloseQuestion()
 {
-    // A replayed round takes its hints from the recording.
-    PuzzleBoard* board = App()->GetBoard();
-    if (board && !App()->IsReplaying())
-        board->ShowHint();
+    m_backToMenu->Close();
 }
 
-void InGameController::QuitRound(void*)
+bool InGameController::IsQuestionOpen() const
 {
-    Self().AskBackToMenu();
+    return m_backToMenu->IsOpen();
 }
 
-void InGameController::BackToMenuAnswered(void* box)
+void InGameController::Hint()
 {
-    GameApplication* app = App();
-    PuzzleBoard* board = app->GetBoard();
-    if (QuestionController::IsYes(box))
-    {
-        if (board && board->GetMode() == 1)
-            app->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_QUIT);
-        return;
-    }
-    if (board && board->GetMode() == 1)
-        app->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE);
-    app->WithdrawQuitAfterRound();
+    Host().AskForHint();
+}
+
+void InGameController::Options()
+{
+    m_menu.GetOptions().OpenOverRound();
+}
+
+void InGameController::BackToMenuAnswered(bool yes)
+{
+    if (yes)
+        Host().EndRound();
+    else
+        Host().ResumeRound();
 }

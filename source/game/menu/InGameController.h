@@ -2,6 +2,9 @@
 #define IN_GAME_CONTROLLER_H
 
 #include "game/menu/MenuController.h"
+#include "game/menu/QuestionController.h"
+
+#include <memory>
 
 class kaGuiButton;
 class kaGuiSurface;
@@ -19,21 +22,24 @@ public:
     // The frame of depth n, 0 to 4.
     void SetPicture(int n);
     void EnableQuitButton();
-    // Opens "Back To Menu?" over the round, which waits for the answer.
+    // Opens "Back to menu?" over the round, which waits for the answer.
     void AskBackToMenu();
+    // Takes "Back to menu?" away unanswered.
+    void CloseQuestion();
+    bool IsQuestionOpen() const;
     // The frame's own numbers, drawn over the HUD's.
     void DrawOverFrame(kaGuiSurface* screen);
     kaGuiButton* GetQuitButton() const { return m_quit; }
 
-    static void BackToMenuAnswered(void* box);
-
 private:
-    static void Hint(void* button);
-    static void QuitRound(void* button);
+    void Hint();
+    void Options();
+    void BackToMenuAnswered(bool yes);
 
     kaGuiPicture* m_picture;
     kaGuiButton* m_quit;
     kaRefPtr<kaIndicator> m_numbers[4];
+    std::unique_ptr<QuestionController> m_backToMenu;
 };
 
 #endif

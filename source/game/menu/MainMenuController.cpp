@@ -1,8 +1,5 @@
 #include "game/menu/MainMenuController.h"
 
-#include "engine/kaFiniteStateMachine.h"
-#include "engine/kaGuiButton.h"
-#include "game/GameApplication.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/menu/CreditsController.h"
@@ -10,6 +7,8 @@
 #include "game/menu/HelpController.h"
 #include "game/menu/HighscoreController.h"
 #include "game/menu/InGameController.h"
+#include "game/menu/MenuHost.h"
+#include "game/menu/NameEntryController.h"
 #include "game/menu/OptionsController.h"
 #include "game/menu/ProfilesController.h"
 #include "oldgui/Label.h"
@@ -27,37 +26,41 @@ const int FACE_OPTIONS = 41;
 const int FACE_CREDITS = 36;
 const int FACE_QUIT = 39;
 const Uint32 NAME_COLOUR = 0xC0E0FF;
-
-GameMenu& Menu()
-{
-    return *MenuController::App()->GetMenu();
-}
 }
 
-MainMenuController::MainMenuController(GameMenu& menu)
-    : MenuController(menu, "startmenu"), m_nameLabel(nullptr), m_optionsButton(nullptr)
-{
-}
+MainMenuController::MainMenuController(GameMenu& menu) : MenuController(menu, "startmenu"), m_nameLabel(nullptr) {}
 
 void MainMenuController::Init()
 {
     MakeScreenOver(BACKGROUND, true);
     AddPicture(LEFT_PANEL, 25, 200, 293, 394);
     AddPicture(RIGHT_PANEL, 318, 10, 389, 583);
-    AddButton(FACE_PLAY, 387, 20, &Play);
-    AddButton(FACE_PROFILES, 381, 88, &Profiles);
-    AddButton(FACE_HELP, 386, 150, &Help);
-    AddButton(FACE_HIGHSCORE, 382, 218, &Highscore);
-    m_optionsButton = AddButton(FACE_OPTIONS, 386, 282, &OptionsController::Open);
-    AddButton(FACE_CREDITS, 380, 349, &Credits);
-    AddButton(FACE_QUIT, 381, 407, &Quit);
-    const PlayerProfile* profile = Application().GetCurrentProfile();
+    AddButton(FACE_PLAY, 387, 20, [this] { Play(); });
+    AddButton(FACE_PROFILES, 381, 88, [this] { Profiles(); });
+    AddButton(FACE_HELP, 386, 150, [this] { Help(); });
+    AddButton(FACE_HIGHSCORE, 382, 218, [this] { Highscore(); });
+    AddButton(FACE_OPTIONS, 386, 282, [this] { Options(); });
+    AddButton(FACE_CREDITS, 380, 349, [this] { Credits(); });
+    AddButton(FACE_QUIT, 381, 407, [this] { Quit(); });
+    const PlayerProfile* profile = Store().GetCurrentProfile();
     m_nameLabel = AddLabel(135, 285, 0, 0, 24, profile ? profile->GetName().GetString() : "", NAME_COLOUR, 0);
 }
 
-void MainMenuController::ShowProfileName(const char* name)
+void MainMenuController::GreetPlayer()
 {
-    m_nameLabel->SetText(name);
+    ProfileStore& store = Store();
+    if (!store.GetCurrentProfile() && store.GetProfileCount() == 0)
+    {
+        store.AddProfile("");
+        m_menu.GetNameEntry().OpenForSelectedProfile();
+    }
+    ShowPlayerName();
+}
+
+void MainMenuController::ShowPlayerName()
+{
+    const PlayerProfile* profile = Store().GetCurrentProfile();
+    m_nameLabel->SetText(profile ? profile->GetName().GetString() : "");
 }
 
 const char* MainMenuController::GetShownName() const
@@ -65,38 +68,43 @@ const char* MainMenuController::GetShownName() const
     return m_nameLabel->GetText();
 }
 
-void MainMenuController::Play(void*)
+void MainMenuController::Play()
 {
-    Menu().GetInGame().EnableQuitButton();
-    const PlayerProfile* profile = App()->GetCurrentProfile();
+    m_menu.GetInGame().EnableQuitButton();
+    const PlayerProfile* profile = Store().GetCurrentProfile();
     if (profile && profile->GetHelpFlag())
-        Menu().GetHelp().ShowBeforeRound();
+        m_menu.GetHelp().ShowBeforeRound();
     else
-        App()->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_INIT);
+        Host().StartRound();
 }
 
-void MainMenuController::Profiles(void*)
+void MainMenuController::Profiles()
 {
-    Menu().GetProfiles().Open();
+    m_menu.GetProfiles().Open();
 }
 
-void MainMenuController::Help(void*)
+void MainMenuController::Help()
 {
-    Menu().ShowScreen(Menu().GetHelp().GetScreenName());
+    m_menu.ShowScreen(m_menu.GetHelp());
 }
 
-void MainMenuController::Highscore(void*)
+void MainMenuController::Highscore()
 {
-    Menu().GetHighscore().Show();
+    m_menu.GetHighscore().Show();
 }
 
-void MainMenuController::Credits(void*)
+void MainMenuController::Options()
 {
-    Menu().GetCredits().SetBackgroundPicture();
-    App()->GetStateMachine()->StateTransition(GameApplication::STATE_CREDITS);
+    m_menu.GetOptions().OpenOverMainMenu();
 }
 
-void MainMenuController::Quit(void*)
+void MainMenuController::Credits()
 {
-    App()->RequestQuit();
+    m_menu.GetCredits().SetBackgroundPicture();
+    Host().ShowCredits();
+}
+
+void MainMenuController::Quit()
+{
+    Host().RequestQuit();
 }

@@ -3,8 +3,6 @@
 
 #include "game/menu/MenuController.h"
 
-class kaGuiButton;
-
 // The main menu: Play, Players, Help, Highscore, Options, Credits and Quit,
 // and the current player's name.
 class MainMenuController : public MenuController
@@ -13,22 +11,23 @@ public:
     explicit MainMenuController(GameMenu& menu);
 
     void Init() override;
-    // Shows the name on the name plate.
-    void ShowProfileName(const char* name);
+    // On showing the menu: a first start gets a nameless player, whom the
+    // name entry then asks the player to name; the plate shows the name.
+    void GreetPlayer();
+    // Shows the current player's name on the name plate.
+    void ShowPlayerName();
     const char* GetShownName() const;
-    // The button that opens the options over the main menu.
-    kaGuiButton* GetOptionsButton() const { return m_optionsButton; }
 
 private:
-    static void Play(void* button);
-    static void Profiles(void* button);
-    static void Help(void* button);
-    static void Highscore(void* button);
-    static void Credits(void* button);
-    static void Quit(void* button);
+    void Play();
+    void Profiles();
+    void Help();
+    void Highscore();
+    void Options();
+    void Credits();
+    void Quit();
 
     GUI_Label* m_nameLabel;
-    kaGuiButton* m_optionsButton;
 };
 
 #endif

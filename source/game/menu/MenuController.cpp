@@ -4,11 +4,12 @@
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaLanguageDatabase.h"
-#include "game/GameApplication.h"
 #include "game/menu/GameMenu.h"
 #include "oldgui/CardStack.h"
 #include "oldgui/Font.h"
 #include "oldgui/Label.h"
+
+#include <utility>
 
 MenuController::MenuController(GameMenu& menu, const char* screenName)
     : m_menu(menu), m_screenName(screenName), m_width(0), m_height(0)
@@ -27,14 +28,14 @@ const char* MenuController::Text(int id)
     return text ? text : "";
 }
 
-GameApplication* MenuController::App()
+MenuHost& MenuController::Host() const
 {
-    return GameApplication::GetInstance();
+    return m_menu.GetHost();
 }
 
-GameApplication& MenuController::Application() const
+ProfileStore& MenuController::Store() const
 {
-    return m_menu.GetApplication();
+    return m_menu.GetStore();
 }
 
 kaMenuScreen* MenuController::MakeScreen(int w, int h, bool page)
@@ -60,9 +61,10 @@ kaMenuScreen* MenuController::MakeScreenOver(int backgroundId, bool page)
     return screen;
 }
 
-kaGuiButton* MenuController::AddButton(int faceId, int x, int y, GUI_Callback::Function function)
+kaGuiButton* MenuController::AddButton(int faceId, int x, int y, kaGuiCallback::Action action)
 {
-    kaGuiButton* button = new kaGuiButton(Text(faceId), x, y, nullptr, " ", function);
+    kaGuiButton* button = new kaGuiButton(Text(faceId), x, y, nullptr, " ", nullptr);
+    button->SetClick(kaGuiCallback::Make(std::move(action)).Get());
     m_screen->AddWidget(button);
     button->DecRef();
     return button;

@@ -1,19 +1,21 @@
 #ifndef MENU_CONTROLLER_H
 #define MENU_CONTROLLER_H
 
+#include "engine/kaGuiCallback.h"
 #include "engine/kaMenuScreen.h"
 #include "engine/kaRefPtr.h"
-#include "oldgui/Callback.h"
 
-class GameApplication;
 class GameMenu;
+class MenuHost;
+class ProfileStore;
 class GUI_Label;
 class kaGuiButton;
 class kaGuiPicture;
 
 // Builds one of the game's screens or panels, keeps the widgets it changes
-// later and holds what its buttons do. Pictures, button faces, fonts and
-// texts are named by language ids.
+// later and holds what its buttons do: each button calls a member function
+// of the controller that made it. Pictures, button faces, fonts and texts
+// are named by language ids.
 class MenuController
 {
 public:
@@ -32,18 +34,17 @@ public:
 
     // The text or file name under a language id.
     static const char* Text(int id);
-    // The process-wide application, which the buttons' functions reach.
-    static GameApplication* App();
 
 protected:
-    // The application this menu belongs to.
-    GameApplication& Application() const;
+    // What the screens ask of the game, and what it remembers.
+    MenuHost& Host() const;
+    ProfileStore& Store() const;
     // A new empty screen of that size in place of the old one. A page is
     // one of the menu's screens; a panel is opened over one of them.
     kaMenuScreen* MakeScreen(int w, int h, bool page);
     // A page or panel sized to its background picture.
     kaMenuScreen* MakeScreenOver(int backgroundId, bool page);
-    kaGuiButton* AddButton(int faceId, int x, int y, GUI_Callback::Function function);
+    kaGuiButton* AddButton(int faceId, int x, int y, kaGuiCallback::Action action);
     kaGuiPicture* AddPicture(int imageId, int x, int y, int w, int h);
     // A label in the game's font at that size; 0 as width or height sizes
     // it for the text "TEST".

@@ -3,7 +3,6 @@
 #include "engine/kaGuiSurface.h"
 #include "engine/kaGuiTextEntry.h"
 #include "engine/kaSprite.h"
-#include "game/GameApplication.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/menu/GameMenu.h"
@@ -20,11 +19,6 @@ const int ENTRY_FOCUS = 19;
 const int FACE_OK = 16;
 const int FACE_CANCEL = 103;
 const int POINT_SIZE = 20;
-
-NameEntryController& Self()
-{
-    return MenuController::App()->GetMenu()->GetNameEntry();
-}
 }
 
 NameEntryController::NameEntryController(GameMenu& menu)
@@ -54,15 +48,15 @@ void NameEntryController::Init()
     }
     panel->AddWidget(m_entry);
     m_entry->DecRef();
-    AddButton(FACE_OK, 49, 133, &Accept);
-    AddButton(FACE_CANCEL, 253, 134, &Cancel);
+    AddButton(FACE_OK, 49, 133, [this] { Accept(); });
+    AddButton(FACE_CANCEL, 253, 134, [this] { Cancel(); });
 }
 
 void NameEntryController::OpenForSelectedProfile()
 {
-    ProfileStore* store = Application().GetStore();
-    const int selected = store->GetSelectedIndex();
-    Open(selected >= 0 ? store->GetProfile(selected).GetName().GetString() : "");
+    ProfileStore& store = Store();
+    const int selected = store.GetSelectedIndex();
+    Open(selected >= 0 ? store.GetProfile(selected).GetName().GetString() : "");
 }
 
 void NameEntryController::OpenForRename(const char* name)
@@ -101,29 +95,27 @@ void NameEntryController::Close()
     m_menu.GetMainMenu().GetScreen()->Close(GetScreen());
 }
 
-void NameEntryController::Accept(void*)
+void NameEntryController::Accept()
 {
-    NameEntryController& self = Self();
-    GameApplication* app = App();
     // An empty or taken name leaves the panel open for another try.
-    if (!app->GetStore()->NameSelectedProfile(self.m_entry->GetText(), !self.m_overProfiles))
+    if (!Store().NameSelectedProfile(m_entry->GetText(), !m_overProfiles))
         return;
-    const PlayerProfile* current = app->GetCurrentProfile();
-    app->GetMenu()->GetMainMenu().ShowProfileName(current ? current->GetName().GetString() : "");
-    self.Close();
+    m_menu.GetMainMenu().ShowPlayerName();
+    m_menu.GetProfiles().ShowProfileButtons();
+    Close();
 }
 
-void NameEntryController::Cancel(void*)
+void NameEntryController::Cancel()
 {
-    NameEntryController& self = Self();
-    ProfileStore* store = App()->GetStore();
-    const int selected = store->GetSelectedIndex();
+    ProfileStore& store = Store();
+    const int selected = store.GetSelectedIndex();
     // A player must name a profile that has no name yet, unless the panel
     // came from the players panel, where the nameless one is dropped.
-    if (!self.m_overProfiles || selected < 0)
+    if (!m_overProfiles || selected < 0)
         return;
-    if (store->GetProfile(selected).GetName().IsEmpty())
-        store->DeleteSelectedProfile();
-    self.Close();
-    store->ShowProfiles();
+    if (store.GetProfile(selected).GetName().IsEmpty())
+        store.DeleteSelectedProfile();
+    Close();
+    store.SelectCurrentProfile();
+    m_menu.GetProfiles().ShowProfileButtons();
 }

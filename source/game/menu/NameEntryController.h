@@ -23,8 +23,8 @@ public:
     kaGuiTextEntry* GetEntry() const { return m_entry; }
 
 private:
-    static void Accept(void* button);
-    static void Cancel(void* button);
+    void Accept();
+    void Cancel();
 
     void Open(const char* text);
     void Close();

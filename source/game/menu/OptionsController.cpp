@@ -1,20 +1,14 @@
 #include "game/menu/OptionsController.h"
 
-#include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaGuiSlider.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaGuiToggleButton.h"
-#include "engine/kaMusic.h"
-#include "engine/kaSound.h"
-#include "engine/kaSoundManager.h"
-#include "engine/kaTessera.h"
-#include "game/GameApplication.h"
 #include "game/ProfileStore.h"
-#include "game/PuzzleBoard.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/InGameController.h"
 #include "game/menu/MainMenuController.h"
+#include "game/menu/MenuHost.h"
 
 namespace
 {
@@ -23,17 +17,6 @@ const int MUSIC_SLIDER = 20;
 const int EFFECTS_SLIDER = 21;
 const int FACE_FULL_SCREEN = 47;
 const int FACE_CLOSE = 46;
-const int EFFECT_SAMPLE_SLOT = 1;
-
-GameMenu& Menu()
-{
-    return *MenuController::App()->GetMenu();
-}
-
-GameOptions& Options()
-{
-    return MenuController::App()->GetStore()->GetOptions();
-}
 }
 
 OptionsController::OptionsController(GameMenu& menu)
@@ -44,21 +27,24 @@ OptionsController::OptionsController(GameMenu& menu)
 void OptionsController::Init()
 {
     kaMenuScreen* panel = MakeScreenOver(BACKGROUND, false);
-    const GameOptions& options = Application().GetStore()->GetOptions();
-    m_music = new kaGuiSlider(Text(MUSIC_SLIDER), 282, 107, &MusicMoved);
-    m_effects = new kaGuiSlider(Text(EFFECTS_SLIDER), 282, 192, &EffectsMoved);
+    const GameOptions& options = Store().GetOptions();
+    m_music = new kaGuiSlider(Text(MUSIC_SLIDER), 282, 107, nullptr);
+    m_effects = new kaGuiSlider(Text(EFFECTS_SLIDER), 282, 192, nullptr);
     PlaceKnob(m_music, options.GetMusicVolume());
     PlaceKnob(m_effects, options.GetEffectVolume());
-    m_fullScreen = new kaGuiToggleButton(Text(FACE_FULL_SCREEN), 412, 266, nullptr, nullptr, &FullScreenToggled);
+    m_music->SetMovedCallback(kaGuiCallback::Make([this] { MusicMoved(); }).Get());
+    m_effects->SetMovedCallback(kaGuiCallback::Make([this] { EffectsMoved(); }).Get());
+    m_fullScreen = new kaGuiToggleButton(Text(FACE_FULL_SCREEN), 412, 266, nullptr, nullptr, nullptr);
     if (options.IsFullScreen())
         m_fullScreen->On();
+    m_fullScreen->SetClick(kaGuiCallback::Make([this] { FullScreenToggled(); }).Get());
     for (GUI_Widget* widget : {static_cast<GUI_Widget*>(m_music), static_cast<GUI_Widget*>(m_effects),
                                static_cast<GUI_Widget*>(m_fullScreen)})
     {
         panel->AddWidget(widget);
         widget->DecRef();
     }
-    AddButton(FACE_CLOSE, 188, 386, &Close);
+    AddButton(FACE_CLOSE, 188, 386, [this] { CloseClicked(); });
 }
 
 int OptionsController::VolumeOf(kaGuiSlider* slider)
@@ -76,16 +62,22 @@ void OptionsController::PlaceKnob(kaGuiSlider* slider, int volume)
     slider->SetPosition(volume * travel / GameOptions::MAX_VOLUME);
 }
 
-void OptionsController::Open(void* button)
+void OptionsController::OpenOverMainMenu()
 {
-    GameMenu& menu = Menu();
-    kaMenuScreen* panel = menu.GetOptions().GetScreen();
-    const bool fromMainMenu = button && button == menu.GetMainMenu().GetOptionsButton();
-    kaMenuScreen* screen = fromMainMenu ? menu.GetMainMenu().GetScreen() : menu.GetInGame().GetScreen();
-    Centre(panel, screen->GetWidth(), screen->GetHeight());
-    screen->Open(panel);
-    if (!fromMainMenu)
-        App()->GetStateMachine()->StateTransition(GameApplication::STATE_OPTIONS);
+    Open(m_menu.GetMainMenu());
+}
+
+void OptionsController::OpenOverRound()
+{
+    Open(m_menu.GetInGame());
+    Host().PauseRoundUnderPanel();
+}
+
+void OptionsController::Open(MenuController& under)
+{
+    kaMenuScreen* screen = under.GetScreen();
+    Centre(GetScreen(), screen->GetWidth(), screen->GetHeight());
+    screen->Open(GetScreen());
 }
 
 bool OptionsController::IsOpen() const
@@ -93,43 +85,35 @@ bool OptionsController::IsOpen() const
     return GetScreen()->GetParent() != nullptr;
 }
 
-void OptionsController::Close(void*)
+void OptionsController::Close()
 {
-    GameMenu& menu = Menu();
-    kaMenuScreen* panel = menu.GetOptions().GetScreen();
-    kaMenuScreen* main = menu.GetMainMenu().GetScreen();
-    if (panel->GetParent() == main)
+    for (MenuController* under : {static_cast<MenuController*>(&m_menu.GetMainMenu()),
+                                  static_cast<MenuController*>(&m_menu.GetInGame())})
     {
-        main->Close(panel);
-        return;
+        if (GetScreen()->GetParent() == under->GetScreen())
+            under->GetScreen()->Close(GetScreen());
     }
-    menu.GetInGame().GetScreen()->Close(panel);
-    PuzzleBoard* board = App()->GetBoard();
-    if (board && board->GetMode() == 1)
-        App()->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE);
 }
 
-void OptionsController::MusicMoved(void* slider)
+void OptionsController::CloseClicked()
 {
-    const int volume = VolumeOf(static_cast<kaGuiSlider*>(slider));
-    if (kaMusic* music = App()->GetMusic())
-        music->SetVolume(volume);
-    Options().SetMusicVolume(volume);
+    const bool overRound = GetScreen()->GetParent() == m_menu.GetInGame().GetScreen();
+    Close();
+    if (overRound)
+        Host().ResumeRound();
 }
 
-void OptionsController::EffectsMoved(void* slider)
+void OptionsController::MusicMoved()
 {
-    const int volume = VolumeOf(static_cast<kaGuiSlider*>(slider));
-    Options().SetEffectVolume(volume);
-    kaSoundManager::GetInstance()->SetFxVolume(volume);
-    kaSoundManager::GetInstance()->SetSpeechVolume(volume);
-    if (kaSound* sample = App()->GetSound(EFFECT_SAMPLE_SLOT))
-        sample->Play(0, 0);
+    Host().SetMusicVolume(VolumeOf(m_music));
 }
 
-void OptionsController::FullScreenToggled(void* toggle)
+void OptionsController::EffectsMoved()
 {
-    Options().SetFullScreen(static_cast<kaGuiToggleButton*>(toggle)->GetState());
-    kaTessera::GetInstance()->ToggleFullscreen();
-    App()->TakeScreenFromGui();
+    Host().SetEffectVolume(VolumeOf(m_effects));
+}
+
+void OptionsController::FullScreenToggled()
+{
+    Host().SetFullScreen(m_fullScreen->GetState());
 }

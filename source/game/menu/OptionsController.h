@@ -14,21 +14,22 @@ public:
     explicit OptionsController(GameMenu& menu);
 
     void Init() override;
-    // A button's function: the main menu's Options button opens the panel
-    // over the main menu; any other opens it over the round.
-    static void Open(void* button);
+    void OpenOverMainMenu();
+    void OpenOverRound();
     bool IsOpen() const;
+    // Takes the panel away wherever it is open; the round stays paused.
+    void Close();
     kaGuiSlider* GetMusicSlider() const { return m_music; }
     kaGuiSlider* GetEffectSlider() const { return m_effects; }
     kaGuiToggleButton* GetFullScreenToggle() const { return m_fullScreen; }
 
-    // Closes the panel as its Close button does.
-    static void Close(void* button);
-
 private:
-    static void MusicMoved(void* slider);
-    static void EffectsMoved(void* slider);
-    static void FullScreenToggled(void* toggle);
+    void Open(MenuController& under);
+    // The Close button: over the round, the round goes on.
+    void CloseClicked();
+    void MusicMoved();
+    void EffectsMoved();
+    void FullScreenToggled();
 
     // The volume, 0 to 128, that a slider's knob stands for, and back.
     static int VolumeOf(kaGuiSlider* slider);

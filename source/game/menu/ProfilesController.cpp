@@ -2,12 +2,10 @@
 
 #include "engine/kaGuiButton.h"
 #include "engine/kaGuiToggleButton.h"
-#include "game/GameApplication.h"
 #include "game/PlayerProfile.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/NameEntryController.h"
-#include "game/menu/QuestionController.h"
 
 namespace
 {
@@ -18,26 +16,12 @@ const int FACE_RENAME = 42;
 const int FACE_DELETE = 44;
 const int FACE_CHOOSE = 43;
 const int FACE_CANCEL = 45;
+const int DELETE_QUESTION = 48;
 const int POINT_SIZE = 24;
-
-GameMenu& Menu()
-{
-    return *MenuController::App()->GetMenu();
-}
-
-ProfilesController& Self()
-{
-    return Menu().GetProfiles();
-}
-
-ProfileStore& Store()
-{
-    return *MenuController::App()->GetStore();
-}
 }
 
 ProfilesController::ProfilesController(GameMenu& menu)
-    : MenuController(menu, "profilesmenu"), m_newProfile(nullptr), m_buttons{}, m_rememberedSelection(-1)
+    : MenuController(menu, "profilesmenu"), m_newProfile(nullptr), m_buttons{}, m_opened{{}, -1, -1}
 {
 }
 
@@ -45,29 +29,32 @@ void ProfilesController::Init()
 {
     kaMenuScreen* panel = MakeScreenOver(BACKGROUND, false);
     GUI_Font* font = m_menu.GetFont(POINT_SIZE);
-    m_newProfile = new kaGuiToggleButton(Text(FACE_TOGGLE), 64, 64, font, Text(NEW_PLAYER_TEXT), &NewProfile);
+    m_newProfile = new kaGuiToggleButton(Text(FACE_TOGGLE), 64, 64, font, Text(NEW_PLAYER_TEXT), nullptr);
+    m_newProfile->SetClick(kaGuiCallback::Make([this] { NewProfile(); }).Get());
     panel->AddWidget(m_newProfile);
     m_newProfile->DecRef();
     const int height = m_newProfile->GetArea().h;
     for (int k = 0; k < ProfileStore::MAX_PROFILES; ++k)
     {
-        m_buttons[k] = new kaGuiToggleButton(Text(FACE_TOGGLE), 64, 64 + (k + 1) * height, font, " ", &ProfileClicked);
+        m_buttons[k] = new kaGuiToggleButton(Text(FACE_TOGGLE), 64, 64 + (k + 1) * height, font, " ", nullptr);
+        m_buttons[k]->SetClick(kaGuiCallback::Make([this, k] { ProfileClicked(k); }).Get());
         panel->AddWidget(m_buttons[k]);
         m_buttons[k]->DecRef();
     }
-    AddButton(FACE_RENAME, 57, 338, &Rename);
-    AddButton(FACE_DELETE, 315, 339, &Delete);
-    AddButton(FACE_CHOOSE, 56, 382, &Choose);
-    AddButton(FACE_CANCEL, 316, 384, &Cancel);
+    AddButton(FACE_RENAME, 57, 338, [this] { Rename(); });
+    AddButton(FACE_DELETE, 315, 339, [this] { Delete(); });
+    AddButton(FACE_CHOOSE, 56, 382, [this] { Choose(); });
+    AddButton(FACE_CANCEL, 316, 384, [this] { Cancel(); });
+    m_deleteQuestion.reset(new QuestionController(DELETE_QUESTION, " ", [this](bool yes) { DeleteAnswered(yes); }));
 }
 
 void ProfilesController::Open()
 {
-    ProfileStore* store = Application().GetStore();
-    store->Save();
-    store->ShowProfiles();
-    m_rememberedSelection = store->GetSelectedIndex();
-    m_rememberedName = m_rememberedSelection >= 0 ? store->GetProfile(m_rememberedSelection).GetName() : kaString("");
+    ProfileStore& store = Store();
+    store.Save();
+    store.SelectCurrentProfile();
+    ShowProfileButtons();
+    m_opened = store.GetPlayers();
     kaMenuScreen* main = m_menu.GetMainMenu().GetScreen();
     Centre(GetScreen(), main->GetWidth(), main->GetHeight());
     main->Open(GetScreen());
@@ -83,104 +70,95 @@ void ProfilesController::Close()
     m_menu.GetMainMenu().GetScreen()->Close(GetScreen());
 }
 
-void ProfilesController::ShowCurrentName()
-{
-    const PlayerProfile* profile = Application().GetCurrentProfile();
-    m_menu.GetMainMenu().ShowProfileName(profile ? profile->GetName().GetString() : "");
-}
-
 void ProfilesController::ShowProfileButtons()
 {
     if (!m_buttons[0])
         return;
-    ProfileStore* store = Application().GetStore();
+    ProfileStore& store = Store();
     for (int j = 0; j < ProfileStore::MAX_PROFILES; ++j)
     {
         kaGuiToggleButton* button = m_buttons[j];
-        const bool used = j < store->GetProfileCount();
-        button->SetText(used ? store->GetProfile(j).GetName().GetString() : " ");
+        const bool used = j < store.GetProfileCount();
+        button->SetText(used ? store.GetProfile(j).GetName().GetString() : " ");
         button->SetEnabled(used);
-        if (used && j == store->GetSelectedIndex())
+        if (used && j == store.GetSelectedIndex())
             button->On();
         else
             button->Off();
     }
 }
 
-void ProfilesController::ProfileClicked(void* clicked)
+void ProfilesController::ProfileClicked(int index)
 {
-    ProfilesController& self = Self();
     for (int k = 0; k < ProfileStore::MAX_PROFILES; ++k)
     {
-        if (self.m_buttons[k] != clicked)
-        {
-            self.m_buttons[k]->Off();
-            continue;
-        }
-        Store().SetSelectedIndex(k);
-        self.m_buttons[k]->SetEnabled(true);
-        self.m_buttons[k]->On();
+        if (k != index)
+            m_buttons[k]->Off();
     }
+    Store().SetSelectedIndex(index);
+    m_buttons[index]->SetEnabled(true);
+    m_buttons[index]->On();
 }
 
-void ProfilesController::NewProfile(void*)
+void ProfilesController::NewProfile()
 {
     // The button does its work on every click; it has no state to show.
-    Self().m_newProfile->Off();
-    if (Store().CanAddProfile())
-        Store().AddProfile("");
+    m_newProfile->Off();
+    if (!Store().CanAddProfile())
+        return;
+    Store().AddProfile("");
+    ShowProfileButtons();
+    m_menu.GetNameEntry().OpenForSelectedProfile();
 }
 
-void ProfilesController::Rename(void*)
+void ProfilesController::Rename()
 {
     if (Store().GetProfileCount() == 0)
         return;
     const int selected = Store().GetSelectedIndex();
-    Menu().GetNameEntry().OpenForRename(selected >= 0 ? Store().GetProfile(selected).GetName().GetString() : "");
+    m_menu.GetNameEntry().OpenForRename(selected >= 0 ? Store().GetProfile(selected).GetName().GetString() : "");
 }
 
-void ProfilesController::Delete(void*)
+void ProfilesController::Delete()
 {
     if (Store().GetSelectedIndex() >= 0)
-        Menu().GetDeleteQuestion().Ask(Self().GetScreen());
+        m_deleteQuestion->Ask(GetScreen());
 }
 
-void ProfilesController::DeleteAnswered(void* box)
+void ProfilesController::DeleteAnswered(bool yes)
 {
-    if (QuestionController::IsYes(box))
+    if (yes)
     {
         Store().DeleteSelectedProfile();
-        Self().ShowCurrentName();
+        m_menu.GetMainMenu().ShowPlayerName();
     }
     else
     {
-        Store().ShowProfiles();
+        Store().SelectCurrentProfile();
     }
+    ShowProfileButtons();
 }
 
-void ProfilesController::Choose(void*)
+void ProfilesController::Choose()
 {
     const int selected = Store().GetSelectedIndex();
     if (selected < 0)
         return;
-    ProfilesController& self = Self();
     Store().SelectProfile(Store().GetProfile(selected).GetName());
-    self.ShowCurrentName();
+    m_menu.GetMainMenu().ShowPlayerName();
     Store().Save();
-    self.Close();
+    Close();
 }
 
-void ProfilesController::Cancel(void*)
+void ProfilesController::Cancel()
 {
-    ProfilesController& self = Self();
     const int selected = Store().GetSelectedIndex();
     if (selected >= 0)
-        self.m_buttons[selected]->Off();
+        m_buttons[selected]->Off();
     // What changed since the panel opened is dropped.
-    Store().Load();
-    if (!self.m_rememberedName.IsEmpty())
-        Store().SelectProfile(self.m_rememberedName);
-    Store().ShowProfiles();
-    self.ShowCurrentName();
-    self.Close();
+    Store().SetPlayers(m_opened);
+    Store().SelectCurrentProfile();
+    ShowProfileButtons();
+    m_menu.GetMainMenu().ShowPlayerName();
+    Close();
 }

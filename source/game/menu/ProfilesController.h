@@ -1,9 +1,11 @@
 #ifndef PROFILES_CONTROLLER_H
 #define PROFILES_CONTROLLER_H
 
-#include "engine/kaString.h"
 #include "game/ProfileStore.h"
 #include "game/menu/MenuController.h"
+#include "game/menu/QuestionController.h"
+
+#include <memory>
 
 class kaGuiToggleButton;
 
@@ -15,8 +17,8 @@ public:
     explicit ProfilesController(GameMenu& menu);
 
     void Init() override;
-    // Opens the panel over the main menu, remembering the current choice
-    // so that Cancel can go back to it.
+    // Opens the panel over the main menu, keeping the players as they are
+    // so that Cancel can go back to them.
     void Open();
     bool IsOpen() const;
     // Button j shows player j; buttons past the last player are blank and
@@ -25,23 +27,22 @@ public:
     kaGuiToggleButton* GetProfileButton(int index) const { return m_buttons[index]; }
     kaGuiToggleButton* GetNewProfileButton() const { return m_newProfile; }
 
-    static void DeleteAnswered(void* box);
-
 private:
-    static void ProfileClicked(void* button);
-    static void NewProfile(void* button);
-    static void Rename(void* button);
-    static void Delete(void* button);
-    static void Choose(void* button);
-    static void Cancel(void* button);
+    void ProfileClicked(int index);
+    void NewProfile();
+    void Rename();
+    void Delete();
+    void DeleteAnswered(bool yes);
+    void Choose();
+    void Cancel();
 
     void Close();
-    void ShowCurrentName();
 
     kaGuiToggleButton* m_newProfile;
     kaGuiToggleButton* m_buttons[ProfileStore::MAX_PROFILES];
-    kaString m_rememberedName;
-    int m_rememberedSelection;
+    std::unique_ptr<QuestionController> m_deleteQuestion;
+    // The players as the panel found them.
+    ProfileStore::sPlayers m_opened;
 };
 
 #endif

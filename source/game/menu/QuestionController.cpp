@@ -3,6 +3,8 @@
 #include "engine/kaMessageBox.h"
 #include "game/menu/MenuController.h"
 
+#include <utility>
+
 namespace
 {
 const int YES_FACE = 49;
@@ -11,10 +13,13 @@ const int WIDTH = 479;
 const int HEIGHT = 178;
 }
 
-QuestionController::QuestionController(int pictureId, const char* text, GUI_Callback::Function answered)
+QuestionController::QuestionController(int pictureId, const char* text, Answered answered)
 {
     m_box.Adopt(new kaMessageBox(MenuController::Text(pictureId), MenuController::Text(YES_FACE),
-                                 MenuController::Text(NO_FACE), answered, nullptr, text, 0, 0, WIDTH, HEIGHT));
+                                 MenuController::Text(NO_FACE), nullptr, nullptr, text, 0, 0, WIDTH, HEIGHT));
+    kaMessageBox* box = m_box.Get();
+    m_box->SetResultAction(
+        [box, answered = std::move(answered)] { answered(box->GetState() == kaMessageBox::STATE_OK); });
 }
 
 QuestionController::~QuestionController()
@@ -31,7 +36,12 @@ void QuestionController::Ask(kaMenuScreen* screen)
     m_box->Open(screen);
 }
 
-bool QuestionController::IsYes(void* box)
+void QuestionController::Close()
 {
-    return static_cast<kaMessageBox*>(box)->GetState() == kaMessageBox::STATE_OK;
+    m_box->Close();
+}
+
+bool QuestionController::IsOpen() const
+{
+    return m_box->GetState() == kaMessageBox::STATE_OPEN;
 }

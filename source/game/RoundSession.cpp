@@ -1,0 +1,123 @@
+#include "game/RoundSession.h"
+
+#include "engine/kaEventHandler.h"
+#include "engine/kaTessera.h"
+#include "game/BoardFeedback.h"
+#include "game/PlayerProfile.h"
+#include "platform/kaPlatform.h"
+
+#include <cstdio>
+
+RoundSession::RoundSession(BoardFeedback& feedback)
+    : m_feedback(feedback), m_replayDiffered(false), m_replayOver(false)
+{
+}
+
+RoundSession::~RoundSession() = default;
+
+void RoundSession::RecordTo(const std::string& path)
+{
+    m_recordPath = path;
+}
+
+bool RoundSession::ReplayFrom(const std::string& path, std::string& error)
+{
+    std::unique_ptr<RoundRecording> replay(new RoundRecording);
+    if (!replay->Load(path, error))
+        return false;
+    m_replay = std::move(replay);
+    m_replayPath = path;
+    return true;
+}
+
+void RoundSession::Start()
+{
+    m_events.clear();
+    m_board.Adopt(MakeBoard());
+    m_board->Init(BOARD_X, BOARD_Y, PuzzleBoard::MODE_ARCADE, 0);
+    if (m_recording)
+        m_board->RecordInto(m_recording.get());
+}
+
+PuzzleBoard* RoundSession::MakeBoard()
+{
+    if (m_replay)
+    {
+        m_replayer.reset(new RoundReplayer(*m_replay));
+        return new PuzzleBoard(m_feedback, m_replay->GetSeed());
+    }
+    if (m_recordPath.empty())
+        return new PuzzleBoard(m_feedback);
+    const unsigned int seed = kaPlatform::GetTimeMs();
+    m_recording.reset(new RoundRecording(seed));
+    return new PuzzleBoard(m_feedback, seed);
+}
+
+void RoundSession::Forward(const SDL_Event& event)
+{
+    if (!m_board || m_replay || event.type < SDL_KEYDOWN || event.type > SDL_MOUSEBUTTONUP)
+        return;
+    kaEventHandler* events = kaTessera::GetInstance()->GetEventHandler();
+    if (!events)
+        return;
+    m_events.push_back(event);
+    events->Trigger(event.type, nullptr, m_board.Get(), reinterpret_cast<unsigned long>(&m_events.back()), 0, 0, 0);
+}
+
+void RoundSession::Update(float frameFactor)
+{
+    if (kaEventHandler* events = kaTessera::GetInstance()->GetEventHandler())
+        events->Update();
+    m_events.clear();
+    if (!m_board)
+        return;
+    if (!m_replayer)
+        m_board->Update(frameFactor);
+    else if (!m_replayer->Step(*m_board.Get()))
+        EndReplay();
+}
+
+void RoundSession::End(PlayerProfile* player)
+{
+    if (m_replay)
+    {
+        EndReplay();
+        m_board.Reset();
+        return;
+    }
+    if (m_board && player)
+        player->RaiseBestCombo(m_board->GetBestCombo());
+    if (m_board && m_recording)
+    {
+        m_board->RecordInto(nullptr);
+        m_recording->SetOutcome(*m_board.Get());
+        if (!m_recording->Save(m_recordPath))
+            std::fprintf(stderr, "Marblefall: the round could not be written to %s\n", m_recordPath.c_str());
+    }
+    m_recording.reset();
+    m_board.Reset();
+}
+
+void RoundSession::Abandon()
+{
+    m_events.clear();
+    m_recording.reset();
+    m_board.Reset();
+}
+
+void RoundSession::EndReplay()
+{
+    if (!m_board || !m_replayer || m_replayOver)
+        return;
+    m_replayOver = true;
+    const RoundRecording::sOutcome outcome = RoundRecording::DescribeBoard(*m_board.Get());
+    m_replayDiffered = m_replayer->Differs(*m_board.Get());
+    std::string verdict = ", as recorded";
+    if (!m_replay->HasOutcome())
+        verdict = " (the recording notes no outcome)";
+    else if (m_replayDiffered)
+        verdict = ", unlike the recording: " + m_replay->GetOutcome().Describe();
+    std::printf("Marblefall: replayed %ld frames of %s: %s%s\n", m_replayer->GetFramesPlayed(), m_replayPath.c_str(),
+                outcome.Describe().c_str(), verdict.c_str());
+    std::fflush(stdout);
+}

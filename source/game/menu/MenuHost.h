@@ -1,0 +1,34 @@
+#ifndef MENU_HOST_H
+#define MENU_HOST_H
+
+// What the game's screens ask of the game around them, by intent: the
+// screens decide what a click means, the host decides which state the game
+// is in. The application implements it; tests may give a fake.
+class MenuHost
+{
+public:
+    virtual ~MenuHost() = default;
+
+    // Play, or Continue on the help shown before a round.
+    virtual void StartRound() = 0;
+    // The round waits while a panel or a question is open over it.
+    virtual void PauseRoundUnderPanel() = 0;
+    // The panel or question over the round is gone and the round goes on;
+    // a quit asked for meanwhile is withdrawn.
+    virtual void ResumeRound() = 0;
+    // "Back to menu?" answered yes: the round is closed and recorded.
+    virtual void EndRound() = 0;
+    // Asks the running round for a hint.
+    virtual void AskForHint() = 0;
+    virtual void ShowMainMenu() = 0;
+    virtual void ShowCredits() = 0;
+    // Quit on the main menu: the game ends.
+    virtual void RequestQuit() = 0;
+
+    // Options, 0 to 128, kept in the store and heard at once.
+    virtual void SetMusicVolume(int volume) = 0;
+    virtual void SetEffectVolume(int volume) = 0;
+    virtual void SetFullScreen(bool fullScreen) = 0;
+};
+
+#endif
