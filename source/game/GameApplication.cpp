@@ -376,6 +376,11 @@ void GameApplication::HandleEvent(const SDL_Event& event)
         // where the window manager leaves it the focus.
         if (!m_active && !(event.active.state & SDL_APPACTIVE) && kaPlatform::GameWindowHasFocus())
             m_active = true;
+        // A game in the background is silent.
+        if (m_music && m_active)
+            m_music->Resume();
+        else if (m_music)
+            m_music->Pause();
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym != SDLK_F4 || !(event.key.keysym.mod & KMOD_ALT))

@@ -216,6 +216,26 @@ protected:
 };
 }
 
+TEST_F(FastAudio, AGameInTheBackgroundIsSilentUntilItComesBack)
+{
+    app->RunFrame();
+    ASSERT_TRUE(app->GetMusic()->IsPlaying());
+    SDL_Event focus{};
+    focus.type = SDL_ACTIVEEVENT;
+    focus.active.state = SDL_APPINPUTFOCUS;
+    focus.active.gain = 0;
+    app->HandleEvent(focus);
+    Frames(2);
+    ASSERT_FALSE(app->IsActive());
+    EXPECT_TRUE(app->GetMusic()->IsPaused());
+    focus.active.gain = 1;
+    app->HandleEvent(focus);
+    Frames(2);
+    EXPECT_TRUE(app->IsActive());
+    EXPECT_FALSE(app->GetMusic()->IsPaused());
+    EXPECT_TRUE(app->GetMusic()->IsPlaying());
+}
+
 TEST_F(FastAudio, MusicFollowsTheStatesWithTheOptionsVolume)
 {
     app->GetStore()->GetOptions().SetMusicVolume(77);
