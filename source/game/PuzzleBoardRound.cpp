@@ -272,9 +272,6 @@ void PuzzleBoard::RemoveDoneItems()
 void PuzzleBoard::TimeStep()
 {
     m_timeLeft -= FrameSeconds() * LevelRow().speedFactor;
-    // The clock stops at zero rather than showing time owed.
-    if (m_timeLeft < 0.0f)
-        m_timeLeft = 0.0f;
 }
 
 void PuzzleBoard::ComboStep()

@@ -334,7 +334,8 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, bool& seed
         sOutcome outcome;
         if (words.size() != 7 || !ReadInt(words[1], 0, 2147483647, outcome.score) ||
             !ReadInt(words[2], 0, 2147483647, outcome.level) ||
-            !ReadFloat(words[3], 0.0f, static_cast<float>(PuzzleBoard::MAX_TIME), outcome.timeLeft) ||
+            !ReadFloat(words[3], -static_cast<float>(PuzzleBoard::MAX_TIME), static_cast<float>(PuzzleBoard::MAX_TIME),
+                   outcome.timeLeft) ||
             !ReadInt(words[4], -2147483647, 2147483647, outcome.itemsToClear) ||
             !ReadInt(words[5], PuzzleBoard::ROUND_START, PuzzleBoard::ROUND_QUIT, outcome.roundState) ||
             !IsBoardText(words[6]))

@@ -261,6 +261,18 @@ TEST_F(BoardRound, CompletedLevelWinsOverTimeOutAndTheNextLevelStarts)
     EXPECT_EQ(board.AddScore(1), 1);
 }
 
+TEST_F(BoardRound, LinesExplodingInOvertimePayWhatTheClockOwesFirst)
+{
+    // A fall or an explosion may run the clock below zero; the seconds of
+    // the lines it brings are added to what is owed, not to zero.
+    Lay({"000....."});
+    board.AddTime(-60.5f);
+    ASSERT_TRUE(board.FindLines());
+    EXPECT_FLOAT_EQ(board.GetTimeLeft(), 2.5f);
+    ASSERT_TRUE(RunUntil(PuzzleBoard::ROUND_IDLE));
+    EXPECT_NE(board.GetRoundState(), PuzzleBoard::ROUND_GAME_OVER);
+}
+
 TEST_F(BoardRound, TimeOutEndsTheRoundAfterFiveSeconds)
 {
     Lay(PLAYABLE_BOARD);
@@ -270,7 +282,9 @@ TEST_F(BoardRound, TimeOutEndsTheRoundAfterFiveSeconds)
     board.Update(1.0f);
     EXPECT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_GAME_OVER);
     EXPECT_EQ(board.GetSelection(), nullptr);
-    EXPECT_FLOAT_EQ(board.GetTimeLeft(), 0.0f);
+    // The clock is not stopped at zero: the frame that ran out owes a little.
+    EXPECT_LE(board.GetTimeLeft(), 0.0f);
+    EXPECT_GT(board.GetTimeLeft(), -0.02f);
     EXPECT_TRUE(board.Played(PuzzleBoard::SOUND_GAME_OVER));
     EXPECT_EQ(board.indicators, std::vector<int>({PuzzleBoard::INDICATOR_GAME_OVER}));
     int frames = 0;

@@ -125,6 +125,8 @@ TEST(RoundRecordingFile, DamagedFilesAreRefusedWithTheLineNamed)
          "line 3: an outcome is"},
         {"outcome with time beyond 60", seeded + "outcome 1 0 61 100 1 " + EMPTY_BOARD + "\n",
          "line 3: an outcome is"},
+        {"outcome owing more than a round can", seeded + "outcome 1 0 -61 100 7 " + EMPTY_BOARD + "\n",
+         "line 3: an outcome is"},
         {"outcome in no round state", seeded + "outcome 1 0 60 100 13 " + EMPTY_BOARD + "\n",
          "line 3: an outcome is"},
         {"a step after the outcome", seeded + "outcome 1 0 60 100 1 " + EMPTY_BOARD + "\nframe 1 1\n",
@@ -173,6 +175,11 @@ TEST(RoundRecordingFile, TextReadsBackAsTheSameRecording)
     RoundRecording fromCrlf;
     ASSERT_TRUE(fromCrlf.Parse(crlf, error)) << error;
     EXPECT_EQ(fromCrlf.GetSteps(), recording.GetSteps());
+
+    // A round that ran out during a fall ends owing a little time.
+    RoundRecording owing;
+    ASSERT_TRUE(owing.Parse(HEADER + "seed 1\noutcome 5 0 -0.25 100 12 " + EMPTY_BOARD + "\n", error)) << error;
+    EXPECT_FLOAT_EQ(owing.GetOutcome().timeLeft, -0.25f);
 }
 
 TEST(RoundRecordingFile, AFullRecordingTakesNoMore)
