@@ -60,7 +60,7 @@ static void BM_WaterEffectScreen(benchmark::State& state)
 {
     auto screen = MakeScreen(SCREEN_WIDTH, SCREEN_HEIGHT);
     GUI_Surface::ResetWaterEffect();
-    kaMathRandom::SetState(7);
+    kaMathRandom::Seed(7);
     for (int frame = 0; frame < 3000 && GUI_Surface::GetWaterLines().size() < 200; ++frame)
         GUI_Surface::WaterEffect(screen.get(), 1.0f, 3, 100, 10.0f);
     state.counters["lines"] = static_cast<double>(GUI_Surface::GetWaterLines().size());

@@ -12,9 +12,9 @@ int kaMathRandom::Next()
     return g_generator.Next();
 }
 
-void kaMathRandom::SetState(unsigned int state)
+void kaMathRandom::Seed(unsigned int seed)
 {
-    g_generator.Seed(state);
+    g_generator.Seed(seed);
 }
 
 unsigned int kaMathRandom::GetState()

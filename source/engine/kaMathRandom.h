@@ -15,13 +15,10 @@ public:
     static bool Decide(float probability);
     static bool DecidePermill(int permill);
     static bool DecidePercent(int percent);
-    // The engine never reseeds; these exist for callers that expect them.
-    static void Seed(int) {}
-    static void Trigger(int) {}
-
-    // The next 15-bit value (0 to 32767) and direct access to the state.
+    // The next 15-bit value (0 to 32767); the state, which the seed
+    // becomes.
     static int Next();
-    static void SetState(unsigned int state);
+    static void Seed(unsigned int seed);
     static unsigned int GetState();
 };
 

@@ -119,7 +119,7 @@ void GameHud::DrawBarsAndNumbers(kaGuiSurface* screen, const PuzzleBoard& board)
     DrawCut(m_bar.Get(), screen, 28, 117,
             width - static_cast<int>(static_cast<float>(board.GetItemsToClear()) / start * static_cast<float>(width)));
 
-    if (board.GetMode() == 1 || board.GetMode() == 2)
+    if (board.GetMode() == PuzzleBoard::MODE_ARCADE)
     {
         m_comboFrame->SetPos(28, 290);
         m_comboFrame->Draw(screen);

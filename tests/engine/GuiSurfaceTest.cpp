@@ -330,7 +330,7 @@ TEST(GuiSurface, WaterEffectShiftsWholeRowsLeftAndEndsItsLines)
     const std::vector<Uint32> deepBefore = snapshot(deep);
 
     GUI_Surface::ResetWaterEffect();
-    kaMathRandom::SetState(1);
+    kaMathRandom::Seed(1);
     bool started = false;
     bool shifted = false;
     for (int frame = 0; frame < 20000 && !(started && GUI_Surface::GetWaterLines().empty()); ++frame)

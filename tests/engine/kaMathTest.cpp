@@ -76,7 +76,7 @@ TEST(kaVector2, AnglesRotationAndPolarForm)
 
 TEST(kaMathRandom, GeneratorSequenceFromSeed4711)
 {
-    kaMathRandom::SetState(4711);
+    kaMathRandom::Seed(4711);
     const int expected[] = {15422, 16902, 31126, 20196, 5871};
     for (int value : expected)
         EXPECT_EQ(kaMathRandom::Next(), value);
@@ -84,7 +84,7 @@ TEST(kaMathRandom, GeneratorSequenceFromSeed4711)
 
 TEST(kaMathRandom, RangesStayInsideTheirBounds)
 {
-    kaMathRandom::SetState(12345);
+    kaMathRandom::Seed(12345);
     for (int i = 0; i < 20000; ++i)
     {
         const float r = kaMathRandom::Rand();
@@ -114,17 +114,17 @@ TEST(kaMathRandom, ExtremeDrawsAtTheEdges)
         if (value == 0 && lowState == 0)
             lowState = s;
     }
-    kaMathRandom::SetState(highState);
+    kaMathRandom::Seed(highState);
     EXPECT_FLOAT_EQ(kaMathRandom::Rand(), 32767.0f / 32768.0f);
-    kaMathRandom::SetState(highState);
+    kaMathRandom::Seed(highState);
     EXPECT_EQ(kaMathRandom::Rand(5), 4);
-    kaMathRandom::SetState(highState);
+    kaMathRandom::Seed(highState);
     EXPECT_FALSE(kaMathRandom::DecidePercent(100));
-    kaMathRandom::SetState(lowState);
+    kaMathRandom::Seed(lowState);
     EXPECT_TRUE(kaMathRandom::DecidePercent(100));
-    kaMathRandom::SetState(lowState);
+    kaMathRandom::Seed(lowState);
     EXPECT_FALSE(kaMathRandom::DecidePermill(0));
-    kaMathRandom::SetState(lowState);
+    kaMathRandom::Seed(lowState);
     EXPECT_TRUE(kaMathRandom::DecidePermill(1));
 }
 

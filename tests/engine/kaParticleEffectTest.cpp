@@ -298,7 +298,7 @@ TEST_F(kaParticleEffectFixture, RespawnDrawsFromTheEngineGeneratorInOrder)
     effect.SetRandomAlpha(40);
 
     const unsigned int seed = 4711;
-    kaMathRandom::SetState(seed);
+    kaMathRandom::Seed(seed);
     kaLinearRandom expected(seed);
     effect.Restart();
 
@@ -357,7 +357,7 @@ TEST_F(kaParticleEffectFixture, AnimationTypesStepTheirFrames)
     Load(effect, WithValue("lNumRespawn", "1"));
     effect.SetAnimType(kaParticleEffect::ANIM_RANDOM_FRAME);
     effect.Restart();
-    kaMathRandom::SetState(99);
+    kaMathRandom::Seed(99);
     kaLinearRandom expected(99);
     for (int i = 0; i < 3; ++i)
     {
