@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/types.h>
 
 // Sections:
 //   Local helpers
@@ -648,11 +647,10 @@ sArchiveInfo* kaExtendedFileSystem::RegisterArchive(sArchiveInfo* parent, const 
             fileName += ".arc";
         // The resolved path finds an earlier registration however the
         // archive was named, so repeated opens do not use up the records.
-        char* resolved = realpath(fileName, nullptr);
-        if (!resolved)
+        const std::string resolved = kaPlatformFiles::GetRealPath(fileName);
+        if (resolved.empty())
             return nullptr;
-        registeredName = resolved;
-        std::free(resolved);
+        registeredName = resolved.c_str();
         if (registeredName.GetLength() > MAX_PATH_LENGTH)
             return nullptr;
         if (sArchiveInfo* known = FindArchive(&m_rootArchive, registeredName))

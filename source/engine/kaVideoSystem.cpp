@@ -80,8 +80,8 @@ void kaVideoSystem::PreferPlainPresenting()
     // window. SDL would otherwise put it through OpenGL, which on a software
     // rasteriser takes about four times as long for the same pixels. Read
     // when the mode is set; settings made outside still win.
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    kaPlatform::SetVariableUnlessSet("SDL_RENDER_DRIVER", "software");
+    kaPlatform::SetVariableUnlessSet("SDL_FRAMEBUFFER_ACCELERATION", "0");
 }
 
 kaGuiSurface* kaVideoSystem::SetMode(Uint32 flags)

@@ -391,7 +391,7 @@ bool ProfileStore::MoveRefusedFileAside(kaString& keptAs)
             continue;
         if (errno != ENOENT)
             return false;
-        if (std::rename(GetSaveFileName(), name) == 0)
+        if (kaPlatformFiles::Rename(GetSaveFileName(), name))
         {
             keptAs = name;
             return true;

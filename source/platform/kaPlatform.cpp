@@ -226,6 +226,11 @@ bool kaPlatform::IsUnrequestedHeadlessVideo()
     return !requested || std::strcmp(requested, driver) != 0;
 }
 
+void kaPlatform::SetVariableUnlessSet(const char* name, const char* value)
+{
+    setenv(name, value, 0);
+}
+
 bool kaPlatform::HasDisplayToOpen()
 {
     return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");

@@ -52,6 +52,9 @@ public:
     // game that nobody can see must not start. Naming the driver in
     // SDL_VIDEODRIVER (as the tests do) is asking for it.
     static bool IsUnrequestedHeadlessVideo();
+    // Sets an environment variable unless it is set already, so that what
+    // the user set outside still wins.
+    static void SetVariableUnlessSet(const char* name, const char* value);
     // False when nothing names a display to open: neither DISPLAY nor
     // WAYLAND_DISPLAY is set and no SDL_VIDEODRIVER is asked for.
     static bool HasDisplayToOpen();

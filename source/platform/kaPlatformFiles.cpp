@@ -62,6 +62,21 @@ bool kaPlatformFiles::GetOpenFileKind(FILE* file, eKind& kind, unsigned long lon
     return true;
 }
 
+std::string kaPlatformFiles::GetRealPath(const char* path)
+{
+    char* resolved = path ? realpath(path, nullptr) : nullptr;
+    if (!resolved)
+        return std::string();
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool kaPlatformFiles::Rename(const char* from, const char* to)
+{
+    return from && to && std::rename(from, to) == 0;
+}
+
 bool kaPlatformFiles::Exists(const char* path)
 {
     struct stat info;

@@ -46,6 +46,12 @@ public:
     static bool ListFolder(const char* folder, std::vector<sEntry>& entries);
     // Removes the folder if it is empty; a folder that holds anything stays.
     static bool RemoveEmptyFolder(const char* folder);
+    // The absolute path with every link and "." or ".." resolved; empty when
+    // the path leads nowhere (errno says why).
+    static std::string GetRealPath(const char* path);
+    // Gives the file or folder a new name, replacing a file of that name;
+    // false when it could not be (errno says why).
+    static bool Rename(const char* from, const char* to);
     // Makes one folder; true when it is there afterwards.
     static bool MakeFolder(const char* folder, unsigned int mode = 0777);
     // Makes the folder and every missing folder above it; true when it is

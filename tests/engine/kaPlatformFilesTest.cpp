@@ -59,6 +59,24 @@ TEST(kaPlatformFiles, OnlyAnEmptyFolderIsRemoved)
     EXPECT_EQ(kaPlatformFiles::GetKind((scratch / "full").c_str()), kaPlatformFiles::KIND_FOLDER);
 }
 
+TEST(kaPlatformFiles, RealPathsResolveLinksAndRenameReplacesAFile)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE(kaPlatformFiles::MakeFolders((scratch / "a/b").c_str()));
+    WriteDiskFile(scratch / "a/b/old", "old");
+    WriteDiskFile(scratch / "a/new", "new");
+    const std::string real = kaPlatformFiles::GetRealPath((scratch / "a/b/../b/./old").c_str());
+    EXPECT_EQ(real, kaPlatformFiles::GetRealPath((scratch / "a/b/old").c_str()));
+    EXPECT_EQ(real.find(".."), std::string::npos);
+    EXPECT_EQ(kaPlatformFiles::GetRealPath((scratch / "a/missing").c_str()), "");
+    EXPECT_EQ(errno, ENOENT);
+
+    EXPECT_TRUE(kaPlatformFiles::Rename((scratch / "a/new").c_str(), (scratch / "a/b/old").c_str()));
+    EXPECT_EQ(ReadDiskFile(scratch / "a/b/old"), "new");
+    EXPECT_FALSE(kaPlatformFiles::Rename((scratch / "a/new").c_str(), (scratch / "a/other").c_str()));
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST(kaPlatformFiles, AnOpenStreamTellsWhatItReadsAndItsSize)
 {
     ScratchFolder scratch;
