@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 const char* const kaHttpClient::BOUNDARY = "--MULTI-PARTS-FORM-DATA-BOUNDARY";
 
@@ -274,7 +273,7 @@ const char* kaHttpClient::GetContentType(const char* path)
     {
         for (const sContentType& entry : CONTENT_TYPES)
         {
-            if (strcasecmp(dot, entry.extension) == 0)
+            if (kaString(dot).CompareNoCase(entry.extension) == 0)
                 return entry.type;
         }
     }

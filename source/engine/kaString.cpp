@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
 
 // Sections:
 //   Local helpers
@@ -29,6 +28,11 @@ std::mutex g_formatMutex;
 const char* SafeText(const char* text)
 {
     return text ? text : "";
+}
+
+int AsciiLower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
 // Like strstr, but over a byte range that may hold zero bytes.
@@ -237,7 +241,15 @@ int kaString::Compare(const char* text) const
 
 int kaString::CompareNoCase(const char* text) const
 {
-    return strcasecmp(SafeText(m_data.pData), SafeText(text));
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(SafeText(m_data.pData));
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(SafeText(text));
+    // ASCII letters only, whatever the locale.
+    for (;; ++a, ++b)
+    {
+        const int difference = AsciiLower(*a) - AsciiLower(*b);
+        if (difference != 0 || *a == 0)
+            return difference;
+    }
 }
 
 int kaString::Collate(const char* text) const

@@ -113,6 +113,10 @@ TEST(kaString, Compare)
     EXPECT_EQ(none.Compare(""), 0);
     EXPECT_LT(none.Compare("a"), 0);
     EXPECT_EQ(kaString("Hello").CompareNoCase("hELLO"), 0);
+    EXPECT_LT(kaString("apple").CompareNoCase("BANANA"), 0);
+    EXPECT_LT(kaString("Ab").CompareNoCase("abc"), 0);
+    // Only ASCII letters fold; other bytes compare as they are.
+    EXPECT_NE(kaString("\xC9").CompareNoCase("\xE9"), 0);
     EXPECT_GT(kaString("b").Compare("a"), 0);
     EXPECT_EQ(kaString("ABC").CollateNoCase("abc"), 0);
 }
