@@ -1,19 +1,82 @@
 #!/usr/bin/env bash
-# Fails on calls this project never uses: unbounded string writes and
-# reads (sprintf, vsprintf, strcpy, strcat, gets) anywhere, and atoi, atol
-# or atof, which cannot report a bad number, outside the tests.
+# Fails on what this project's code never does (HACKING.md):
+# - unbounded string writes and reads (sprintf, vsprintf, strcpy, strcat,
+#   gets) anywhere, and atoi, atol or atof, which cannot report a bad
+#   number, outside the tests;
+# - POSIX headers and calls in source/ outside source/platform/, which is
+#   where the game and the engine reach the operating system;
+# - includes that break the layers: platform includes nothing of ours,
+#   the toolkit takes only the engine's leaf helpers, nothing below the
+#   game includes it, only the engine's toolkit wrappers include widgets,
+#   only kaMap includes the tile-map reader, and the board's files include
+#   neither the menus nor the application.
+# Each finding is printed as file:line: text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 status=0
 sources=(--include='*.cpp' --include='*.h' --include='*.c')
-if grep -rnE '\b(sprintf|vsprintf|strcpy|strcat|gets)[[:space:]]*\(' "${sources[@]}" source server tools tests bench; then
+
+fail() {
+  echo "check-calls: $1" >&2
   status=1
-fi
-if grep -rnE '\bato(i|l|ll|f)[[:space:]]*\(' "${sources[@]}" source server tools; then
-  status=1
-fi
-if [[ $status -ne 0 ]]; then
-  echo "check-calls: the calls above are not used in this project (see HACKING.md)" >&2
-fi
+}
+
+# Prints every line of the files whose code (comments left out) matches.
+code_matching() {
+  local pattern=$1
+  shift
+  [[ $# -eq 0 ]] && return 0
+  perl -ne 'BEGIN { $p = shift } s{//.*}{}; print "$ARGV:$.: $_" if /$p/; close ARGV if eof' "$pattern" "$@"
+}
+
+# Prints every include line of the files that names none of the allowed
+# prefixes.
+includes_outside() {
+  local allowed=$1
+  shift
+  [[ $# -eq 0 ]] && return 0
+  grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' "$@" | grep -vE "#[[:space:]]*include[[:space:]]+\"($allowed)" || true
+}
+
+found=$(grep -rnE '\b(sprintf|vsprintf|strcpy|strcat|gets)[[:space:]]*\(' "${sources[@]}" source server tools tests bench || true)
+[[ -n "$found" ]] && { echo "$found"; fail "unbounded string calls above"; }
+found=$(grep -rnE '\bato(i|l|ll|f)[[:space:]]*\(' "${sources[@]}" source server tools || true)
+[[ -n "$found" ]] && { echo "$found"; fail "ato* calls above cannot report a bad number"; }
+
+mapfile -t outside_platform < <(find source -path source/platform -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+found=$(code_matching '#\s*include\s*<(unistd|strings|dirent|fcntl|pthread|dlfcn|pwd|termios|poll|sys/[a-z_]+)\.h>|#\s*include\s*<X11/' \
+  "${outside_platform[@]}")
+[[ -n "$found" ]] && { echo "$found"; fail "POSIX headers above belong in source/platform/"; }
+found=$(code_matching '\b(realpath|setenv|unsetenv|putenv|rename|opendir|readdir|closedir|mkdir|rmdir|stat|lstat|fstat|unlink|access|chdir|getcwd|usleep|nanosleep|strcasecmp|strncasecmp|fork|popen|readlink|symlink)\s*\(' \
+  "${outside_platform[@]}")
+[[ -n "$found" ]] && { echo "$found"; fail "POSIX calls above belong in source/platform/"; }
+
+mapfile -t files < <(find source/platform -name '*.cpp' -o -name '*.h' | sort)
+found=$(includes_outside 'platform/' "${files[@]}")
+[[ -n "$found" ]] && { echo "$found"; fail "source/platform/ includes nothing of ours outside it"; }
+
+mapfile -t files < <(find source/oldgui -name '*.cpp' -o -name '*.h' | sort)
+found=$(includes_outside 'oldgui/|engine/(kaError|kaString|kaRefPtr|kaAssetSource|kaMathRandom|kaMath)\.h' "${files[@]}")
+[[ -n "$found" ]] && { echo "$found"; fail "the toolkit takes only the engine's leaf helpers"; }
+
+mapfile -t files < <(find source/engine source/oldgui source/tilemap source/platform -name '*.cpp' -o -name '*.h' | sort)
+found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"game/' "${files[@]}" || true)
+[[ -n "$found" ]] && { echo "$found"; fail "nothing below the game includes it"; }
+
+mapfile -t files < <(find source/engine \( -name '*.cpp' -o -name '*.h' \) \
+  ! -name 'kaGui*' ! -name 'kaMenu*' ! -name 'kaMessageBox*' ! -name 'kaStatusObject*' | sort)
+found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"oldgui/' "${files[@]}" | grep -v '"oldgui/Exception.h"' || true)
+[[ -n "$found" ]] && { echo "$found"; fail "only the engine's toolkit wrappers include widgets"; }
+
+mapfile -t files < <(find source/engine \( -name '*.cpp' -o -name '*.h' \) ! -name 'kaMap.*' | sort)
+found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"tilemap/' "${files[@]}" || true)
+[[ -n "$found" ]] && { echo "$found"; fail "only kaMap includes the tile-map reader"; }
+
+mapfile -t files < <(find source/game -maxdepth 1 \( -name 'PuzzleBoard*' -o -name 'BoardItem*' -o -name 'BoardFeedback*' \
+  -o -name 'BoardRandom*' -o -name 'LevelTable*' -o -name 'RoundRecording*' -o -name 'RoundReplayer*' \
+  -o -name 'RoundSession*' \) | sort)
+found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"game/(menu/|GameApplication\.h)' "${files[@]}" || true)
+[[ -n "$found" ]] && { echo "$found"; fail "the board's files include neither the menus nor the application"; }
+
 exit $status
