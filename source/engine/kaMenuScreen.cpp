@@ -12,6 +12,29 @@ void kaMenuScreen::Init()
 {
 }
 
+int kaMenuScreen::Event(const SDL_Event* event, int xoffset, int yoffset)
+{
+    GUI_Panel* dialog = GetDialog();
+    if (!dialog)
+        return GUI_Panel::Event(event, xoffset, yoffset);
+    kaRefPtr<kaMenuScreen> hold;
+    hold.Assign(this);
+    kaRefPtr<GUI_Panel> holdDialog;
+    holdDialog.Assign(dialog);
+    if (event->type == SDL_MOUSEMOTION)
+    {
+        SDL_Event away = *event;
+        away.motion.x = 0xFFFF;
+        away.motion.y = 0xFFFF;
+        for (size_t i = 0; i < m_children.size(); ++i)
+        {
+            if (m_children[i] != dialog)
+                RouteEventToChild(m_children[i], &away, xoffset, yoffset);
+        }
+    }
+    return RouteEventToChild(dialog, event, xoffset, yoffset) ? 1 : 0;
+}
+
 void kaMenuScreen::Open(GUI_Panel* dialog)
 {
     if (!dialog)

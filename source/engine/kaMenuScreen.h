@@ -18,6 +18,11 @@ public:
     // Called whenever the menu makes this screen the active one.
     virtual void Init();
 
+    // While a dialog is open only the dialog on top gets the events; what
+    // lies below forgets the pointer, so a click on the dialog can never
+    // also land on a widget under it.
+    int Event(const SDL_Event* event, int xoffset, int yoffset) override;
+
     // Disables the screen and its children, adds the dialog on top and lets
     // it be dragged by its top strip. Dialogs may be opened over dialogs.
     void Open(GUI_Panel* dialog);

@@ -68,6 +68,17 @@ void AppendName(std::vector<unsigned char>& bytes, const kaString& name)
     Scramble(&bytes[start], static_cast<size_t>(length));
 }
 
+kaString TrimBlanks(const kaString& text)
+{
+    const char* begin = text.GetString() ? text.GetString() : "";
+    const char* end = begin + std::strlen(begin);
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
+    return kaString(std::string(begin, end).c_str());
+}
+
 // Reads the save file's values from its bytes; every read fails rather than
 // run past the end.
 class SaveReader
@@ -419,18 +430,6 @@ void ProfileStore::ResetTable(bool keepProfiles)
     Save();
 }
 
-ProfileStore::sPlayers ProfileStore::GetPlayers() const
-{
-    return sPlayers{m_profiles, m_current, m_selected};
-}
-
-void ProfileStore::SetPlayers(const sPlayers& players)
-{
-    m_profiles = players.profiles;
-    m_current = players.current;
-    m_selected = players.selected;
-}
-
 bool ProfileStore::CanAddProfile() const
 {
     return GetProfileCount() < MAX_PROFILES;
@@ -452,7 +451,11 @@ void ProfileStore::DeleteSelectedProfile()
     if (m_selected < 0)
         return;
     m_profiles.erase(m_profiles.begin() + m_selected);
-    m_current = -1;
+    // Another player stays current, under its new number.
+    if (m_current == m_selected)
+        m_current = -1;
+    else if (m_current > m_selected)
+        --m_current;
     m_selected = -1;
 }
 
@@ -472,9 +475,18 @@ bool ProfileStore::IsNameTaken(const kaString& name) const
     return false;
 }
 
-bool ProfileStore::NameSelectedProfile(const kaString& name, bool save)
+ProfileStore::eNameCheck ProfileStore::CheckName(const kaString& name) const
 {
-    if (name.IsEmpty() || IsNameTaken(name) || m_profiles.empty())
+    const kaString trimmed = TrimBlanks(name);
+    if (trimmed.IsEmpty())
+        return NAME_EMPTY;
+    return IsNameTaken(trimmed) ? NAME_TAKEN : NAME_OK;
+}
+
+bool ProfileStore::NameSelectedProfile(const kaString& typed, bool save)
+{
+    const kaString name = TrimBlanks(typed);
+    if (CheckName(name) != NAME_OK || m_profiles.empty())
         return false;
     if (m_selected < 0)
     {

@@ -44,32 +44,31 @@ public:
     // set. Saves.
     void ResetTable(bool keepProfiles);
 
-    // The profiles, the current one and the selected one, as a screen that
-    // can be cancelled keeps them to go back to.
-    struct sPlayers
-    {
-        std::vector<PlayerProfile> profiles;
-        int current;
-        int selected;
-    };
-    sPlayers GetPlayers() const;
-    void SetPlayers(const sPlayers& players);
-
     bool CanAddProfile() const;
     // Appends a new profile, which becomes the current and selected one.
     // Does nothing when eight profiles exist.
     void AddProfile(const kaString& name);
-    // Removes the selected profile; afterwards nothing is selected and no
-    // profile is current.
+    // Removes the selected profile; afterwards nothing is selected, and no
+    // profile is current when the current one was removed.
     void DeleteSelectedProfile();
     // The profile of that name becomes current and selected; with no such
     // profile, none is.
     void SelectProfile(const kaString& name);
     // True if a profile other than the selected one has that name.
     bool IsNameTaken(const kaString& name) const;
-    // Gives the selected profile (the first, when none is selected) a name
-    // the player typed. An empty or taken name is refused (false). Saves
-    // when save is set.
+    enum eNameCheck
+    {
+        NAME_OK,
+        // Nothing but blanks.
+        NAME_EMPTY,
+        NAME_TAKEN
+    };
+    // Whether the selected profile may take the name the player typed,
+    // blanks at either end left out.
+    eNameCheck CheckName(const kaString& name) const;
+    // Gives the selected profile (the first, when none is selected) the name
+    // the player typed, blanks at either end left out. A name CheckName
+    // refuses is refused (false). Saves when save is set.
     bool NameSelectedProfile(const kaString& name, bool save);
 
     // Closes a round of the current profile: raises its best score and

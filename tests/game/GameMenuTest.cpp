@@ -151,7 +151,7 @@ TEST_F(GameMenuFlow, NewPlayerButtonDoesNothingWithEightPlayers)
     EXPECT_FALSE(Menu().GetProfiles().GetNewProfileButton()->GetState());
 }
 
-TEST_F(GameMenuFlow, RenameThenCancelKeepsTheStoredName)
+TEST_F(GameMenuFlow, ARenameIsSavedAndCancelOnlyClosesThePanel)
 {
     StartWithPlayer("Ann");
     Click(MainButton("btn_profiles"));
@@ -174,8 +174,11 @@ TEST_F(GameMenuFlow, RenameThenCancelKeepsTheStoredName)
 
     Click(Named(profiles.GetScreen(), "btn_prof_cancel"));
     EXPECT_FALSE(profiles.IsOpen());
-    EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), "Ann") << "Cancel drops the rename";
-    EXPECT_STREQ(Menu().GetMainMenu().GetShownName(), "Ann");
+    EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), "Any") << "Cancel undoes nothing";
+    EXPECT_STREQ(Menu().GetMainMenu().GetShownName(), "Any");
+    ProfileStore saved;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_STREQ(saved.GetCurrentProfile()->GetName().GetString(), "Any") << "saved when it was confirmed";
     EXPECT_FALSE(Menu().GetMainMenu().GetScreen()->GetFlags() & GUI_FLAG_DISABLED);
     EXPECT_FALSE(MainButton("btn_play")->GetFlags() & GUI_FLAG_DISABLED) << "the main menu works again";
 }

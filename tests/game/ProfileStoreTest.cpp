@@ -390,9 +390,10 @@ TEST_F(ProfileStoreTest, SelectingAndDeletingProfiles)
     store.DeleteSelectedProfile();
     ASSERT_EQ(store.GetProfileCount(), 1);
     EXPECT_EQ(store.GetProfile(0).GetName().Compare("Cy"), 0);
-    EXPECT_EQ(store.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(store.GetCurrentProfile(), &store.GetProfile(0)) << "the current player stays current";
 
     // The selection falls back to the first profile.
+    store.SelectProfile("Nobody");
     store.SelectCurrentProfile();
     EXPECT_EQ(store.GetCurrentIndex(), 0);
     EXPECT_EQ(store.GetSelectedIndex(), 0);

@@ -8,6 +8,9 @@
 #include "game/menu/GameMenu.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/ProfilesController.h"
+#include "oldgui/Label.h"
+
+#include <cstring>
 
 namespace
 {
@@ -19,10 +22,15 @@ const int ENTRY_FOCUS = 19;
 const int FACE_OK = 16;
 const int FACE_CANCEL = 103;
 const int POINT_SIZE = 20;
+const int MESSAGE_POINT_SIZE = 16;
+const int MESSAGE_Y = 112;
+const Uint32 MESSAGE_COLOUR = 0xFFB060;
+const int NAME_EMPTY_TEXT = 300;
+const int NAME_TAKEN_TEXT = 301;
 }
 
 NameEntryController::NameEntryController(GameMenu& menu)
-    : MenuController(menu, "EnterName"), m_entry(nullptr), m_overProfiles(false)
+    : MenuController(menu, "EnterName"), m_entry(nullptr), m_message(nullptr), m_overProfiles(false)
 {
 }
 
@@ -50,6 +58,8 @@ void NameEntryController::Init()
     m_entry->DecRef();
     AddButton(FACE_OK, 49, 133, [this] { Accept(); });
     AddButton(FACE_CANCEL, 253, 134, [this] { Cancel(); });
+    // Between the entry and the buttons, where the player looks.
+    m_message = AddLabel(0, MESSAGE_Y, GetWidth(), 0, MESSAGE_POINT_SIZE, "", MESSAGE_COLOUR, 0);
 }
 
 void NameEntryController::OpenForSelectedProfile()
@@ -80,6 +90,7 @@ void NameEntryController::Open(const char* text)
         Centre(GetScreen(), main->GetWidth(), main->GetHeight());
     }
     m_entry->SetText(text);
+    Say("");
     main->Open(GetScreen());
     m_entry->SetFocus(true);
 }
@@ -97,12 +108,33 @@ void NameEntryController::Close()
 
 void NameEntryController::Accept()
 {
-    // An empty or taken name leaves the panel open for another try.
-    if (!Store().NameSelectedProfile(m_entry->GetText(), !m_overProfiles))
+    // A refused name leaves the panel open, saying why, for another try.
+    switch (Store().CheckName(m_entry->GetText()))
+    {
+    case ProfileStore::NAME_EMPTY:
+        Say(Text(NAME_EMPTY_TEXT));
         return;
+    case ProfileStore::NAME_TAKEN:
+        Say(Text(NAME_TAKEN_TEXT));
+        return;
+    case ProfileStore::NAME_OK:
+        break;
+    }
+    Store().NameSelectedProfile(m_entry->GetText(), true);
     m_menu.GetMainMenu().ShowPlayerName();
     m_menu.GetProfiles().ShowProfileButtons();
     Close();
+}
+
+void NameEntryController::Say(const char* message)
+{
+    m_message->SetText(*message ? message : " ");
+}
+
+const char* NameEntryController::GetMessage() const
+{
+    const char* text = m_message->GetText();
+    return std::strcmp(text, " ") == 0 ? "" : text;
 }
 
 void NameEntryController::Cancel()

@@ -21,6 +21,8 @@ public:
     void OpenForRename(const char* name);
     bool IsOpen() const;
     kaGuiTextEntry* GetEntry() const { return m_entry; }
+    // Why the last name was refused; empty while none was.
+    const char* GetMessage() const;
 
 private:
     void Accept();
@@ -28,8 +30,10 @@ private:
 
     void Open(const char* text);
     void Close();
+    void Say(const char* message);
 
     kaGuiTextEntry* m_entry;
+    GUI_Label* m_message;
     bool m_overProfiles;
 };
 

@@ -6,6 +6,9 @@
 #include "game/menu/GameMenu.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/NameEntryController.h"
+#include "oldgui/Label.h"
+
+#include <cstring>
 
 namespace
 {
@@ -18,10 +21,14 @@ const int FACE_CHOOSE = 43;
 const int FACE_CANCEL = 45;
 const int DELETE_QUESTION = 48;
 const int POINT_SIZE = 24;
+const int MESSAGE_POINT_SIZE = 16;
+const int MESSAGE_Y = 316;
+const Uint32 MESSAGE_COLOUR = 0xFFB060;
+const int EIGHT_PLAYERS_TEXT = 303;
 }
 
 ProfilesController::ProfilesController(GameMenu& menu)
-    : MenuController(menu, "profilesmenu"), m_newProfile(nullptr), m_buttons{}, m_opened{{}, -1, -1}
+    : MenuController(menu, "profilesmenu"), m_newProfile(nullptr), m_buttons{}, m_message(nullptr)
 {
 }
 
@@ -45,16 +52,16 @@ void ProfilesController::Init()
     AddButton(FACE_DELETE, 315, 339, [this] { Delete(); });
     AddButton(FACE_CHOOSE, 56, 382, [this] { Choose(); });
     AddButton(FACE_CANCEL, 316, 384, [this] { Cancel(); });
+    // Under the list, above the buttons.
+    m_message = AddLabel(0, MESSAGE_Y, GetWidth(), 0, MESSAGE_POINT_SIZE, " ", MESSAGE_COLOUR, 0);
     m_deleteQuestion.reset(new QuestionController(DELETE_QUESTION, " ", [this](bool yes) { DeleteAnswered(yes); }));
 }
 
 void ProfilesController::Open()
 {
-    ProfileStore& store = Store();
-    store.Save();
-    store.SelectCurrentProfile();
+    Store().SelectCurrentProfile();
     ShowProfileButtons();
-    m_opened = store.GetPlayers();
+    Say("");
     kaMenuScreen* main = m_menu.GetMainMenu().GetScreen();
     Centre(GetScreen(), main->GetWidth(), main->GetHeight());
     main->Open(GetScreen());
@@ -68,6 +75,19 @@ bool ProfilesController::IsOpen() const
 void ProfilesController::Close()
 {
     m_menu.GetMainMenu().GetScreen()->Close(GetScreen());
+    // With the last player deleted, the next one is asked for at once.
+    m_menu.GetMainMenu().GreetPlayer();
+}
+
+void ProfilesController::Say(const char* message)
+{
+    m_message->SetText(*message ? message : " ");
+}
+
+const char* ProfilesController::GetMessage() const
+{
+    const char* text = m_message->GetText();
+    return std::strcmp(text, " ") == 0 ? "" : text;
 }
 
 void ProfilesController::ShowProfileButtons()
@@ -98,6 +118,7 @@ void ProfilesController::ProfileClicked(int index)
     Store().SetSelectedIndex(index);
     m_buttons[index]->SetEnabled(true);
     m_buttons[index]->On();
+    Say("");
 }
 
 void ProfilesController::NewProfile()
@@ -105,7 +126,11 @@ void ProfilesController::NewProfile()
     // The button does its work on every click; it has no state to show.
     m_newProfile->Off();
     if (!Store().CanAddProfile())
+    {
+        Say(Text(EIGHT_PLAYERS_TEXT));
         return;
+    }
+    Say("");
     Store().AddProfile("");
     ShowProfileButtons();
     m_menu.GetNameEntry().OpenForSelectedProfile();
@@ -128,14 +153,13 @@ void ProfilesController::Delete()
 void ProfilesController::DeleteAnswered(bool yes)
 {
     if (yes)
-    {
         Store().DeleteSelectedProfile();
-        m_menu.GetMainMenu().ShowPlayerName();
-    }
-    else
-    {
-        Store().SelectCurrentProfile();
-    }
+    // The current player is lit again; when that was the one deleted, the
+    // first player takes its place.
+    Store().SelectCurrentProfile();
+    if (yes)
+        Store().Save();
+    m_menu.GetMainMenu().ShowPlayerName();
     ShowProfileButtons();
 }
 
@@ -152,13 +176,7 @@ void ProfilesController::Choose()
 
 void ProfilesController::Cancel()
 {
-    const int selected = Store().GetSelectedIndex();
-    if (selected >= 0)
-        m_buttons[selected]->Off();
-    // What changed since the panel opened is dropped.
-    Store().SetPlayers(m_opened);
     Store().SelectCurrentProfile();
     ShowProfileButtons();
-    m_menu.GetMainMenu().ShowPlayerName();
     Close();
 }
