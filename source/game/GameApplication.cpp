@@ -45,8 +45,8 @@
 GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
       m_display(CommandLine::DISPLAY_SAVED), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
-      m_active(true), m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_quitAfterRound(false),
-      m_goOnEvent(false), m_frameStart(0)
+      m_active(true), m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_goOnEvent(false),
+      m_frameStart(0)
 {
     m_stateMachine->AddNewState(STATE_TITLE, "Title", this, &GameApplication::StateTitle);
     m_stateMachine->AddNewState(STATE_MAIN_MENU, "MainMenu", this, &GameApplication::StateMainMenu);
@@ -106,6 +106,7 @@ bool GameApplication::Init(int subsystems)
 {
     kaTessera* engine = kaTessera::GetInstance();
     engine->SetSavePath(m_saveFolder);
+    m_quitRequested = false;
 
     // Without its data the game could only show a black window.
     if (!kaTessera::g_sDataFile)
@@ -270,11 +271,8 @@ float GameApplication::RunFrame()
 
 void GameApplication::EndOnSignal()
 {
-    // Asked to end from outside: a running round is closed and recorded as
-    // its own end would, with no question asked.
-    if (m_round->GetBoard())
-        CloseRound();
-    m_quitRequested = true;
+    // Asked to end from outside: as closing the window.
+    CloseRequested();
 }
 
 void GameApplication::Quit()
@@ -396,30 +394,15 @@ void GameApplication::HandleEvent(const SDL_Event& event)
 
 void GameApplication::CloseRequested()
 {
-    const int state = m_stateMachine->GetCurrentState();
-    if (state == STATE_ARCADE)
+    // Closing the window ends the game at once, whatever it shows; a round
+    // is recorded and saved first, never dropped.
+    if (m_round->GetBoard())
     {
-        // A round is never dropped unasked: the player confirms first, and
-        // the program ends once the round has been recorded.
-        if (m_menu)
-            m_menu->AskBackToMenu();
-        else
-            PauseRoundUnderPanel();
-        m_quitAfterRound = true;
-    }
-    else if (state == STATE_ROUND_UNDER_PANEL && m_round->GetBoard())
-    {
-        // Asked again while the round waits for a question or the options:
-        // the round is recorded before the program ends, never dropped.
         if (m_menu)
             m_menu->CloseRoundPanels();
-        m_quitAfterRound = true;
-        m_stateMachine->StateTransition(STATE_ARCADE_QUIT);
+        CloseRound();
     }
-    else
-    {
-        m_quitRequested = true;
-    }
+    m_quitRequested = true;
 }
 
 void GameApplication::DrainEvents()
@@ -575,8 +558,6 @@ void GameApplication::StateArcadeQuit(eProcessState phase)
         return;
     }
     m_stateMachine->StateTransition(CloseRound() ? STATE_HIGHSCORE : STATE_MAIN_MENU);
-    if (m_quitAfterRound)
-        m_quitRequested = true;
 }
 
 void GameApplication::StateHighscore(eProcessState phase)
@@ -640,7 +621,6 @@ void GameApplication::ResumeRound()
 {
     if (m_round->GetBoard())
         m_stateMachine->StateTransition(STATE_ARCADE);
-    m_quitAfterRound = false;
 }
 
 void GameApplication::EndRound()

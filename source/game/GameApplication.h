@@ -149,7 +149,6 @@ public:
     float GetFrameFactor() const { return m_frameFactor; }
     bool IsActive() const { return m_active; }
     bool IsQuitRequested() const { return m_quitRequested; }
-    bool IsQuitAfterRound() const { return m_quitAfterRound; }
     kaGuiSurface* GetScreen() const { return m_screen; }
     // Profiles, options and the local highscore table; null until Init.
     ProfileStore* GetStore() const { return m_store.get(); }
@@ -173,7 +172,8 @@ private:
     void EndOnSignal();
     void DrainEvents();
     void DrainEventsWithMenu(bool forwardToRound);
-    // Closing the window or Alt+F4.
+    // Closing the window or Alt+F4: a running round is recorded, then the
+    // game ends.
     void CloseRequested();
     bool IsRoundOver() const;
     bool IsGoOnPressed();
@@ -221,7 +221,6 @@ private:
     float m_frameFactor;
     float m_titleFade;
     bool m_quitRequested;
-    bool m_quitAfterRound;
     // A release of the left button, or Return, Escape or Space, drained
     // this frame: the title goes on even when a click came and went
     // between two frames.

@@ -312,40 +312,58 @@ TEST_F(GameMenuFlow, QuitRoundAsksAndYesRecordsTheRound)
     EXPECT_TRUE(table.MaySubmit());
 }
 
-TEST_F(GameMenuFlow, ClosingTheWindowDuringTheQuestionRecordsTheRoundAndQuits)
+TEST_F(GameMenuFlow, ClosingTheWindowDuringARoundRecordsItAndQuitsAtOnce)
 {
-    StartWithPlayer("Ann");
-    StartRound();
-    app->GetCurrentProfile()->SetRoundScore(46000);
-    SDL_Event closed{};
-    closed.type = SDL_QUIT;
-    Push(closed);
-    app->RunFrame();
-    EXPECT_EQ(State(), GameApplication::STATE_ROUND_UNDER_PANEL);
-    EXPECT_NE(Named(Menu().GetInGame().GetScreen(), "btn_yes"), nullptr) << "Back to menu? is asked";
-    EXPECT_TRUE(app->IsQuitAfterRound());
-
-    Push(closed);
-    Frames(2);
-    EXPECT_TRUE(app->IsQuitRequested());
-    EXPECT_STREQ(Store().RowAt(1).GetName().GetString(), "Ann") << "the round was recorded";
-    ProfileStore saved;
-    saved.Load();
-    EXPECT_STREQ(saved.RowAt(1).GetName().GetString(), "Ann") << "and saved";
+    // Whether the round runs, waits under the options or under its own
+    // question, the close button ends the game with the round recorded.
+    enum eUnder
+    {
+        NOTHING,
+        OPTIONS,
+        QUESTION
+    };
+    for (eUnder under : {NOTHING, OPTIONS, QUESTION})
+    {
+        if (under != NOTHING)
+        {
+            // A fresh game in a fresh folder for each case.
+            TearDown();
+            std::remove("Marblefall.dat");
+            SetUp();
+        }
+        StartWithPlayer("Ann");
+        StartRound();
+        app->GetCurrentProfile()->SetRoundScore(46000);
+        if (under == OPTIONS)
+            Click(Named(Menu().GetInGame().GetScreen(), "btn_ig_options"));
+        else if (under == QUESTION)
+            Click(Named(Menu().GetInGame().GetScreen(), "btn_ig_quit"));
+        SDL_Event closed{};
+        closed.type = SDL_QUIT;
+        Push(closed);
+        app->RunFrame();
+        EXPECT_TRUE(app->IsQuitRequested()) << under;
+        EXPECT_EQ(app->GetBoard(), nullptr) << under;
+        EXPECT_STREQ(Store().RowAt(1).GetName().GetString(), "Ann") << "the round was recorded, " << under;
+        ProfileStore saved;
+        saved.Load();
+        EXPECT_STREQ(saved.RowAt(1).GetName().GetString(), "Ann") << "and saved, " << under;
+    }
 }
 
-TEST_F(GameMenuFlow, NoToTheQuestionWithdrawsAPendingQuit)
+TEST_F(GameMenuFlow, QuitRoundYesGoesBackToTheMenuNeverOutOfTheGame)
 {
     StartWithPlayer("Ann");
     StartRound();
-    SDL_Event closed{};
-    closed.type = SDL_QUIT;
-    Push(closed);
-    app->RunFrame();
-    ASSERT_TRUE(app->IsQuitAfterRound());
-    Click(Named(Menu().GetInGame().GetScreen(), "btn_no"));
-    EXPECT_FALSE(app->IsQuitAfterRound());
+    kaMenuScreen* round = Menu().GetInGame().GetScreen();
+    Click(Named(round, "btn_ig_quit"));
+    Click(Named(round, "btn_no"));
     EXPECT_EQ(State(), GameApplication::STATE_ARCADE);
+    Click(Named(round, "btn_ig_quit"));
+    Click(Named(round, "btn_yes"));
+    Frames(2);
+    EXPECT_EQ(State(), GameApplication::STATE_MAIN_MENU);
+    EXPECT_FALSE(app->IsQuitRequested());
 }
 
 TEST_F(GameMenuFlow, ResetTableAnsweredYesGivesTheDefaultRows)

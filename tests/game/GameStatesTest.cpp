@@ -122,28 +122,6 @@ TEST_F(GameStates, ClosingOutsideARoundQuits)
         Push(event);
         menu.RunFrame();
         EXPECT_TRUE(menu.IsQuitRequested());
-        EXPECT_FALSE(menu.IsQuitAfterRound());
-    }
-}
-
-TEST_F(GameStates, ClosingDuringARoundAsksFirstAndQuitsAfterTheRoundIsClosed)
-{
-    for (const SDL_Event& event : {AltF4(), Closed()})
-    {
-        GameApplication round;
-        kaFiniteStateMachine* states = round.GetStateMachine();
-        states->StateTransition(GameApplication::STATE_ARCADE);
-        Push(event);
-        round.RunFrame();
-        EXPECT_EQ(states->GetCurrentState(), GameApplication::STATE_ROUND_UNDER_PANEL);
-        EXPECT_FALSE(round.IsQuitRequested());
-        EXPECT_TRUE(round.IsQuitAfterRound());
-
-        // "Back To Menu?" answered yes: the round is closed, then the game ends.
-        states->StateTransition(GameApplication::STATE_ARCADE_QUIT);
-        round.RunFrame();
-        EXPECT_TRUE(round.IsQuitRequested());
-        EXPECT_EQ(states->GetCurrentState(), GameApplication::STATE_MAIN_MENU);
     }
 }
 

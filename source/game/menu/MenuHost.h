@@ -13,8 +13,7 @@ public:
     virtual void StartRound() = 0;
     // The round waits while a panel or a question is open over it.
     virtual void PauseRoundUnderPanel() = 0;
-    // The panel or question over the round is gone and the round goes on;
-    // a quit asked for meanwhile is withdrawn.
+    // The panel or question over the round is gone and the round goes on.
     virtual void ResumeRound() = 0;
     // "Back to menu?" answered yes: the round is closed and recorded.
     virtual void EndRound() = 0;
