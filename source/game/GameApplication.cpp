@@ -45,8 +45,8 @@
 GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
       m_display(CommandLine::DISPLAY_SAVED), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
-      m_active(true), m_frameFactor(1.0f), m_titleFade(0.0f), m_quitRequested(false), m_goOnEvent(false),
-      m_frameStart(0)
+      m_active(true), m_showPause(false), m_exposed(false), m_frameFactor(1.0f), m_titleFade(0.0f),
+      m_quitRequested(false), m_goOnEvent(false), m_frameStart(0)
 {
     m_stateMachine->AddNewState(STATE_TITLE, "Title", this, &GameApplication::StateTitle);
     m_stateMachine->AddNewState(STATE_MAIN_MENU, "MainMenu", this, &GameApplication::StateMainMenu);
@@ -167,6 +167,8 @@ const char* const WINDOW_ICON = "data/icon.png";
 // The bubbles start the same way in every run.
 const unsigned int BUBBLE_SEED = 4711;
 const int EFFECT_SAMPLE_SLOT = 1;
+const int IDLE_STEPS = 10;
+const Uint32 IDLE_STEP_MS = 10;
 }
 
 void GameApplication::LoadResources()
@@ -251,8 +253,11 @@ float GameApplication::RunFrame()
     kaTimer* timer = kaTimer::GetInstance();
     m_frameStart = timer->GetTicks();
     // A window nobody can see, covered or minimised, idles as an inactive one.
-    if (m_active && !kaPlatform::GameWindowIsHidden())
+    const bool seen = !kaPlatform::GameWindowIsHidden();
+    if ((m_active || m_showPause) && seen)
     {
+        // A round paused by losing the focus still shows that it is paused.
+        m_showPause = false;
         m_stateMachine->Step();
         Update(m_frameFactor);
         Draw(m_screen);
@@ -263,10 +268,27 @@ float GameApplication::RunFrame()
     else
     {
         DrainEvents();
-        timer->SetDelay(100);
+        if (m_exposed && seen)
+            Draw(m_screen);
+        m_exposed = false;
+        Idle();
     }
     m_frameFactor = FrameFactorFor(timer->GetTicks() - m_frameStart);
     return m_frameFactor;
+}
+
+void GameApplication::Idle()
+{
+    // Up to a tenth of a second, but awake at once when the window comes
+    // back, so that it is drawn again without a black moment.
+    kaTimer* timer = kaTimer::GetInstance();
+    for (int step = 0; step < IDLE_STEPS; ++step)
+    {
+        timer->SetDelay(IDLE_STEP_MS);
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
+            return;
+    }
 }
 
 void GameApplication::EndOnSignal()
@@ -374,11 +396,17 @@ void GameApplication::HandleEvent(const SDL_Event& event)
         // where the window manager leaves it the focus.
         if (!m_active && !(event.active.state & SDL_APPACTIVE) && kaPlatform::GameWindowHasFocus())
             m_active = true;
-        // A game in the background is silent.
+        // A game in the background is silent, and its round waits behind the
+        // pause picture as if P had been pressed.
         if (m_music && m_active)
             m_music->Resume();
         else if (m_music)
             m_music->Pause();
+        if (!m_active)
+            PauseRoundInBackground();
+        break;
+    case SDL_VIDEOEXPOSE:
+        m_exposed = true;
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym != SDLK_F4 || !(event.key.keysym.mod & KMOD_ALT))
@@ -403,6 +431,16 @@ void GameApplication::CloseRequested()
         CloseRound();
     }
     m_quitRequested = true;
+}
+
+void GameApplication::PauseRoundInBackground()
+{
+    PuzzleBoard* board = m_round->GetBoard();
+    if (!board || board->IsPaused() || m_stateMachine->GetCurrentState() != STATE_ARCADE ||
+        board->GetRoundState() == PuzzleBoard::ROUND_GAME_OVER || IsReplaying())
+        return;
+    board->SetPaused(true);
+    m_showPause = true;
 }
 
 void GameApplication::DrainEvents()

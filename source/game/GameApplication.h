@@ -170,6 +170,10 @@ public:
 private:
     bool RefuseToStart(const char* what);
     void EndOnSignal();
+    // Waits a little while the game is in the background.
+    void Idle();
+    // A running round that loses the focus pauses as P pauses it.
+    void PauseRoundInBackground();
     void DrainEvents();
     void DrainEventsWithMenu(bool forwardToRound);
     // Closing the window or Alt+F4: a running round is recorded, then the
@@ -218,6 +222,10 @@ private:
     kaRefPtr<AmbientParticles> m_particles;
     std::unique_ptr<GameHud> m_hud;
     bool m_active;
+    // One more frame is drawn after the focus went, to show the pause.
+    bool m_showPause;
+    // The window system asks for the picture again.
+    bool m_exposed;
     float m_frameFactor;
     float m_titleFade;
     bool m_quitRequested;

@@ -120,6 +120,39 @@ TEST_F(RoundFeedback, EventsOfTheRoundPlayTheirSoundSlots)
     SDL_PauseAudio(0);
 }
 
+TEST_F(RoundFeedback, LosingTheFocusPausesTheRoundVisiblyUntilP)
+{
+    StartRound();
+    SDL_Event focus{};
+    focus.type = SDL_ACTIVEEVENT;
+    focus.active.state = SDL_APPINPUTFOCUS;
+    focus.active.gain = 0;
+    app->HandleEvent(focus);
+    ASSERT_FALSE(app->IsActive());
+    EXPECT_TRUE(Board()->IsPaused()) << "the board hides behind the pause picture";
+    const float phase = app->GetHud()->GetPhase();
+    app->RunFrame();
+    EXPECT_NE(app->GetHud()->GetPhase(), phase) << "one more frame shows the pause";
+    const float shown = app->GetHud()->GetPhase();
+    const float timeLeft = Board()->GetTimeLeft();
+    Frames(3);
+    EXPECT_EQ(app->GetHud()->GetPhase(), shown) << "then the game idles";
+    EXPECT_EQ(Board()->GetTimeLeft(), timeLeft);
+
+    focus.active.gain = 1;
+    app->HandleEvent(focus);
+    Frames(3);
+    EXPECT_TRUE(Board()->IsPaused()) << "as after P, the round waits for P";
+    EXPECT_EQ(Board()->GetTimeLeft(), timeLeft);
+    SDL_Event p{};
+    p.type = SDL_KEYUP;
+    p.key.keysym.sym = SDLK_p;
+    Push(p);
+    Frames(3);
+    EXPECT_FALSE(Board()->IsPaused());
+    EXPECT_LT(Board()->GetTimeLeft(), timeLeft);
+}
+
 TEST_F(RoundFeedback, NextDepthChangesTheFrameAndTheBobbingFigure)
 {
     StartRound();
