@@ -4,12 +4,14 @@
 #include "engine/kaMenuScreen.h"
 #include "engine/kaMusic.h"
 #include "engine/kaSound.h"
+#include "oldgui/AbstractButton.h"
+#include "oldgui/Callback.h"
 #include "oldgui/CardStack.h"
 #include "oldgui/Screen.h"
 
 kaMenu::kaMenu(kaGui* gui)
     : kaGuiObject("menu"), m_gui(gui), m_titleScreen(nullptr),
-      m_activeScreen(nullptr)
+      m_activeScreen(nullptr), m_pointerTop(nullptr)
 {
 }
 
@@ -53,8 +55,44 @@ int kaMenu::Update(SDL_Event* event)
 
 void kaMenu::Draw(kaGuiSurface* surface)
 {
+    FollowPointer();
     if (m_gui)
         m_gui->Draw(surface);
+}
+
+GUI_Widget* kaMenu::GetTopmost() const
+{
+    GUI_Widget* top = m_activeScreen;
+    while (top && top->GetType() == kaMenuScreen::TYPE_MENU_SCREEN)
+    {
+        GUI_Panel* dialog = static_cast<kaMenuScreen*>(top)->GetDialog();
+        if (!dialog)
+            break;
+        top = dialog;
+    }
+    return top;
+}
+
+void kaMenu::FollowPointer()
+{
+    const GUI_Widget* top = GetTopmost();
+    if (top == m_pointerTop || !m_gui)
+        return;
+    m_pointerTop = top;
+    // A face lit for where the pointer was on the last screen goes out, the
+    // one under it now lights up; no hover sound, as nothing moved.
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = static_cast<Uint16>(x);
+    motion.motion.y = static_cast<Uint16>(y);
+    kaRefPtr<GUI_Callback> sound;
+    sound.Assign(GUI_AbstractButton::GetGlobalMouseOver());
+    GUI_AbstractButton::SetGlobalMouseOver(nullptr);
+    m_gui->Update(&motion);
+    GUI_AbstractButton::SetGlobalMouseOver(sound.Get());
 }
 
 void kaMenu::AddMenuScreen(kaMenuScreen* screen)

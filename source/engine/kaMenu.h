@@ -8,6 +8,7 @@
 
 class GUI_CardStack;
 class GUI_Panel;
+class GUI_Widget;
 class kaGui;
 class kaMenuScreen;
 class kaMusic;
@@ -30,6 +31,8 @@ public:
     // Routes the event through the widget tree; non-zero when a widget
     // consumed it.
     virtual int Update(SDL_Event* event);
+    // Draws the active screen. A screen or dialog that appeared since the
+    // last frame first has its faces follow where the pointer is now.
     void Draw(kaGuiSurface* surface) override;
 
     void AddMenuScreen(kaMenuScreen* screen);
@@ -51,11 +54,18 @@ public:
     kaMusic* GetMusik() const { return m_music.Get(); }
 
 private:
+    // The dialog on top of the active screen, or the screen itself.
+    GUI_Widget* GetTopmost() const;
+    void FollowPointer();
+
     kaGui* m_gui;
     kaRefPtr<GUI_CardStack> m_pages;
     kaRefPtr<GUI_Panel> m_panel;
     kaMenuScreen* m_titleScreen;
     kaMenuScreen* m_activeScreen;
+    // What was on top when the faces last followed the pointer; compared,
+    // never followed.
+    const GUI_Widget* m_pointerTop;
     kaRefPtr<kaSound> m_buttonSound;
     kaRefPtr<kaSound> m_disabledSound;
     kaRefPtr<kaSound> m_sliderSound;

@@ -33,6 +33,7 @@ public:
 
     static void SetGlobalClick(GUI_Callback* callback);
     static void SetGlobalMouseOver(GUI_Callback* callback);
+    static GUI_Callback* GetGlobalMouseOver() { return s_globalMouseOver; }
 
 private:
     kaRefPtr<GUI_Widget> m_caption;

@@ -431,6 +431,28 @@ TEST_F(GameMenuFlow, LeavingTheHighscoresKeepsSettingsChangedSinceTheLastSave)
     EXPECT_FALSE(saved.GetCurrentProfile()->GetHelpFlag());
 }
 
+TEST_F(GameMenuFlow, ButtonFacesFollowThePointerWhenAScreenIsShown)
+{
+    StartWithPlayer("Ann");
+    Click(MainButton("btn_highscore"));
+    GUI_Widget* back = Named(Menu().GetHighscore().GetScreen(), "btn_hs_back");
+    Click(back);
+    app->RunFrame();
+    ASSERT_EQ(Menu().GetActiveMenuScreen(), Menu().GetMainMenu().GetScreen());
+    EXPECT_TRUE(back->GetFlags() & GUI_FLAG_INSIDE) << "the table is gone with Back lit";
+
+    // Back on the table with the pointer over the main menu's Highscore
+    // button: nothing is under it there, so no face stays lit.
+    Click(MainButton("btn_highscore"));
+    app->RunFrame();
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const SDL_Rect area = OnScreen(back);
+    ASSERT_FALSE(x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h);
+    EXPECT_FALSE(back->GetFlags() & GUI_FLAG_INSIDE);
+}
+
 TEST_F(GameMenuFlow, CreditsRiseThirtyPixelsASecondAndStartAgainFromBelow)
 {
     StartWithPlayer("Ann");
