@@ -62,7 +62,10 @@ PuzzleBoard::PuzzleBoard(BoardFeedback& feedback, bool seeded, unsigned int seed
       m_landed(false),
       m_exploded(false),
       m_bigExploded(false),
-      m_paused(false)
+      m_paused(false),
+      m_dragging(false),
+      m_dragX(0),
+      m_dragY(0)
 {
     if (seeded)
         BoardRandom::Seed(seed);

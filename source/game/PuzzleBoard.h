@@ -258,9 +258,14 @@ public:
     void FirstClick(int x, int y);
     void SecondClick(int x, int y);
     void OnMouseButton(const SDL_MouseButtonEvent& event);
+    // The pointer moved with the left button held; a drag of a third of a
+    // cell from the marble the press picked swaps it with that neighbour,
+    // noted in a recording as the second click it stands for.
+    void OnDrag(int x, int y);
     void OnKey(const SDL_KeyboardEvent& event);
 
-    // Mouse button presses and key releases; param1 is the SDL event.
+    // Mouse button presses, drags and key releases; param1 is the SDL
+    // event.
     bool DispatchEvent(long id, kaGuiObject* sender, unsigned long param1, unsigned long param2,
                        unsigned long param3, unsigned long param4) override;
     void Update(float frameFactor) override;
@@ -278,6 +283,7 @@ protected:
 private:
     // Seconds a line gives to make the next one and keep the combo.
     static constexpr float COMBO_SECONDS = 5.0f;
+    static constexpr int DRAG_DISTANCE = CELL_SIZE / 3;
 
     PuzzleBoard(BoardFeedback& feedback, bool seeded, unsigned int seed);
     PuzzleBoard(const PuzzleBoard&) = delete;
@@ -379,6 +385,10 @@ private:
     bool m_exploded;
     bool m_bigExploded;
     bool m_paused;
+    // A press picked a marble and the button is still held.
+    bool m_dragging;
+    int m_dragX;
+    int m_dragY;
 };
 
 #endif

@@ -155,6 +155,7 @@ void PuzzleBoard::SecondClick(int x, int y)
 
 void PuzzleBoard::OnMouseButton(const SDL_MouseButtonEvent& event)
 {
+    m_dragging = false;
     if (m_paused || event.button != SDL_BUTTON_LEFT)
         return;
     const int state = GetRoundState();
@@ -162,6 +163,37 @@ void PuzzleBoard::OnMouseButton(const SDL_MouseButtonEvent& event)
         FirstClick(event.x, event.y);
     else if (state == ROUND_FIRST_ITEM)
         SecondClick(event.x, event.y);
+    // A press that picked a marble may go on as a drag to its neighbour.
+    if (GetRoundState() == ROUND_FIRST_ITEM && m_selection && GetItemAt(event.x, event.y) == m_selection)
+    {
+        m_dragging = true;
+        m_dragX = event.x;
+        m_dragY = event.y;
+    }
+}
+
+void PuzzleBoard::OnDrag(int x, int y)
+{
+    if (!m_dragging || m_paused || !m_selection || GetRoundState() != ROUND_FIRST_ITEM)
+    {
+        m_dragging = false;
+        return;
+    }
+    const int dx = x - m_dragX;
+    const int dy = y - m_dragY;
+    if (std::max(std::abs(dx), std::abs(dy)) < DRAG_DISTANCE)
+        return;
+    m_dragging = false;
+    // The neighbour the drag points at, along its longer direction, takes a
+    // second click at its centre, and the round goes on as after two clicks.
+    const bool across = std::abs(dx) >= std::abs(dy);
+    const int targetX = m_selection->GetX() + CELL_SIZE / 2 + (across ? (dx > 0 ? CELL_SIZE : -CELL_SIZE) : 0);
+    const int targetY = m_selection->GetY() + CELL_SIZE / 2 + (across ? 0 : (dy > 0 ? CELL_SIZE : -CELL_SIZE));
+    if (!IsOnBoard(targetX, targetY))
+        return;
+    if (m_recording)
+        KeepRecording(m_recording->AddClick(SDL_BUTTON_LEFT, targetX, targetY));
+    SecondClick(targetX, targetY);
 }
 
 void PuzzleBoard::OnKey(const SDL_KeyboardEvent& event)
@@ -183,6 +215,19 @@ bool PuzzleBoard::DispatchEvent(long id, kaGuiObject*, unsigned long param1, uns
         if (m_recording)
             KeepRecording(m_recording->AddClick(event->button.button, event->button.x, event->button.y));
         OnMouseButton(event->button);
+        return true;
+    }
+    if (id == SDL_MOUSEMOTION)
+    {
+        if (event->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT))
+            OnDrag(event->motion.x, event->motion.y);
+        else
+            m_dragging = false;
+        return true;
+    }
+    if (id == SDL_MOUSEBUTTONUP)
+    {
+        m_dragging = false;
         return true;
     }
     if (id == SDL_KEYUP)

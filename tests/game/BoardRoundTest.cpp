@@ -81,6 +81,61 @@ TEST_F(BoardRound, ClicksSelectMoveTheSelectionAndLetGo)
     EXPECT_FALSE(far->IsSelected());
 }
 
+TEST_F(BoardRound, DraggingAMarbleAThirdOfACellSwapsItWithThatNeighbour)
+{
+    struct Case
+    {
+        const char* what;
+        int dx;
+        int dy;
+        bool held;
+        int swapsWith[2];
+    };
+    // From (3, 3): the longer direction of the drag picks the neighbour.
+    const Case cases[] = {
+        {"right", 22, 5, true, {4, 3}},     {"up", -4, -21, true, {3, 2}},
+        {"short of a third", 20, 0, true, {-1, -1}}, {"button let go", 30, 0, false, {-1, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        Lay(PLAYABLE_BOARD);
+        BoardItem* dragged = At(3, 3);
+        Click(3, 3);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.state = c.held ? SDL_BUTTON(SDL_BUTTON_LEFT) : 0;
+        motion.motion.x = static_cast<Uint16>(CellX(3) + 32 + c.dx);
+        motion.motion.y = static_cast<Uint16>(CellY(3) + 32 + c.dy);
+        board.DispatchEvent(SDL_MOUSEMOTION, nullptr, reinterpret_cast<unsigned long>(&motion), 0, 0, 0);
+        if (c.swapsWith[0] < 0)
+        {
+            EXPECT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_FIRST_ITEM) << c.what;
+            EXPECT_EQ(board.GetSelection(), dragged) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_SWAP) << c.what;
+            EXPECT_EQ(dragged->GetState(), BoardItem::STATE_SWAP) << c.what;
+            EXPECT_EQ(At(c.swapsWith[0], c.swapsWith[1])->GetState(), BoardItem::STATE_SWAP) << c.what;
+            EXPECT_EQ(feedback.sounds, std::vector<int>({PuzzleBoard::SOUND_CLICK, PuzzleBoard::SOUND_CLICK}))
+                << "as two clicks, " << c.what;
+        }
+        TearDown();
+    }
+
+    // A drag off the board's edge swaps nothing.
+    Lay(PLAYABLE_BOARD);
+    Click(0, 0);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.state = SDL_BUTTON(SDL_BUTTON_LEFT);
+    motion.motion.x = static_cast<Uint16>(CellX(0) + 32 - 30);
+    motion.motion.y = static_cast<Uint16>(CellY(0) + 32);
+    board.DispatchEvent(SDL_MOUSEMOTION, nullptr, reinterpret_cast<unsigned long>(&motion), 0, 0, 0);
+    EXPECT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_FIRST_ITEM);
+}
+
 TEST_F(BoardRound, ClicksBesideItemsAndOtherButtonsAreIgnored)
 {
     Lay({"0......."});

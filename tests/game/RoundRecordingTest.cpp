@@ -5,6 +5,8 @@
 #include "game/RoundReplayer.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,6 +40,26 @@ protected:
         board.DispatchEvent(SDL_MOUSEBUTTONDOWN, nullptr, reinterpret_cast<unsigned long>(&event), 0, 0, 0);
     }
 
+    // Presses on the cell and drags the pointer, the button held, by the
+    // steps of pixels given, then lets go.
+    static void Drag(PuzzleBoard& board, int column, int row, const std::vector<std::pair<int, int>>& steps)
+    {
+        Click(board, column, row);
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.state = SDL_BUTTON(SDL_BUTTON_LEFT);
+        for (const std::pair<int, int>& step : steps)
+        {
+            event.motion.x = static_cast<Uint16>(240 + column * 64 + 20 + column + step.first);
+            event.motion.y = static_cast<Uint16>(48 + row * 64 + 40 - row + step.second);
+            board.DispatchEvent(SDL_MOUSEMOTION, nullptr, reinterpret_cast<unsigned long>(&event), 0, 0, 0);
+        }
+        SDL_Event up{};
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.button = SDL_BUTTON_LEFT;
+        board.DispatchEvent(SDL_MOUSEBUTTONUP, nullptr, reinterpret_cast<unsigned long>(&up), 0, 0, 0);
+    }
+
     static void ReleaseKey(PuzzleBoard& board, SDLKey key)
     {
         SDL_Event event{};
@@ -49,8 +71,9 @@ protected:
     // frames frames of a player who swaps the first candidate of the move
     // list with each neighbour in turn (some swaps are rejected), asks for a
     // hint now and then and pauses once, at frame factors that vary like a
-    // busy machine's.
-    static void Play(PuzzleBoard& board, int frames)
+    // busy machine's. A dragging player drags each marble onto its
+    // neighbour instead of clicking both.
+    static void Play(PuzzleBoard& board, int frames, bool dragging = false)
     {
         const float factors[] = {1.02f, 0.96f, 3.0f, 1.98f, 0.06f, 1.02f, 2.46f};
         for (int frame = 0; frame < frames; ++frame)
@@ -70,8 +93,16 @@ protected:
                     const int row = (moves.front()->GetY() - 48) / 64;
                     const int steps[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
                     const auto& step = steps[(frame / 5) % 4];
-                    Click(board, column, row);
-                    Click(board, column + step[0], row + step[1]);
+                    if (dragging)
+                    {
+                        // A wobble short of a third of a cell, then on.
+                        Drag(board, column, row, {{step[0] * 9 + 3, step[1] * 9 - 3}, {step[0] * 30, step[1] * 30}});
+                    }
+                    else
+                    {
+                        Click(board, column, row);
+                        Click(board, column + step[0], row + step[1]);
+                    }
                 }
             }
             if (frame == 300 || frame == 340)
@@ -285,6 +316,33 @@ TEST_F(RoundReplay, AReplayReachesTheRecordedBoardScoreAndTime)
     RoundReplayer elsewhere(read);
     elsewhere.Run(other);
     EXPECT_TRUE(elsewhere.Differs(other));
+}
+
+TEST_F(RoundReplay, ARoundPlayedByDraggingReplaysToItsOutcome)
+{
+    const unsigned int seed = 20261214;
+    RoundRecording recording(seed);
+    int score = 0;
+    {
+        RecordingBoard board(feedback, seed);
+        board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
+        board.RecordInto(&recording);
+        Play(board, 1500, true);
+        recording.SetOutcome(board);
+        score = Profile().GetRoundScore();
+    }
+    ASSERT_GT(score, 0) << "the drags made lines";
+    RoundRecording read;
+    std::string error;
+    ASSERT_TRUE(read.Parse(recording.ToText(), error)) << error;
+    Profile().SetRoundScore(0);
+    RecordingBoard replayed(feedback, seed);
+    replayed.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
+    RoundReplayer replayer(read);
+    replayer.Run(replayed);
+    EXPECT_FALSE(replayer.Differs(replayed))
+        << RoundRecording::DescribeBoard(replayed).Describe() << "\nrecorded: " << recording.GetOutcome().Describe();
+    EXPECT_EQ(Profile().GetRoundScore(), score);
 }
 
 TEST_F(RoundReplay, ABoardLetsAFullRecordingGoWithTheOutcomeUpToThere)
