@@ -3,6 +3,9 @@
 #include "engine/kaAssetSource.h"
 #include "engine/kaError.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
 // Mixer calls on a closed mixer would reach its freed channel table.
@@ -10,10 +13,20 @@ bool IsMixerOpen()
 {
     return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
 }
+
+// The mixer converts every sample to its own format, 16-bit signed.
+float PeakOf(const Mix_Chunk& chunk)
+{
+    const Sint16* samples = reinterpret_cast<const Sint16*>(chunk.abuf);
+    int loudest = 0;
+    for (Uint32 i = 0; i < chunk.alen / sizeof(Sint16); ++i)
+        loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
+    return static_cast<float>(loudest) / 32768.0f;
+}
 }
 
 kaSound::kaSound()
-    : kaGuiObject("sound"), m_persistent(true), m_channel(-1), m_reload(false), m_sample(nullptr)
+    : kaGuiObject("sound"), m_persistent(true), m_channel(-1), m_reload(false), m_sample(nullptr), m_peak(0.0f)
 {
 }
 
@@ -46,6 +59,8 @@ bool kaSound::Load(const kaString& name)
         // source.
         m_sample = Mix_LoadWAV_RW(stream, 1);
     }
+    if (m_sample)
+        m_peak = PeakOf(*m_sample);
     if (!source.IsFound())
         kaError::Warning("sound \"%s\" not found\n", name.GetString());
     else if (!m_sample)
@@ -92,6 +107,7 @@ void kaSound::Unload()
     }
     Mix_FreeChunk(m_sample);
     m_sample = nullptr;
+    m_peak = 0.0f;
 }
 
 void kaSound::SetFileName(const kaString& name)

@@ -30,6 +30,9 @@ public:
     void Stop();
     void Unload();
     bool IsLoaded() const { return m_sample != nullptr; }
+    // The loudest sample of the loaded sound, 0 to 1 of full scale; 0
+    // while nothing is loaded.
+    float GetPeak() const { return m_peak; }
 
     // The next play loads the sample again from this name.
     void SetFileName(const kaString& name);
@@ -43,6 +46,7 @@ private:
     bool m_reload;
     kaString m_fileName;
     Mix_Chunk* m_sample;
+    float m_peak;
 };
 
 #endif

@@ -56,6 +56,26 @@ void kaSoundManager::SetFxVolume(int volume)
     m_fxVolume = volume;
     for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
         SetVolume(channel, volume);
+    ShareHeadroom();
+}
+
+void kaSoundManager::ShareHeadroom()
+{
+    if (!IsDeviceOpen())
+        return;
+    float together = 0.0f;
+    for (const auto& entry : m_channels)
+    {
+        if (entry.second && entry.first != SPEECH_CHANNEL)
+            together += entry.second->GetPeak();
+    }
+    const float level = together * static_cast<float>(m_fxVolume) / MAX_VOLUME;
+    const float share = level > EFFECTS_HEADROOM ? EFFECTS_HEADROOM / level : 1.0f;
+    for (const auto& entry : m_channels)
+    {
+        if (entry.second && entry.first != SPEECH_CHANNEL)
+            Mix_Volume(entry.first, static_cast<int>(static_cast<float>(m_fxVolume) * share));
+    }
 }
 
 void kaSoundManager::SetSpeechVolume(int volume)
@@ -134,8 +154,14 @@ bool kaSoundManager::PlaySound(int channel, kaSound* sound, int loops)
     if (!IsDeviceOpen() || channel < 0 || channel >= CHANNEL_COUNT || !sound)
         return false;
     OpenChannel(channel, sound);
+    // Shared before the sound starts, so that no mixed buffer has it louder
+    // than its share, and again once it is surely loaded.
+    ShareHeadroom();
     if (sound->Play(loops, channel) == channel)
+    {
+        ShareHeadroom();
         return true;
+    }
     // The mixer reports only channels it started, so a failed play would
     // leave its channel busy for good.
     CloseChannel(channel);
@@ -207,4 +233,6 @@ void kaSoundManager::CloseFinishedChannels()
         if (finished & (1u << channel))
             CloseChannel(channel);
     }
+    if (finished)
+        ShareHeadroom();
 }

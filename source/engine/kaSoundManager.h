@@ -17,6 +17,10 @@ class kaSound;
 // audio thread never waits for the main thread nor calls into the mixer.
 // While the process-wide audio device is not open, every channel operation
 // does nothing and returns false.
+//
+// The mixer clips what it adds up, so effects share a headroom: while the
+// loudest samples of the effects playing together, at the effect volume,
+// would add up past it, each plays that much softer.
 class kaSoundManager
 {
 public:
@@ -26,6 +30,8 @@ public:
         SPEECH_CHANNEL = 23,
         MAX_VOLUME = 128
     };
+    // Of full scale: what the effects together may reach at most.
+    static constexpr float EFFECTS_HEADROOM = 0.9f;
 
     kaSoundManager();
     ~kaSoundManager();
@@ -80,6 +86,8 @@ private:
     bool IsRecorded(const kaSound* sound) const;
     // Closes every channel the mixer reported finished since the last call.
     void CloseFinishedChannels();
+    // Gives every effect playing its share of the headroom.
+    void ShareHeadroom();
 
     std::map<int, kaSound*> m_channels;
     int m_speechVolume;

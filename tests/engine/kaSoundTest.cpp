@@ -409,3 +409,66 @@ TEST(kaAudioDevice, EngineStartsTheAudioDeviceWithItsBit)
     EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
 }
 }
+
+namespace
+{
+// The mixer on SDL's disk driver, which writes what it mixes to a file as
+// fast as it can.
+class kaSoundMix : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(kaAudioDevice::GetInstance()->Open()); }
+    void TearDown() override { kaAudioDevice::GetInstance()->Close(); }
+
+    // The loudest sample written, 0 to 32767 (which is clipped); the device
+    // is closed first so that everything mixed is in the file.
+    int WrittenPeak()
+    {
+        kaAudioDevice::GetInstance()->Close();
+        const std::string bytes = ReadDiskFile(m_output);
+        const Sint16* samples = reinterpret_cast<const Sint16*>(bytes.data());
+        int loudest = 0;
+        for (size_t i = 0; i < bytes.size() / 2; ++i)
+            loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
+        return loudest;
+    }
+
+    std::unique_ptr<kaSound> LoudTone(const std::string& name)
+    {
+        WriteDiskFile(m_scratch / name, EncodeWav(Tone(300, 0.8f)));
+        std::unique_ptr<kaSound> sound(new kaSound());
+        EXPECT_TRUE(sound->Load((m_scratch / name).c_str()));
+        return sound;
+    }
+
+    ScratchFolder m_scratch;
+    std::string m_output = m_scratch / "mix.raw";
+    ScopedVariable m_driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedVariable m_file{"SDL_DISKAUDIOFILE", m_output.c_str()};
+    ScopedVariable m_delay{"SDL_DISKAUDIODELAY", "0"};
+    kaSoundManager* m_manager = kaSoundManager::GetInstance();
+};
+}
+
+TEST_F(kaSoundMix, EffectsPlayingTogetherShareTheHeadroomInsteadOfClipping)
+{
+    std::unique_ptr<kaSound> tone = LoudTone("tone.wav");
+    EXPECT_NEAR(tone->GetPeak(), 0.8f, 0.01f);
+    m_manager->SetFxVolume(kaSoundManager::MAX_VOLUME);
+    // Ten of the same tone at once add up in phase: 8 times full scale.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(m_manager->PlayEffect(tone.get(), 0));
+    ASSERT_TRUE(EventuallyTrue([] { return Mix_Playing(-1) == 0; }));
+    const int peak = WrittenPeak();
+    EXPECT_LT(peak, 32767) << "nothing clipped";
+    EXPECT_GT(peak, kaSoundManager::EFFECTS_HEADROOM * 0.95f * 32768) << "and the headroom is used";
+}
+
+TEST_F(kaSoundMix, OneEffectAloneKeepsItsWholeVolume)
+{
+    std::unique_ptr<kaSound> tone = LoudTone("tone.wav");
+    m_manager->SetFxVolume(kaSoundManager::MAX_VOLUME);
+    ASSERT_TRUE(m_manager->PlayEffect(tone.get(), 0));
+    ASSERT_TRUE(EventuallyTrue([] { return Mix_Playing(-1) == 0; }));
+    EXPECT_NEAR(WrittenPeak(), 0.8f * 32768, 0.02f * 32768);
+}
