@@ -74,9 +74,15 @@ void AmbientParticles::Update(float frameFactor)
 
 void AmbientParticles::Draw(kaGuiSurface* surface)
 {
+    DrawKind(surface, KIND_WRAPPING);
+    DrawKind(surface, KIND_ONCE);
+}
+
+void AmbientParticles::DrawKind(kaGuiSurface* surface, int kind)
+{
     for (const sParticle& particle : m_particles)
     {
-        if (particle.kind != KIND_ONCE && particle.kind != KIND_WRAPPING)
+        if (particle.kind != kind)
             continue;
         m_sprite->SetAnimFrame(particle.frame);
         // The bubbles wobble sideways as they rise.

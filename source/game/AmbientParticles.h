@@ -46,6 +46,9 @@ public:
     void Add(int kind, int x, int y);
     void Update(float frameFactor) override;
     void Draw(kaGuiSurface* surface) override;
+    // Only the particles of one kind: the bubbles go behind the HUD's
+    // numbers, the sparkles over the board.
+    void DrawKind(kaGuiSurface* surface, int kind);
     // Empties the list.
     void Clear() { m_particles.clear(); }
 

@@ -576,10 +576,14 @@ void GameApplication::StateArcade(eProcessState phase)
         if (m_particles)
             m_particles->Update(m_frameFactor);
         DrawMenu();
+        // Bubbles rise behind the HUD's bars and numbers, sparkles over the
+        // board.
+        if (m_particles && m_screen)
+            m_particles->DrawKind(m_screen, AmbientParticles::KIND_WRAPPING);
         DrawHud();
         DrawRound();
         if (m_particles && m_screen)
-            m_particles->Draw(m_screen);
+            m_particles->DrawKind(m_screen, AmbientParticles::KIND_ONCE);
         if (m_screen)
             GUI_Surface::WaterEffect(m_screen, m_frameFactor, 2, 12, 2.0f);
     }
