@@ -56,6 +56,7 @@ GameApplication::GameApplication()
     m_stateMachine->AddNewState(STATE_HIGHSCORE, "Highscore", this, &GameApplication::StateHighscore);
     m_stateMachine->AddNewState(STATE_ROUND_UNDER_PANEL, "Options", this, &GameApplication::StateRoundUnderPanel);
     m_stateMachine->AddNewState(STATE_PROFILES, "Profiles", this, &GameApplication::StateProfiles);
+    m_stateMachine->AddNewState(STATE_ROUND_RESULT, "RoundResult", this, &GameApplication::StateRoundResult);
     m_stateMachine->AddNewState(STATE_CREDITS, "Credits", this, &GameApplication::StateCredits);
     m_stateMachine->AddTransition(STATE_ARCADE, &GameApplication::IsRoundOver, STATE_ARCADE_QUIT);
 
@@ -428,7 +429,7 @@ void GameApplication::CloseRequested()
     {
         if (m_menu)
             m_menu->CloseRoundPanels();
-        CloseRound();
+        CloseRound(false);
     }
     m_quitRequested = true;
 }
@@ -599,7 +600,7 @@ void GameApplication::StateArcadeQuit(eProcessState phase)
         m_quitRequested = true;
         return;
     }
-    m_stateMachine->StateTransition(CloseRound() ? STATE_HIGHSCORE : STATE_MAIN_MENU);
+    m_stateMachine->StateTransition(CloseRound(true) ? STATE_ROUND_RESULT : STATE_MAIN_MENU);
 }
 
 void GameApplication::StateHighscore(eProcessState phase)
@@ -617,6 +618,15 @@ void GameApplication::StateHighscore(eProcessState phase)
 }
 
 void GameApplication::StateRoundUnderPanel(eProcessState phase)
+{
+    if (phase != PS_PROCESS)
+        return;
+    DrainEventsWithMenu(false);
+    kaVideoSystem::GetInstance()->ClearScreen();
+    DrawMenu();
+}
+
+void GameApplication::StateRoundResult(eProcessState phase)
 {
     if (phase != PS_PROCESS)
         return;
@@ -682,6 +692,11 @@ void GameApplication::AskForHint()
 void GameApplication::ShowMainMenu()
 {
     m_stateMachine->StateTransition(STATE_MAIN_MENU);
+}
+
+void GameApplication::ShowHighscores()
+{
+    m_stateMachine->StateTransition(STATE_HIGHSCORE);
 }
 
 void GameApplication::ShowCredits()
@@ -809,13 +824,19 @@ void GameApplication::DrawHud()
     m_hud->DrawAirAndFigure(m_screen, *board, m_frameFactor);
 }
 
-bool GameApplication::CloseRound()
+bool GameApplication::CloseRound(bool showResult)
 {
-    m_round->End(GetCurrentProfile());
+    PlayerProfile* player = GetCurrentProfile();
+    const int bestBefore = player ? player->GetBestScore() : 0;
+    const RoundResult result = m_round->End(player);
     if (!m_store || IsReplaying())
         return false;
     const int row = m_store->RecordRound();
     if (m_menu)
+    {
         m_menu->RoundRecorded(row);
-    return row >= 0;
+        if (showResult)
+            m_menu->ShowRoundResult(result, bestBefore);
+    }
+    return true;
 }

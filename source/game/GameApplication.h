@@ -46,6 +46,8 @@ public:
         // The round waits under the options or "Back to menu?".
         STATE_ROUND_UNDER_PANEL = 4,
         STATE_HIGHSCORE = 5,
+        // The round is over; what it came to shows over the in-game frame.
+        STATE_ROUND_RESULT = 6,
         STATE_ARCADE_INIT = 7,
         STATE_ARCADE = 8,
         STATE_ARCADE_QUIT = 9
@@ -129,6 +131,7 @@ public:
     void EndRound() override;
     void AskForHint() override;
     void ShowMainMenu() override;
+    void ShowHighscores() override;
     void ShowCredits() override;
     void SetMusicVolume(int volume) override;
     void SetEffectVolume(int volume) override;
@@ -189,6 +192,7 @@ private:
     void StateArcadeQuit(eProcessState phase);
     void StateHighscore(eProcessState phase);
     void StateRoundUnderPanel(eProcessState phase);
+    void StateRoundResult(eProcessState phase);
     void StateProfiles(eProcessState phase);
     void StateCredits(eProcessState phase);
 
@@ -201,9 +205,9 @@ private:
     void UpdateHud();
     void DrawHud();
     void DrawRound();
-    // Closes the round and records it in the profile store; true when it
-    // entered the local highscore table.
-    bool CloseRound();
+    // Closes the round and records it in the profile store, and shows what
+    // it came to when asked; false for a replay.
+    bool CloseRound(bool showResult);
     // After the display mode changed, draws on the GUI's new screen.
     void TakeScreenFromGui();
 

@@ -59,6 +59,8 @@ PuzzleBoard::PuzzleBoard(BoardFeedback& feedback, bool seeded, unsigned int seed
       m_comboTimer(0.0f),
       m_combo(1),
       m_bestCombo(0),
+      m_linesOfFour(0),
+      m_linesOfFive(0),
       m_landed(false),
       m_exploded(false),
       m_bigExploded(false),
@@ -139,6 +141,8 @@ void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
     m_level = 0;
     m_score = 0;
     m_bestCombo = 0;
+    m_linesOfFour = 0;
+    m_linesOfFive = 0;
     m_comboTimer = 0.0f;
     m_combo = 1;
     m_originX = originX;

@@ -152,6 +152,9 @@ public:
     int GetItemsToClear() const { return m_itemsToClear; }
     int GetCombo() const { return m_combo; }
     int GetBestCombo() const { return m_bestCombo; }
+    // Lines of exactly four and of exactly five made this round.
+    int GetLinesOfFour() const { return m_linesOfFour; }
+    int GetLinesOfFive() const { return m_linesOfFive; }
     float GetComboTimer() const { return m_comboTimer; }
     // 1 for combos 1 to 9, 2 for 10 to 19, and so on.
     int GetMultiplier() const { return m_combo / 10 + 1; }
@@ -381,6 +384,8 @@ private:
     float m_comboTimer;
     int m_combo;
     int m_bestCombo;
+    int m_linesOfFour;
+    int m_linesOfFive;
     bool m_landed;
     bool m_exploded;
     bool m_bigExploded;

@@ -86,6 +86,7 @@ void PuzzleBoard::ProcessLine(ItemList& line)
 
     if (line.size() == 4)
     {
+        ++m_linesOfFour;
         ItemList::iterator it =
             std::find_if(line.begin(), line.end(), [](const BoardItem* item) { return !item->IsBomb(); });
         if (it != line.end())
@@ -100,6 +101,7 @@ void PuzzleBoard::ProcessLine(ItemList& line)
     }
     else if (line.size() == 5)
     {
+        ++m_linesOfFive;
         ItemList::iterator it = std::find_if(line.begin(), line.end(), [](const BoardItem* item) {
             return item->GetKind() != BoardItem::KIND_JOKER;
         });

@@ -217,18 +217,20 @@ bool PuzzleBoard::DispatchEvent(long id, kaGuiObject*, unsigned long param1, uns
         OnMouseButton(event->button);
         return true;
     }
+    // Moves and releases only carry a drag on; they are no input of their
+    // own.
     if (id == SDL_MOUSEMOTION)
     {
         if (event->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT))
             OnDrag(event->motion.x, event->motion.y);
         else
             m_dragging = false;
-        return true;
+        return false;
     }
     if (id == SDL_MOUSEBUTTONUP)
     {
         m_dragging = false;
-        return true;
+        return false;
     }
     if (id == SDL_KEYUP)
     {

@@ -77,13 +77,22 @@ void RoundSession::Update(float frameFactor)
         EndReplay();
 }
 
-void RoundSession::End(PlayerProfile* player)
+RoundResult RoundSession::End(PlayerProfile* player)
 {
+    RoundResult result;
+    if (m_board)
+    {
+        result.score = m_board->GetScore();
+        result.level = m_board->GetLevel();
+        result.bestCombo = m_board->GetBestCombo();
+        result.linesOfFour = m_board->GetLinesOfFour();
+        result.linesOfFive = m_board->GetLinesOfFive();
+    }
     if (m_replay)
     {
         EndReplay();
         m_board.Reset();
-        return;
+        return result;
     }
     if (m_board && player)
         player->RaiseBestCombo(m_board->GetBestCombo());
@@ -96,6 +105,7 @@ void RoundSession::End(PlayerProfile* player)
     }
     m_recording.reset();
     m_board.Reset();
+    return result;
 }
 
 void RoundSession::Abandon()

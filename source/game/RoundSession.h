@@ -3,6 +3,7 @@
 
 #include "engine/kaRefPtr.h"
 #include "game/PuzzleBoard.h"
+#include "game/RoundResult.h"
 #include "game/RoundRecording.h"
 #include "game/RoundReplayer.h"
 
@@ -59,7 +60,7 @@ public:
     void Update(float frameFactor);
     // Closes the round: the player's best combo is raised, the recording
     // written, the board let go. A replay says what it came to instead.
-    void End(PlayerProfile* player);
+    RoundResult End(PlayerProfile* player);
     // Lets the board go unrecorded, as the game does when it shuts down.
     void Abandon();
 

@@ -69,7 +69,8 @@ TEST_F(GameStates, EveryStateIsThereNamed)
     const std::vector<int> expected = {
         GameApplication::STATE_TITLE,     GameApplication::STATE_MAIN_MENU,   GameApplication::STATE_PROFILES,
         GameApplication::STATE_CREDITS,   GameApplication::STATE_ROUND_UNDER_PANEL,     GameApplication::STATE_HIGHSCORE,
-        GameApplication::STATE_ARCADE_INIT, GameApplication::STATE_ARCADE, GameApplication::STATE_ARCADE_QUIT};
+        GameApplication::STATE_ROUND_RESULT, GameApplication::STATE_ARCADE_INIT, GameApplication::STATE_ARCADE,
+        GameApplication::STATE_ARCADE_QUIT};
     EXPECT_EQ(NamedStateIds(*app.GetStateMachine()), expected);
     EXPECT_EQ(app.GetStateMachine()->GetInitialState(), 0);
     EXPECT_EQ(app.GetStateMachine()->GetState(8)->GetTransitionOutputState(0), 9);

@@ -9,6 +9,7 @@
 #include "game/menu/InGameController.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/QuestionController.h"
+#include "game/menu/ResultController.h"
 #include "oldgui/Label.h"
 
 #include <cstdlib>
@@ -40,7 +41,8 @@ protected:
 
     HighscoreController& Table() { return Menu().GetHighscore(); }
 
-    // Ends a round of that score with the in-game Quit button, answered yes.
+    // Ends a round of that score with the in-game Quit button, answered
+    // yes, and goes on to the table from the round's result.
     void PlayRoundScoring(int score)
     {
         StartRound();
@@ -48,6 +50,8 @@ protected:
         Click(Named(Menu().GetInGame().GetScreen(), "btn_ig_quit"));
         Click(Named(Menu().GetInGame().GetScreen(), "btn_yes"));
         Frames(2);
+        Click(Named(Menu().GetResult().GetScreen(), "btn_result_scores"));
+        Frames(1);
     }
 
     void OpenTableFromMainMenu()

@@ -79,7 +79,7 @@ TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
     application->RunFrame();
     EXPECT_EQ(application->GetBoard(), nullptr);
     EXPECT_EQ(profile.GetBestCombo(), 5);
-    EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_MAIN_MENU);
+    EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_ROUND_RESULT);
     EXPECT_EQ(application->GetStore()->RowAt(9).GetScore(), 5000);
     const int roundScore = profile.GetRoundScore();
     EXPECT_EQ(profile.GetBestScore(), roundScore);
@@ -92,13 +92,13 @@ TEST(RoundWiring, RoundIsStartedPlayedThroughTheEventQueueAndRecorded)
     EXPECT_EQ(saved.GetCurrentProfile()->GetBestScore(), roundScore);
     EXPECT_EQ(saved.GetCurrentProfile()->GetBestCombo(), 5);
 
-    // A round as good as row 1 goes in above it and shows the table.
+    // A round as good as row 1 goes in above it.
     application->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_INIT);
     application->RunFrame();
     profile.AddRoundScore(45000);
     application->GetBoard()->GetRoundMachine()->StateTransition(PuzzleBoard::ROUND_QUIT);
     application->RunFrame();
-    EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_HIGHSCORE);
+    EXPECT_EQ(application->GetStateMachine()->GetCurrentState(), GameApplication::STATE_ROUND_RESULT);
     EXPECT_EQ(application->GetStore()->RowAt(1).GetName().Compare("Ann"), 0);
     EXPECT_EQ(application->GetStore()->RowAt(2).GetScore(), 45000);
 

@@ -12,6 +12,7 @@
 #include "game/menu/OptionsController.h"
 #include "game/menu/PictureController.h"
 #include "game/menu/ProfilesController.h"
+#include "game/menu/ResultController.h"
 #include "oldgui/Exception.h"
 
 namespace
@@ -30,7 +31,7 @@ Controller* Keep(std::vector<std::unique_ptr<MenuController>>& screens, Controll
 GameMenu::GameMenu(kaGui* gui, MenuHost& host, ProfileStore& store)
     : kaMenu(gui), m_host(host), m_store(store), m_title(nullptr), m_main(nullptr), m_credits(nullptr),
       m_highscore(nullptr), m_profiles(nullptr), m_help(nullptr), m_status(nullptr), m_nameEntry(nullptr),
-      m_options(nullptr), m_inGame(nullptr)
+      m_options(nullptr), m_inGame(nullptr), m_result(nullptr)
 {
 }
 
@@ -54,6 +55,7 @@ void GameMenu::ReleaseControllers()
     m_nameEntry = nullptr;
     m_options = nullptr;
     m_inGame = nullptr;
+    m_result = nullptr;
 }
 
 int GameMenu::Init()
@@ -70,6 +72,7 @@ int GameMenu::Init()
     m_nameEntry = Keep(m_screens, new NameEntryController(*this));
     m_options = Keep(m_screens, new OptionsController(*this));
     m_inGame = Keep(m_screens, new InGameController(*this));
+    m_result = Keep(m_screens, new ResultController(*this));
     for (auto& screen : m_screens)
         screen->Init();
     SetTitleScreen(m_title->GetScreen());
@@ -108,6 +111,11 @@ void GameMenu::ShowHighscores()
     ShowScreen(*m_highscore);
 }
 
+void GameMenu::ShowRoundResult(const RoundResult& result, int bestScoreBefore)
+{
+    m_result->Show(result, bestScoreBefore);
+}
+
 void GameMenu::ShowCredits()
 {
     m_credits->ResetScroll();
@@ -143,6 +151,7 @@ void GameMenu::CloseRoundPanels()
 {
     m_inGame->CloseQuestion();
     m_options->Close();
+    m_result->Close();
 }
 
 GUI_Font* GameMenu::GetFont(int pointSize)

@@ -3,6 +3,7 @@
 
 #include "engine/kaMenu.h"
 #include "engine/kaRefPtr.h"
+#include "game/RoundResult.h"
 
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@ class OptionsController;
 class ProfilesController;
 class ProfileStore;
 class QuestionController;
+class ResultController;
 
 // All of the game's screens, panels and questions, one controller each,
 // in the menu tree of the engine's GUI system. The game shows a screen and
@@ -44,8 +46,10 @@ public:
     void ShowRound();
     // A round was closed, entering the local table at that row (-1: not).
     void RoundRecorded(int row);
-    // The table as a round that entered it left it.
+    // The table as the last round left it.
     void ShowHighscores();
+    // What the round that just ended came to, over the in-game frame.
+    void ShowRoundResult(const RoundResult& result, int bestScoreBefore);
     void ShowCredits();
     void ScrollCredits(float frameFactor);
 
@@ -74,6 +78,7 @@ public:
     NameEntryController& GetNameEntry() const { return *m_nameEntry; }
     OptionsController& GetOptions() const { return *m_options; }
     InGameController& GetInGame() const { return *m_inGame; }
+    ResultController& GetResult() const { return *m_result; }
 
 private:
     void ReleaseControllers();
@@ -92,6 +97,7 @@ private:
     NameEntryController* m_nameEntry;
     OptionsController* m_options;
     InGameController* m_inGame;
+    ResultController* m_result;
 };
 
 #endif

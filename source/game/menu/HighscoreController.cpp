@@ -115,8 +115,11 @@ void HighscoreController::RoundRecorded(int row)
     if (m_onlineShown)
         ShowOnlineView(false);
     ShowTable(row);
+    // Only the round just ended may be sent.
     if (row >= 0)
         AllowSubmit();
+    else
+        DisallowSubmit();
 }
 
 const HighscoreEntry& HighscoreController::RowInView(int row) const

@@ -20,6 +20,8 @@ public:
     // Asks the running round for a hint.
     virtual void AskForHint() = 0;
     virtual void ShowMainMenu() = 0;
+    // The table as the last round left it.
+    virtual void ShowHighscores() = 0;
     virtual void ShowCredits() = 0;
     // Quit on the main menu: the game ends.
     virtual void RequestQuit() = 0;

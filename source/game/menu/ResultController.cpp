@@ -1,0 +1,109 @@
+#include "game/menu/ResultController.h"
+
+#include "engine/kaGuiPicture.h"
+#include "engine/kaGuiSurface.h"
+#include "engine/kaString.h"
+#include "game/menu/GameMenu.h"
+#include "game/menu/InGameController.h"
+#include "game/menu/MenuHost.h"
+#include "oldgui/Label.h"
+
+namespace
+{
+const int BACKGROUND = 400;
+const int NEW_RECORD = 401;
+const int FACE_PLAY_AGAIN = 402;
+const int FACE_HIGHSCORES = 403;
+const int FACE_MENU = 404;
+const int DEPTH_UNIT = 316;
+const int POINT_SIZE = 20;
+const Uint32 VALUE_COLOUR = 0xFFFFFF;
+// Where the baked captions leave room for the values, right aligned.
+const int VALUE_X = 250;
+const int VALUE_WIDTH = 180;
+const int FIRST_VALUE_Y = 78;
+const int VALUE_STEP = 34;
+const int NEW_RECORD_X = 300;
+const int NEW_RECORD_Y = 64;
+const int BUTTONS_Y = 300;
+}
+
+ResultController::ResultController(GameMenu& menu)
+    : MenuController(menu, "roundresult"), m_values{}, m_newRecord(nullptr)
+{
+}
+
+void ResultController::Init()
+{
+    MakeScreenOver(BACKGROUND, false);
+    for (int i = 0; i < VALUE_COUNT; ++i)
+        m_values[i] = AddLabel(VALUE_X, FIRST_VALUE_Y + i * VALUE_STEP, VALUE_WIDTH, 0, POINT_SIZE, "0", VALUE_COLOUR,
+                               GUI_FLAG_HORIZ_RIGHT);
+    kaRefPtr<kaGuiSurface> badge;
+    badge.Adopt(kaGuiSurface::Load(Text(NEW_RECORD)));
+    m_newRecord = AddPicture(NEW_RECORD, NEW_RECORD_X, NEW_RECORD_Y, badge ? badge->GetWidth() : 0,
+                             badge ? badge->GetHeight() : 0);
+    const int third = GetWidth() / 3;
+    AddButton(FACE_PLAY_AGAIN, 16, BUTTONS_Y, [this] { PlayAgain(); });
+    AddButton(FACE_HIGHSCORES, third + 8, BUTTONS_Y, [this] { Highscores(); });
+    AddButton(FACE_MENU, 2 * third, BUTTONS_Y, [this] { Menu(); });
+}
+
+void ResultController::Show(const RoundResult& result, int bestScoreBefore)
+{
+    kaString values[VALUE_COUNT];
+    values[VALUE_SCORE].Format("%d", result.score);
+    values[VALUE_DEPTH].Format("%d %s", (result.level + 1) * 5, Text(DEPTH_UNIT));
+    values[VALUE_BEST_COMBO].Format("%d", result.bestCombo);
+    values[VALUE_LINES_OF_FOUR].Format("%d", result.linesOfFour);
+    values[VALUE_LINES_OF_FIVE].Format("%d", result.linesOfFive);
+    values[VALUE_BEST_SCORE].Format("%d", bestScoreBefore);
+    for (int i = 0; i < VALUE_COUNT; ++i)
+        m_values[i]->SetText(values[i]);
+    if (result.score > bestScoreBefore)
+        m_newRecord->ClearFlags(GUI_FLAG_HIDDEN);
+    else
+        m_newRecord->SetFlags(GUI_FLAG_HIDDEN);
+    kaMenuScreen* frame = m_menu.GetInGame().GetScreen();
+    Centre(GetScreen(), frame->GetWidth(), frame->GetHeight());
+    frame->Open(GetScreen());
+}
+
+bool ResultController::IsOpen() const
+{
+    return GetScreen()->GetParent() != nullptr;
+}
+
+void ResultController::Close()
+{
+    if (IsOpen())
+        m_menu.GetInGame().GetScreen()->Close(GetScreen());
+}
+
+const char* ResultController::GetValue(int value) const
+{
+    return m_values[value]->GetText();
+}
+
+bool ResultController::ShowsNewRecord() const
+{
+    return !(m_newRecord->GetFlags() & GUI_FLAG_HIDDEN);
+}
+
+void ResultController::PlayAgain()
+{
+    Close();
+    Host().StartRound();
+}
+
+void ResultController::Highscores()
+{
+    Close();
+    Host().ShowHighscores();
+}
+
+void ResultController::Menu()
+{
+    Close();
+    Host().ShowMainMenu();
+}
