@@ -153,10 +153,7 @@ private:
             (connect(slot.socket, reinterpret_cast<sockaddr*>(&server), sizeof(server)) != 0 && errno != EINPROGRESS))
             return false;
         slot.stage = CONNECTING;
-        epoll_event event{};
-        event.events = EPOLLOUT;
-        event.data.ptr = &slot;
-        return epoll_ctl(poller, EPOLL_CTL_ADD, slot.socket, &event) == 0;
+        return Watch(poller, slot, EPOLL_CTL_ADD, EPOLLOUT);
     }
 
     // The request is small enough to go in one write.
@@ -167,8 +164,13 @@ private:
         if (send(slot.socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
             return false;
         slot.stage = READING;
+        return Watch(poller, slot, operation, EPOLLIN);
+    }
+
+    static bool Watch(int poller, sSlot& slot, int operation, uint32_t events)
+    {
         epoll_event event{};
-        event.events = EPOLLIN;
+        event.events = events;
         event.data.ptr = &slot;
         return epoll_ctl(poller, operation, slot.socket, &event) == 0;
     }
