@@ -2,8 +2,13 @@
 
 #include "PlayerName.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
+const char* const KEYS[] = {"fname", "fpoints", "fgame", "fgamemode", "fmaxentries"};
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -119,9 +124,11 @@ ScoreQuery::ScoreQuery(const std::string& query)
             size_t equals = query.find('=', start);
             if (equals == std::string::npos || equals > end)
                 equals = end;
-            std::string key = Decode(query, start, equals);
-            if (!Find(key.c_str()))
-                m_values.emplace_back(std::move(key), equals < end ? Decode(query, equals + 1, end) : std::string());
+            // Only the keys read are kept, so that finding one costs the
+            // same however many others the query holds.
+            const std::string key = Decode(query, start, equals);
+            if (std::find(std::begin(KEYS), std::end(KEYS), key) != std::end(KEYS) && !Find(key.c_str()))
+                m_values.emplace_back(key, equals < end ? Decode(query, equals + 1, end) : std::string());
         }
         start = end + 1;
     }

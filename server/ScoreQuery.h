@@ -33,14 +33,16 @@ public:
     };
 
     // Splits "key=value&..." and percent-decodes both sides ("+" is a
-    // space); a key given twice keeps its first value.
+    // space); a key given twice keeps its first value, and only the keys
+    // of the game's queries are kept.
     explicit ScoreQuery(const std::string& query);
 
     // False, with why set, when a value is missing or refused.
     bool ReadSubmission(sSubmission& submission, std::string& why) const;
     bool ReadTableRequest(sTableRequest& request, std::string& why) const;
 
-    // The first value of the key; null when the key is not there.
+    // The first value of one of the game's keys; null when it is not
+    // there.
     const std::string* Find(const char* key) const;
 
 private:

@@ -30,6 +30,7 @@ TEST(ScoreQuery, SplitsAndDecodesKeysAndValues)
         {"f%6Eame=encoded", "fname", true, "encoded"},
         {"fname&x=1", "fname", true, ""},
         {"x=1", "fname", false, ""},
+        {"fcompany=QUILLFAN", "fcompany", false, ""},
         {"", "fname", false, ""},
         {"&&&", "", false, ""},
     };
