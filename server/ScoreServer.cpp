@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -228,7 +229,8 @@ void* ScoreServer::OnRequestLine(void*, const char* target, MHD_Connection* conn
     if (owner)
     {
         owner->begun = true;
-        owner->target = target;
+        // Enough to tell a line that is too long.
+        owner->target.assign(target, std::min(std::strlen(target), MAX_REQUEST_BYTES + 1));
         owner->stage = sConnection::HEAD;
         owner->bodyBytes = 0;
     }
