@@ -1,49 +1,58 @@
+#include "HttpConnection.h"
 #include "ScoreDatabase.h"
 #include "ScoreServer.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include <microhttpd.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
-// Requests per second of the highscore server over loopback, one client
+// Requests per second of the highscore server over loopback, each client
 // making a connection per request as the game does, beside the floor: the
-// same HTTP exchange with a handler that only answers "ok".
+// same exchange with a daemon whose handler only answers "ok". A submission
+// is answered once it is on disk; with many clients at once, submissions
+// that arrive together share one sync.
 namespace
 {
 const std::string GAME = "MarblefallV1.02";
+const int CLIENTS = 16;
 
-// Serves on 127.0.0.1 and a free port until destroyed.
-class RunningServer
+// A bare daemon on 127.0.0.1 and a free port until destroyed.
+class Floor
 {
 public:
-    explicit RunningServer(httplib::Server& server) : m_server(server)
+    Floor()
     {
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_daemon =
+            MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD, 0, nullptr, nullptr, &Answer, nullptr, MHD_OPTION_END);
+        m_port = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT)->port;
     }
-    ~RunningServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
+    ~Floor() { MHD_stop_daemon(m_daemon); }
     int Port() const { return m_port; }
 
 private:
-    httplib::Server& m_server;
+    static MHD_Result Answer(void*, MHD_Connection* connection, const char*, const char*, const char*, const char*,
+                             size_t*, void**)
+    {
+        static char ok[] = "ok\n";
+        MHD_Response* response = MHD_create_response_from_buffer(3, ok, MHD_RESPMEM_PERSISTENT);
+        const MHD_Result queued = MHD_queue_response(connection, 200, response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    MHD_Daemon* m_daemon;
     int m_port;
-    std::thread m_thread;
 };
 
 // The scores server on a database file of its own, removed afterwards.
-class ScoresFixture
+class Scores
 {
 public:
-    ScoresFixture()
+    Scores()
     {
         char path[] = "/tmp/marblefall-bench-XXXXXX";
         const int descriptor = mkstemp(path);
@@ -55,13 +64,12 @@ public:
         config.submissionsPerMinute = 1 << 30;
         config.log = nullptr;
         m_scores.reset(new ScoreServer(m_database, config));
-        m_port = m_scores->Bind("127.0.0.1", 0);
-        m_thread = std::thread([this] { m_scores->Run(); });
+        std::string why;
+        m_port = m_scores->Start("127.0.0.1", 0, why);
     }
-    ~ScoresFixture()
+    ~Scores()
     {
-        m_scores->Stop();
-        m_thread.join();
+        m_scores.reset();
         for (const char* suffix : {"", "-wal", "-shm"})
             std::remove((m_path + suffix).c_str());
     }
@@ -73,54 +81,103 @@ private:
     ScoreDatabase m_database;
     std::unique_ptr<ScoreServer> m_scores;
     int m_port;
-    std::thread m_thread;
 };
 
-void Exchange(benchmark::State& state, int port, const std::string& target)
+const std::string SUBMIT = std::string(ScoreServer::SUBMIT_PATH) + "?fname=Ann&fsurename=&fgame=" + GAME +
+                           "&fpoints=1234&fgamemode=1&fcompany=QUILLFAN";
+const std::string FETCH = std::string(ScoreServer::FETCH_PATH) + "?&fgame=" + GAME + "&fgamemode=1&fmaxentries=10,";
+
+// Made by the first thread before the timed loop and removed by it after;
+// every thread starts and ends the loop together, so the others look
+// them up only inside it.
+std::unique_ptr<Floor> g_floor;
+std::unique_ptr<Scores> g_scores;
+
+// Requests from each client thread, from an address of its own, taking
+// every second one from the other target when there is one.
+void Exchange(benchmark::State& state, int (*port)(), const std::string& target, const std::string& other = "")
 {
-    httplib::Client client("127.0.0.1", port);
-    client.set_url_encode(false);
+    const std::string from = "127.0.7." + std::to_string(state.thread_index() + 1);
+    int i = 0;
     for (auto _ : state)
     {
-        const httplib::Result result = client.Get(target.c_str());
-        if (!result || result->status != 200)
+        const std::string& now = !other.empty() && ++i % 2 == 0 ? other : target;
+        const HttpConnection::sAnswer answer = HttpConnection::Exchange(port(), now, "GET", from);
+        if (answer.status != 200)
         {
             state.SkipWithError("request failed");
             break;
         }
-        benchmark::DoNotOptimize(result->body.data());
+        benchmark::DoNotOptimize(answer.body.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
+void StartScores(benchmark::State& state)
+{
+    if (state.thread_index() != 0)
+        return;
+    g_scores.reset(new Scores);
+    // The best ten are read from a table that holds 10,000 rows.
+    std::vector<ScoreDatabase::sEntry> rows;
+    for (int i = 0; i < 10000; ++i)
+        rows.push_back({GAME, 1, "p" + std::to_string(i), (i * 7919) % 100000});
+    std::string why;
+    g_scores->Database().Add(rows, why);
+}
+
+int FloorPort()
+{
+    return g_floor->Port();
+}
+
+int ScoresPort()
+{
+    return g_scores->Port();
+}
+
+void StopScores(benchmark::State& state)
+{
+    if (state.thread_index() == 0)
+        g_scores.reset();
+}
+
 void BM_HttpFloor(benchmark::State& state)
 {
-    httplib::Server server;
-    server.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("ok\n", "text/plain");
-    });
-    RunningServer running(server);
-    Exchange(state, running.Port(), "/ok");
+    if (state.thread_index() == 0)
+        g_floor.reset(new Floor);
+    Exchange(state, FloorPort, "/ok");
+    if (state.thread_index() == 0)
+        g_floor.reset();
 }
 BENCHMARK(BM_HttpFloor)->UseRealTime();
+BENCHMARK(BM_HttpFloor)->UseRealTime()->Threads(CLIENTS);
+
+void BM_ScoresFetch(benchmark::State& state)
+{
+    StartScores(state);
+    Exchange(state, ScoresPort, FETCH);
+    StopScores(state);
+}
+BENCHMARK(BM_ScoresFetch)->UseRealTime();
+BENCHMARK(BM_ScoresFetch)->UseRealTime()->Threads(CLIENTS);
 
 void BM_ScoresSubmit(benchmark::State& state)
 {
-    ScoresFixture scores;
-    Exchange(state, scores.Port(),
-             std::string(ScoreServer::SUBMIT_PATH) + "?fname=Ann&fsurename=&fgame=" + GAME +
-                 "&fpoints=1234&fgamemode=1&fcompany=QUILLFAN");
+    StartScores(state);
+    Exchange(state, ScoresPort, SUBMIT);
+    StopScores(state);
 }
 BENCHMARK(BM_ScoresSubmit)->UseRealTime();
+BENCHMARK(BM_ScoresSubmit)->UseRealTime()->Threads(CLIENTS);
 
-// The best ten of a table that holds 10,000 rows.
-void BM_ScoresFetch(benchmark::State& state)
+// Submissions and fetches in turn.
+void BM_ScoresMixed(benchmark::State& state)
 {
-    ScoresFixture scores;
-    for (int i = 0; i < 10000; ++i)
-        scores.Database().Add(GAME, 1, "p" + std::to_string(i), (i * 7919) % 100000);
-    Exchange(state, scores.Port(),
-             std::string(ScoreServer::FETCH_PATH) + "?&fgame=" + GAME + "&fgamemode=1&fmaxentries=10,");
+    StartScores(state);
+    Exchange(state, ScoresPort, SUBMIT, FETCH);
+    StopScores(state);
 }
-BENCHMARK(BM_ScoresFetch)->UseRealTime();
+BENCHMARK(BM_ScoresMixed)->UseRealTime();
+BENCHMARK(BM_ScoresMixed)->UseRealTime()->Threads(CLIENTS);
 }

@@ -2,30 +2,53 @@
 #define SUBMISSION_LIMITER_H
 
 #include <chrono>
-#include <deque>
-#include <map>
+#include <cstdint>
+#include <list>
 #include <mutex>
-#include <string>
+#include <unordered_map>
 
-// Lets each address send at most a given number of submissions within any
-// minute. Safe to use from several threads at once.
+struct sockaddr;
+
+// Lets each address send at most a given number of submissions a minute,
+// an IPv6 address counted with its whole /64 (what one subscriber gets).
+// Each address's minute is six ten-second counts, moved on when the
+// address is next seen, so a submission counts for 50 to 60 seconds and a
+// check costs the same however many addresses are held. At most capacity
+// addresses are held; the one seen longest ago makes room for a new one.
+// Safe to use from several threads at once.
 class SubmissionLimiter
 {
 public:
     typedef std::chrono::steady_clock Clock;
+    static constexpr size_t DEFAULT_CAPACITY = 65536;
 
-    explicit SubmissionLimiter(int perMinute);
+    explicit SubmissionLimiter(int perMinute, size_t capacity = DEFAULT_CAPACITY);
 
     // Counts a submission from the address at that time; false when the
     // address has used up its minute.
-    bool Allow(const std::string& address, Clock::time_point now);
+    bool Allow(const sockaddr& address, Clock::time_point now);
+
+    // Addresses held.
+    size_t Size();
 
 private:
-    // Forgets addresses that sent nothing within the last minute.
-    void Sweep(Clock::time_point now);
+    static constexpr int BUCKETS = 6;
+
+    struct sAddress
+    {
+        uint64_t key;
+        // The ten seconds the newest count is for.
+        long long bucket;
+        uint32_t counts[BUCKETS];
+    };
+
+    static uint64_t KeyOf(const sockaddr& address);
 
     int m_perMinute;
-    std::map<std::string, std::deque<Clock::time_point>> m_recent;
+    size_t m_capacity;
+    // Most recently seen first.
+    std::list<sAddress> m_recent;
+    std::unordered_map<uint64_t, std::list<sAddress>::iterator> m_byKey;
     std::mutex m_mutex;
 };
 

@@ -7,10 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <pthread.h>
 #include <string>
-#include <thread>
+#include <sys/resource.h>
 
 namespace
 {
@@ -54,6 +52,17 @@ bool ReadOptions(int argc, char** argv, sOptions& options)
     }
     return true;
 }
+
+// Every connection is an open file: take all the system allows.
+void RaiseOpenFileLimit()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max)
+    {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
 }
 
 int main(int argc, char** argv)
@@ -65,41 +74,38 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // The stop signals are taken by one thread of their own, never in the
-    // middle of a request; every thread made after this inherits the mask.
+    // The stop signals are waited for below, never taken in the middle of
+    // a request; every thread made after this inherits the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    RaiseOpenFileLimit();
 
     ScoreDatabase database;
     if (!database.Open(options.database))
     {
-        std::fprintf(stderr, "marblefall-scores: cannot open the database %s: %s\n", options.database.c_str(),
+        std::fprintf(stderr, "marblefall-scores: cannot use the database %s: %s\n", options.database.c_str(),
                      database.GetError().c_str());
         return 1;
     }
     ScoreServer server(database, ScoreServer::sConfig());
-    const int port = server.Bind(options.host, options.port);
+    std::string why;
+    const int port = server.Start(options.host, options.port, why);
     if (port < 0)
     {
-        std::fprintf(stderr, "marblefall-scores: cannot listen on %s port %d\n", options.host.c_str(), options.port);
+        std::fprintf(stderr, "marblefall-scores: cannot listen on %s port %d: %s\n", options.host.c_str(), options.port,
+                     why.c_str());
         return 1;
     }
-
-    std::thread waiter([&] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        server.Stop();
-    });
     std::printf("marblefall-scores: serving http://%s:%d with the database %s\n", options.host.c_str(), port,
                 options.database.c_str());
     std::fflush(stdout);
-    const bool served = server.Run();
-    // Wakes the waiter when the server stopped on its own.
-    pthread_kill(waiter.native_handle(), SIGTERM);
-    waiter.join();
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
     std::printf("marblefall-scores: stopped\n");
-    return served ? 0 : 1;
+    return 0;
 }

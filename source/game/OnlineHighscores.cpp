@@ -7,13 +7,16 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <strings.h>
 
 const char* const OnlineHighscores::GAME_NAME = "Marblefall";
 const char* const OnlineHighscores::GAME_VERSION = "V1.02";
@@ -46,29 +49,132 @@ kaString WithoutTrailingSlashes(kaString address)
     return address.Left(length);
 }
 
-// How deep the elements of an XML text nest, counted cheaply and never
-// lower than they are, so that a hostile answer cannot drive the parser's
-// recursion down the stack.
-int NestingDepth(const char* data, size_t size)
+// What makes the parser slow on an answer: how deep its elements nest (it
+// recurses for each level) and the most attributes one element has (it
+// compares each with all before it). Both are counted cheaply and never
+// lower than the parser will find them: only a start tag that is not empty
+// goes one deeper, only an end tag one back, and each "=" in a start tag
+// outside its quoted values is an attribute. Text, attribute values,
+// comments, character data and declarations count for nothing, however
+// many "/>", "</" or "=" they hold; each is skipped where the parser ends
+// it, and where the parser would stop at an error nothing further counts.
+struct sAnswerShape
 {
     int depth = 0;
-    int deepest = 0;
-    for (size_t i = 0; i + 1 < size; ++i)
+    int attributes = 0;
+};
+
+bool StartsWith(const char* at, const char* end, const char* text, bool anyCase = false)
+{
+    const size_t length = std::strlen(text);
+    if (static_cast<size_t>(end - at) < length)
+        return false;
+    return anyCase ? strncasecmp(at, text, length) == 0 : std::memcmp(at, text, length) == 0;
+}
+
+// Where the text after the given one starts, or the end when it is not
+// there.
+const char* After(const char* from, const char* end, const char* text)
+{
+    const char* found = std::search(from, end, text, text + std::strlen(text));
+    return found == end ? end : found + std::strlen(text);
+}
+
+const char* SkipSpace(const char* at, const char* end)
+{
+    while (at != end && std::isspace(static_cast<unsigned char>(*at)))
+        ++at;
+    return at;
+}
+
+// Past an "<?xml" declaration as the parser reads it: up to its ">",
+// where only the version, encoding and standalone values are read as
+// attributes with their quotes and everything else is passed over word by
+// word. The end where the parser would stop at an error.
+const char* AfterDeclaration(const char* at, const char* end)
+{
+    for (at += 5; at != end;)
     {
-        if (data[i] == '<')
+        if (*at == '>')
+            return at + 1;
+        at = SkipSpace(at, end);
+        if (StartsWith(at, end, "version", true) || StartsWith(at, end, "encoding", true) ||
+            StartsWith(at, end, "standalone", true))
         {
-            const char next = data[i + 1];
-            if (next == '/')
-                depth = depth > 0 ? depth - 1 : 0;
-            else if (next != '?' && next != '!')
-                deepest = std::max(deepest, ++depth);
+            while (at != end && (std::isalnum(static_cast<unsigned char>(*at)) || std::strchr("_-.:", *at)))
+                ++at;
+            at = SkipSpace(at, end);
+            if (at == end || *at != '=')
+                return end;
+            at = SkipSpace(at + 1, end);
+            if (at != end && (*at == '"' || *at == '\''))
+            {
+                at = std::find(at + 1, end, *at);
+                if (at == end)
+                    return end;
+                ++at;
+            }
+            else
+            {
+                while (at != end && !std::isspace(static_cast<unsigned char>(*at)) && *at != '/' && *at != '>')
+                {
+                    if (*at == '"' || *at == '\'')
+                        return end;
+                    ++at;
+                }
+            }
         }
-        else if (data[i] == '/' && data[i + 1] == '>')
+        else
         {
-            depth = depth > 0 ? depth - 1 : 0;
+            while (at != end && *at != '>' && !std::isspace(static_cast<unsigned char>(*at)))
+                ++at;
         }
     }
-    return deepest;
+    return end;
+}
+
+sAnswerShape MeasureAnswer(const char* data, size_t size)
+{
+    const char* const end = data + size;
+    sAnswerShape shape;
+    int depth = 0;
+    for (const char* at = std::find(data, end, '<'); at != end; at = std::find(at, end, '<'))
+    {
+        if (StartsWith(at, end, "<?xml", true))
+            at = AfterDeclaration(at, end);
+        else if (StartsWith(at, end, "<!--"))
+            at = After(at + 4, end, "-->");
+        else if (StartsWith(at, end, "<![CDATA["))
+            at = After(at + 9, end, "]]>");
+        else if (StartsWith(at, end, "<!") || StartsWith(at, end, "<?"))
+            at = After(at + 2, end, ">");
+        else if (StartsWith(at, end, "</"))
+        {
+            depth = depth > 0 ? depth - 1 : 0;
+            at = After(at + 2, end, ">");
+        }
+        else
+        {
+            // A start tag, to its ">"; one cut short counts as open.
+            bool empty = false;
+            int attributes = 0;
+            for (++at; at != end && *at != '>'; ++at)
+            {
+                if (*at == '=')
+                {
+                    ++attributes;
+                    at = SkipSpace(at + 1, end) - 1;
+                    if (at + 1 != end && (at[1] == '"' || at[1] == '\''))
+                        at = std::min(std::find(at + 2, end, at[1]), end - 1);
+                }
+                empty = *at == '/';
+            }
+            shape.attributes = std::max(shape.attributes, attributes);
+            if (!empty)
+                shape.depth = std::max(shape.depth, ++depth);
+        }
+    }
+    return shape;
 }
 
 // The leading number of a score text as atoi reads it, held within the
@@ -206,7 +312,10 @@ bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows) const
 
 bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows)
 {
-    if (!data || NestingDepth(data, size) > MAX_ANSWER_DEPTH)
+    if (!data)
+        return false;
+    const sAnswerShape shape = MeasureAnswer(data, size);
+    if (shape.depth > MAX_ANSWER_DEPTH || shape.attributes > MAX_ANSWER_ATTRIBUTES)
         return false;
     // The parser wants a terminated text.
     const std::string text(data, size);

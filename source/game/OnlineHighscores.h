@@ -24,8 +24,11 @@ public:
     static const char* const DEFAULT_SERVER;
     static const char* const SERVER_VARIABLE;
     static const char* const SERVER_SETTING;
-    // Answers nested deeper than this are refused unread.
+    // Answers nested deeper than this, or with an element of more
+    // attributes, are refused unread: the parser's time and stack grow
+    // faster than either.
     static constexpr int MAX_ANSWER_DEPTH = 32;
+    static constexpr int MAX_ANSWER_ATTRIBUTES = 32;
 
     // The server at that address: scheme, host and port, as
     // "http://127.0.0.1:8090".
@@ -55,7 +58,8 @@ public:
     // element holds the rows, the first "player" child and its following
     // siblings, ten at most; rows without an answer row become " " with 0.
     // False, with the rows unchanged, for an answer that is not XML, is
-    // nested too deep or has no "entry" element.
+    // nested too deep, has an element of too many attributes or has no
+    // "entry" element.
     static bool ReadAnswer(const char* data, size_t size, HighscoreEntry* rows);
 
 private:

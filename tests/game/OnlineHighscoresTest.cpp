@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -145,6 +146,73 @@ TEST_F(AnswerRows, UnusableAnswersChangeNothing)
     {
         SCOPED_TRACE(answer.substr(0, 60));
         EXPECT_FALSE(Read(answer));
+        ExpectUnchanged();
+    }
+}
+
+// What the nesting and attribute counts must not mistake for markup.
+TEST_F(AnswerRows, MarkupCharactersInTextValuesAndCommentsAreRead)
+{
+    const std::string answer = "<?xml version=\"1.0\"?><!DOCTYPE entry><entry><!-- </entry> <a> -->"
+                               "<player name=\"a/>b</c>=\" x = 'y>z'>1 /> &lt;/x&gt; = </player>"
+                               "<player name='q'>2<![CDATA[</player></entry>]]></player></entry>";
+    KeepFuzzSeed("highscore_answer", "markup-in-text.xml", answer);
+    ASSERT_TRUE(Read(answer));
+    EXPECT_STREQ(rows[0].GetName(), "a/>b</c>=");
+    EXPECT_EQ(rows[0].GetScore(), 1);
+    EXPECT_STREQ(rows[1].GetName(), "q");
+    EXPECT_EQ(rows[1].GetScore(), 2);
+    EXPECT_STREQ(rows[2].GetName(), " ");
+}
+
+TEST_F(AnswerRows, NestingAndAttributesAreHeldWithinBounds)
+{
+    const int depth = OnlineHighscores::MAX_ANSWER_DEPTH;
+    std::string attributes;
+    for (int i = 1; i < OnlineHighscores::MAX_ANSWER_ATTRIBUTES; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    const std::string open = "<entry><player name=\"A\">" + Repeat("<e>", depth - 2);
+    const std::string past[] = {
+        "<entry><player name=\"A\">" + Repeat("<e>", depth - 1) + Repeat("</e>", depth - 1) + "</player></entry>",
+        "<entry><player name=\"A\"" + attributes + " z=\"\"/></entry>",
+        // Where the parser ends a declaration: at its first ">" outside
+        // the quoted values it reads, and at any ">" inside others.
+        open + "<?xml version=\"" + Repeat("</e>", depth) + "\"?>" + Repeat("<e>", 2),
+        open + "<?xml other=\"x>" + Repeat("<e>", 2),
+    };
+    for (const std::string& answer : past)
+    {
+        SCOPED_TRACE(answer.substr(0, 60));
+        EXPECT_FALSE(Read(answer));
+        ExpectUnchanged();
+    }
+    const std::string within[] = {
+        "<entry><player name=\"A\">" + Repeat("<e>", depth - 2) + Repeat("</e>", depth - 2) + "</player></entry>",
+        "<entry><player name=\"A\"" + attributes + "/></entry>",
+    };
+    for (const std::string& answer : within)
+    {
+        SCOPED_TRACE(answer.substr(0, 60));
+        ASSERT_TRUE(Read(answer));
+        EXPECT_STREQ(rows[0].GetName(), "A");
+    }
+}
+
+// Answers a hostile server sent that held the game for seconds in the
+// parser: each is refused before the parser sees it, so at once. The bound
+// on the time is far above what the refusal takes and far below what
+// parsing took.
+TEST_F(AnswerRows, AnswersThatWouldHoldTheParserAreRefusedAtOnce)
+{
+    for (const char* seed : {"nested-text.xml", "many-attributes.xml"})
+    {
+        SCOPED_TRACE(seed);
+        const std::string answer = ReadDiskFile(FuzzSeedPath("highscore_answer", seed));
+        ASSERT_GT(answer.size(), 90000u);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(Read(answer));
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 500.0) << "milliseconds";
         ExpectUnchanged();
     }
 }

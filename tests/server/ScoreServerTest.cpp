@@ -1,18 +1,18 @@
+#include "HttpConnection.h"
 #include "ScoreDatabase.h"
 #include "ScoreServer.h"
-#include "SubmissionLimiter.h"
 #include "engine/kaFileTestSupport.h"
 #include "game/HighscoreEntry.h"
 #include "game/OnlineHighscores.h"
 #include "game/ProfileStore.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <tinyxml.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -23,51 +23,37 @@ namespace
 const std::string GAME = "MarblefallV1.02";
 const int ROWS = ProfileStore::TABLE_ROWS;
 
-// The server in this process on 127.0.0.1 and a free port, with a database
-// that lives as long as the test.
+// The server in this process on 127.0.0.1 and a free port, with a
+// database file that lives as long as the test.
 class ScoreServerTest : public testing::Test
 {
 protected:
     explicit ScoreServerTest(int submissionsPerMinute = ScoreServer::SUBMISSIONS_PER_MINUTE)
     {
-        EXPECT_TRUE(m_database.Open(":memory:")) << m_database.GetError();
+        EXPECT_TRUE(m_database.Open(m_folder / "scores.db")) << m_database.GetError();
         ScoreServer::sConfig config;
         config.submissionsPerMinute = submissionsPerMinute;
         config.log = m_log;
         m_server.reset(new ScoreServer(m_database, config));
-        m_port = m_server->Bind("127.0.0.1", 0);
-        EXPECT_GT(m_port, 0);
-        m_thread = std::thread([this] { m_server->Run(); });
+        std::string why;
+        m_port = m_server->Start("127.0.0.1", 0, why);
+        EXPECT_GT(m_port, 0) << why;
     }
 
     ~ScoreServerTest() override
     {
-        m_server->Stop();
-        m_thread.join();
+        m_server.reset();
         std::fclose(m_log);
     }
 
     std::string Address() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
-    // A client that sends the target exactly as written.
-    std::unique_ptr<httplib::Client> Client() const
+    int Status(const std::string& target, const std::string& method = "GET") const
     {
-        std::unique_ptr<httplib::Client> client(new httplib::Client("127.0.0.1", m_port));
-        client->set_url_encode(false);
-        return client;
+        return HttpConnection::Exchange(m_port, target, method).status;
     }
 
-    int Status(const std::string& target) const
-    {
-        const httplib::Result result = Client()->Get(target.c_str());
-        return result ? result->status : -1;
-    }
-
-    std::string Body(const std::string& target) const
-    {
-        const httplib::Result result = Client()->Get(target.c_str());
-        return result ? result->body : std::string();
-    }
+    std::string Body(const std::string& target) const { return HttpConnection::Exchange(m_port, target).body; }
 
     static std::string Submission(const std::string& query)
     {
@@ -75,11 +61,14 @@ protected:
     }
 
     // What the game reads from the server's table, through its own client.
-    bool GameFetch(int mode, HighscoreEntry* rows) const { return OnlineHighscores(Address().c_str()).Fetch(mode, rows); }
+    bool GameFetch(int mode, HighscoreEntry* rows) const
+    {
+        return OnlineHighscores(Address().c_str()).Fetch(mode, rows);
+    }
 
-    // The server writes a request's line after its answer went out, so
-    // this waits, up to a few seconds, for the lines it expects. The file
-    // is read beside the server's stream, never moving where it writes.
+    // The server writes a request's line as it answers, so this waits, up
+    // to a few seconds, for the lines it expects. The file is read beside
+    // the server's stream, never moving where it writes.
     std::vector<std::string> LogLines(size_t expected)
     {
         std::vector<std::string> lines;
@@ -97,11 +86,11 @@ protected:
         return lines;
     }
 
+    ScratchFolder m_folder;
     ScoreDatabase m_database;
     FILE* m_log = std::tmpfile();
     std::unique_ptr<ScoreServer> m_server;
     int m_port = -1;
-    std::thread m_thread;
 };
 
 TEST_F(ScoreServerTest, TheGameReadsBackWhatItSubmitted)
@@ -127,8 +116,8 @@ TEST_F(ScoreServerTest, TheGameReadsBackWhatItSubmitted)
 TEST_F(ScoreServerTest, NamesComeBackAsTheSameText)
 {
     const OnlineHighscores game(Address().c_str());
-    const std::string names[] = {"\"/><x a=\"", "Tom & Jerry", "<b>'quoted'</b>", "a=b#c d+e", "\xC3\xA9l\xE9ne",
-                                 std::string(255, 'n')};
+    const std::string names[] = {"\"/><x a=\"", "Tom & Jerry",         "<b>'q'</b>",
+                                 "a=b#c d+e",   "\xC3\x89l\xC3\xA8ne", std::string(14, 'n')};
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(game.Submit(names[i].c_str(), 100 - i, 1)) << names[i];
     HighscoreEntry rows[ROWS];
@@ -139,8 +128,11 @@ TEST_F(ScoreServerTest, NamesComeBackAsTheSameText)
 
 TEST_F(ScoreServerTest, TheBestTenByScoreAndTheCountAskedForWithinBounds)
 {
+    std::vector<ScoreDatabase::sEntry> entries;
     for (int i = 0; i < 120; ++i)
-        ASSERT_TRUE(m_database.Add(GAME, 1, "p" + std::to_string(i), i));
+        entries.push_back({GAME, 1, "p" + std::to_string(i), i});
+    std::string why;
+    ASSERT_EQ(m_database.Add(entries, why), ScoreDatabase::STORED) << why;
     HighscoreEntry rows[ROWS];
     ASSERT_TRUE(GameFetch(1, rows));
     for (int i = 0; i < ROWS; ++i)
@@ -179,16 +171,19 @@ TEST_F(ScoreServerTest, HostileSubmissionsAreRefusedAndStoredNowhere)
         int status;
     };
     const sCase cases[] = {
-        {"fname=" + std::string(256, 'n') + "&fpoints=1" + valid, 400},
+        {"fname=" + std::string(15, 'n') + "&fpoints=1" + valid, 400},
         {"fname=a%01b&fpoints=1" + valid, 400},
-        {"fname=a%0Ab&fpoints=1" + valid, 400},
-        {"fname=a%7Fb&fpoints=1" + valid, 400},
-        {"fname=a%00b&fpoints=1" + valid, 400},
+        {"fname=a%E2%80%AEb&fpoints=1" + valid, 400},
+        {"fname=a%FFb&fpoints=1" + valid, 400},
+        {"fname=&fpoints=1" + valid, 400},
+        {"fname=%20%20&fpoints=1" + valid, 400},
         {"fname=a" + valid, 400},
         {"fname=a&fpoints=" + valid, 400},
         {"fname=a&fpoints=12abc" + valid, 400},
+        {"fname=a&fpoints=abc=7" + valid, 400},
         {"fname=a&fpoints=1.5" + valid, 400},
         {"fname=a&fpoints=-1" + valid, 400},
+        {"fname=a&fpoints=+1" + valid, 400},
         {"fname=a&fpoints=2000000001" + valid, 400},
         {"fname=a&fpoints=99999999999999999999999" + valid, 400},
         {"fpoints=1" + valid, 400},
@@ -205,21 +200,52 @@ TEST_F(ScoreServerTest, HostileSubmissionsAreRefusedAndStoredNowhere)
     }
     EXPECT_EQ(m_database.Count(GAME, 1), 0);
 
-    const httplib::Result posted =
-        Client()->Post(Submission("fname=a&fpoints=1" + valid).c_str(), std::string(9000, 'b'), "text/plain");
-    ASSERT_TRUE(posted);
-    EXPECT_EQ(posted->status, 413) << "bodies over 8 KB";
-    EXPECT_EQ(m_database.Count(GAME, 1), 0);
-
     // The edges that are still fine.
-    EXPECT_EQ(Status(Submission("fname=" + std::string(255, 'n') + "&fpoints=2000000000" + valid)), 200);
-    EXPECT_EQ(Status(Submission("fname=&fpoints=0" + valid)), 200);
+    EXPECT_EQ(Status(Submission("fname=" + std::string(14, 'n') + "&fpoints=2000000000" + valid)), 200);
+    EXPECT_EQ(Status(Submission("fname=%20a%20&fpoints=0" + valid)), 200);
     EXPECT_EQ(m_database.Count(GAME, 1), 2);
+    HighscoreEntry rows[ROWS];
+    ASSERT_TRUE(GameFetch(1, rows));
+    EXPECT_STREQ(rows[1].GetName(), "a") << "stored trimmed";
+}
+
+TEST_F(ScoreServerTest, OnlyGetAndHeadOnTheTwoPaths)
+{
+    const std::string submit = Submission("fname=Ann&fpoints=5&fgame=" + GAME + "&fgamemode=1");
+    const std::string fetch = std::string(ScoreServer::FETCH_PATH) + "?fgame=" + GAME + "&fgamemode=1";
+    struct sCase
+    {
+        std::string method;
+        std::string target;
+        int status;
+    };
+    const sCase cases[] = {
+        {"HEAD", submit, 200},      {"HEAD", fetch, 200},
+        {"POST", submit, 405},      {"PUT", fetch, 405},
+        {"DELETE", submit, 405},    {"GET", "/games/marblefall/hiscore/other.php?fgame=x", 404},
+        {"POST", "/anything", 404},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.method + " " + c.target);
+        const HttpConnection::sAnswer answer = HttpConnection::Exchange(m_port, c.target, c.method);
+        EXPECT_EQ(answer.status, c.status);
+        if (c.method == "HEAD")
+        {
+            EXPECT_EQ(answer.body, "");
+        }
+        if (c.status == 405)
+        {
+            EXPECT_EQ(HttpConnection::Header(answer.head, "Allow"), "GET, HEAD");
+        }
+    }
+    EXPECT_EQ(m_database.Count(GAME, 1), 0) << "HEAD stores nothing";
+    EXPECT_EQ(Status(submit), 200);
+    EXPECT_EQ(m_database.Count(GAME, 1), 1);
 }
 
 TEST_F(ScoreServerTest, UnknownPathsAndMissingTablesAnswerPlainly)
 {
-    EXPECT_EQ(Status("/games/marblefall/hiscore/other.php?fgame=x"), 404);
     EXPECT_EQ(Status(std::string(ScoreServer::FETCH_PATH) + "?fgamemode=1"), 400);
     EXPECT_EQ(Status(std::string(ScoreServer::FETCH_PATH) + "?fgame=" + GAME + "&fgamemode=one"), 400);
     HighscoreEntry rows[ROWS];
@@ -227,23 +253,28 @@ TEST_F(ScoreServerTest, UnknownPathsAndMissingTablesAnswerPlainly)
     EXPECT_STREQ(rows[0].GetName(), " ");
 }
 
-TEST_F(ScoreServerTest, EachRequestIsOneLogLine)
+TEST_F(ScoreServerTest, EachRequestIsOneShortLogLine)
 {
     const OnlineHighscores game(Address().c_str());
     game.Submit("Ann\x1B[2J", 1, 1);
     game.Submit("Ann", 1, 1);
     HighscoreEntry rows[ROWS];
     GameFetch(1, rows);
-    const std::vector<std::string> lines = LogLines(3);
-    ASSERT_EQ(lines.size(), 3u);
+    // Every byte of it written as \xNN would be four times as long.
+    EXPECT_EQ(Status(std::string(ScoreServer::FETCH_PATH) + "?fgame=" + std::string(8000, '\x01')), 400);
+    const std::vector<std::string> lines = LogLines(4);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find(" 400 "), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find('\x1B'), std::string::npos) << "nothing a terminal acts on";
-    EXPECT_NE(lines[1].find("127.0.0.1 GET /games/marblefall/hiscore/update_highscore.php?fname=Ann&"), std::string::npos)
+    EXPECT_NE(lines[1].find("127.0.0.1 GET /games/marblefall/hiscore/update_highscore.php?fname=Ann&"),
+              std::string::npos)
         << lines[1];
     EXPECT_NE(lines[1].find(" 200 "), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("get_highscore.php?&fgame=MarblefallV1.02&fgamemode=1&fmaxentries=10, 200"),
               std::string::npos)
         << lines[2];
+    EXPECT_NE(lines[3].find("\\x01\\x01... 400 "), std::string::npos) << lines[3].substr(0, 100);
+    EXPECT_LT(lines[3].size(), 400u);
 }
 
 TEST_F(ScoreServerTest, ThirtySubmissionsAMinuteFromOneAddress)
@@ -255,20 +286,7 @@ TEST_F(ScoreServerTest, ThirtySubmissionsAMinuteFromOneAddress)
     EXPECT_EQ(m_database.Count(GAME, 1), ScoreServer::SUBMISSIONS_PER_MINUTE);
     HighscoreEntry rows[ROWS];
     EXPECT_TRUE(GameFetch(1, rows)) << "reading the table is not limited";
-}
-
-TEST(SubmissionLimiter, CountsEachAddressWithinTheLastMinute)
-{
-    SubmissionLimiter limiter(2);
-    const SubmissionLimiter::Clock::time_point start;
-    const auto at = [&](int seconds) { return start + std::chrono::seconds(seconds); };
-    EXPECT_TRUE(limiter.Allow("a", at(0)));
-    EXPECT_TRUE(limiter.Allow("a", at(30)));
-    EXPECT_FALSE(limiter.Allow("a", at(59)));
-    EXPECT_TRUE(limiter.Allow("b", at(59))) << "addresses are counted apart";
-    EXPECT_TRUE(limiter.Allow("a", at(60))) << "the first went out of the minute";
-    EXPECT_FALSE(limiter.Allow("a", at(61)));
-    EXPECT_TRUE(limiter.Allow("a", at(91)));
+    EXPECT_EQ(HttpConnection::Exchange(m_port, query, "GET", "127.0.0.2").status, 200) << "another address";
 }
 
 class ScoreServerLoad : public ScoreServerTest
@@ -290,14 +308,14 @@ TEST_F(ScoreServerLoad, NoAcceptedSubmissionIsLostUnderLoad)
     for (int t = 0; t < THREADS; ++t)
     {
         clients.emplace_back([&, t] {
-            const std::unique_ptr<httplib::Client> client = Client();
+            // Each client from an address of its own, like players.
+            const std::string from = "127.0.1." + std::to_string(t + 1);
             for (int i = 0; i < PER_THREAD; ++i)
             {
-                const std::string query = Submission("fname=t" + std::to_string(t) + "%26%22" + std::to_string(i) +
-                                                     "&fpoints=" + std::to_string(t * PER_THREAD + i) +
-                                                     "&fgame=" + GAME + "&fgamemode=1");
-                const httplib::Result result = client->Get(query.c_str());
-                if (result && result->status == 200)
+                const std::string query =
+                    Submission("fname=t" + std::to_string(t) + "%26%22" + std::to_string(i) +
+                               "&fpoints=" + std::to_string(t * PER_THREAD + i) + "&fgame=" + GAME + "&fgamemode=1");
+                if (HttpConnection::Exchange(m_port, query, "GET", from).status == 200)
                     ++accepted;
                 else
                     ++failed;
@@ -309,14 +327,12 @@ TEST_F(ScoreServerLoad, NoAcceptedSubmissionIsLostUnderLoad)
     std::thread reader([&] {
         const std::string fetch =
             std::string(ScoreServer::FETCH_PATH) + "?&fgame=" + GAME + "&fgamemode=1&fmaxentries=100,";
-        const std::unique_ptr<httplib::Client> client = Client();
         while (submitting)
         {
-            const httplib::Result result = client->Get(fetch.c_str());
+            const HttpConnection::sAnswer answer = HttpConnection::Exchange(m_port, fetch);
             TiXmlDocument document;
-            if (result)
-                document.Parse(result->body.c_str());
-            if (!result || document.Error() || !document.FirstChildElement("entry"))
+            document.Parse(answer.body.c_str());
+            if (answer.status != 200 || document.Error() || !document.FirstChildElement("entry"))
                 ++broken;
             ++reads;
         }
@@ -334,6 +350,7 @@ TEST_F(ScoreServerLoad, NoAcceptedSubmissionIsLostUnderLoad)
     HighscoreEntry rows[ROWS];
     ASSERT_TRUE(GameFetch(1, rows));
     EXPECT_EQ(rows[0].GetScore(), THREADS * PER_THREAD - 1);
-    EXPECT_STREQ(rows[0].GetName(), ("t" + std::to_string(THREADS - 1) + "&\"" + std::to_string(PER_THREAD - 1)).c_str());
+    EXPECT_STREQ(rows[0].GetName(),
+                 ("t" + std::to_string(THREADS - 1) + "&\"" + std::to_string(PER_THREAD - 1)).c_str());
 }
 }
