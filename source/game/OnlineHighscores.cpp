@@ -8,7 +8,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,7 +15,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <strings.h>
 
 const char* const OnlineHighscores::GAME_NAME = "Marblefall";
 const char* const OnlineHighscores::GAME_VERSION = "V1.02";
@@ -69,7 +67,11 @@ bool StartsWith(const char* at, const char* end, const char* text, bool anyCase 
     const size_t length = std::strlen(text);
     if (static_cast<size_t>(end - at) < length)
         return false;
-    return anyCase ? strncasecmp(at, text, length) == 0 : std::memcmp(at, text, length) == 0;
+    if (!anyCase)
+        return std::memcmp(at, text, length) == 0;
+    // ASCII letters only, as the parser compares them, whatever the locale.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(at, at + length, text, [&lower](char a, char b) { return lower(a) == lower(b); });
 }
 
 // Where the text after the given one starts, or the end when it is not
