@@ -343,6 +343,8 @@ PuzzleBoard* GameApplication::GetBoard() const
 
 void GameApplication::Update(float frameFactor)
 {
+    if (m_menu)
+        m_menu->Poll();
     ChooseMusic();
     if (kaMouse* mouse = kaTessera::GetInstance()->GetMouse())
         mouse->Update(frameFactor);

@@ -189,8 +189,9 @@ int ReadScore(const char* text)
     const long value = std::strtol(text, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
+    // No round scores below nothing.
+    if (value < 0)
+        return 0;
     return static_cast<int>(value);
 }
 
@@ -301,18 +302,20 @@ bool OnlineHighscores::Submit(const char* name, int points, int mode) const
 {
     // The client's buffers are too large for the stack.
     const std::unique_ptr<kaHttpClient> client(new kaHttpClient);
+    client->SetCancel(m_cancel);
     return client->Request(SubmitUrl(name, points, mode), kaHttpClient::REQUEST_GET, AGENT);
 }
 
-bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows) const
+bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows, int* count) const
 {
     const std::unique_ptr<kaHttpClient> client(new kaHttpClient);
+    client->SetCancel(m_cancel);
     if (!client->Request(FetchUrl(mode), kaHttpClient::REQUEST_GET, AGENT))
         return false;
-    return ReadAnswer(client->GetResponseBody(), client->GetResponseLength(), rows);
+    return ReadAnswer(client->GetResponseBody(), client->GetResponseLength(), rows, count);
 }
 
-bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows)
+bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows, int* count)
 {
     if (!data)
         return false;
@@ -335,6 +338,8 @@ bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry*
     {
         rows[i++] = HighscoreEntry(ReadName(row->Attribute("name")), ReadScore(row->GetText()), 0, 0);
     }
+    if (count)
+        *count = i;
     for (; i < ProfileStore::TABLE_ROWS; ++i)
         rows[i] = HighscoreEntry(" ", 0, 0, 0);
     return true;

@@ -3,6 +3,7 @@
 
 #include "engine/kaString.h"
 
+#include <atomic>
 #include <cstddef>
 
 class HighscoreEntry;
@@ -34,6 +35,10 @@ public:
     // "http://127.0.0.1:8090".
     explicit OnlineHighscores(const kaString& server);
 
+    // Once the flag is set, from any thread, an exchange gives up within
+    // about a second; null for none.
+    void SetCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+
     // The address the player set, or the default.
     static kaString FindServerAddress();
     static kaString GetSettingsFileName();
@@ -51,8 +56,9 @@ public:
     // answer came.
     bool Submit(const char* name, int points, int mode) const;
     // Reads the online table into the ten rows; false, with the rows
-    // unchanged, when no usable answer came.
-    bool Fetch(int mode, HighscoreEntry* rows) const;
+    // unchanged, when no usable answer came. count, when given, receives
+    // how many rows the server had.
+    bool Fetch(int mode, HighscoreEntry* rows, int* count = nullptr) const;
 
     // Fills the ten rows from the server's answer: the first "entry"
     // element holds the rows, the first "player" child and its following
@@ -60,10 +66,11 @@ public:
     // False, with the rows unchanged, for an answer that is not XML, is
     // nested too deep, has an element of too many attributes or has no
     // "entry" element.
-    static bool ReadAnswer(const char* data, size_t size, HighscoreEntry* rows);
+    static bool ReadAnswer(const char* data, size_t size, HighscoreEntry* rows, int* count = nullptr);
 
 private:
     kaString m_server;
+    const std::atomic<bool>* m_cancel = nullptr;
 };
 
 #endif

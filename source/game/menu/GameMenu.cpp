@@ -85,6 +85,11 @@ void GameMenu::ShowScreen(const MenuController& controller)
         SetActiveScreen(controller.GetScreen());
 }
 
+void GameMenu::Poll()
+{
+    m_highscore->Poll();
+}
+
 void GameMenu::ShowTitle()
 {
     ShowScreen(*m_title);

@@ -62,6 +62,9 @@ public:
     void OpenOptionsOverRound();
     void CloseRoundPanels();
 
+    // Once a frame: what follows the screens' finished exchanges with the
+    // highscore server.
+    void Poll();
     // Makes the screen of that controller the active one.
     void ShowScreen(const MenuController& controller);
     // The game's font at that size, opened once; null when it cannot be.

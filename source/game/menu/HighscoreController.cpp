@@ -3,12 +3,16 @@
 #include "engine/kaGuiButton.h"
 #include "engine/kaString.h"
 #include "game/OnlineHighscores.h"
+#include "game/PendingSubmission.h"
 #include "game/PlayerProfile.h"
 #include "game/PuzzleBoard.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/MenuHost.h"
 #include "oldgui/Font.h"
 #include "oldgui/Label.h"
+
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -31,6 +35,20 @@ const Uint32 STATISTICS_COLOUR = 0x80C0FF;
 const int SWITCH_X = 149;
 const int SWITCH_Y = 460;
 const int RESET_QUESTION = 93;
+const int FACE_RETRY = 405;
+const int RETRY_X = 615;
+const int RETRY_Y = 464;
+const int SENDING_TEXT = 304;
+const int SENT_TEXT = 305;
+const int UNREACHABLE_TEXT = 306;
+const int LOCAL_TABLE_TEXT = 307;
+const int ONLINE_TABLE_TEXT = 308;
+const int NO_ONLINE_SCORES_TEXT = 309;
+const int MESSAGE_POINT_SIZE = 16;
+const int HEADING_Y = 100;
+const int STATUS_Y = 436;
+const Uint32 HEADING_COLOUR = 0xFFD080;
+const Uint32 STATUS_COLOUR = 0xFFB060;
 
 // A button out of sight, where no click reaches it.
 void Park(kaGuiButton* button)
@@ -48,8 +66,9 @@ void Place(kaGuiButton* button, int x, int y)
 
 HighscoreController::HighscoreController(GameMenu& menu)
     : MenuController(menu, "highscore"), m_submit(nullptr), m_showOnline(nullptr), m_showLocal(nullptr),
-      m_reset(nullptr), m_ranks{}, m_names{}, m_scores{}, m_statistics{}, m_gameMode(PuzzleBoard::MODE_ARCADE),
-      m_onlineShown(false), m_onlineRowsShown(false), m_maySubmit(false)
+      m_reset(nullptr), m_retry(nullptr), m_heading(nullptr), m_status(nullptr), m_ranks{}, m_names{}, m_scores{},
+      m_statistics{}, m_gameMode(PuzzleBoard::MODE_ARCADE), m_onlineShown(false), m_onlineRowsShown(false),
+      m_maySubmit(false), m_failed(EXCHANGE_NONE), m_fetchWanted(false)
 {
 }
 
@@ -64,6 +83,10 @@ void HighscoreController::Init()
     m_showLocal = AddButton(FACE_SHOW_LOCAL, SWITCH_X, SWITCH_Y, [this] { ShowLocal(); });
     Park(m_showLocal);
     m_reset = AddButton(FACE_RESET, 629, 73, [this] { Reset(); });
+    m_retry = AddButton(FACE_RETRY, RETRY_X, RETRY_Y, [this] { Retry(); });
+    Park(m_retry);
+    m_heading = AddLabel(0, HEADING_Y, 800, 0, MESSAGE_POINT_SIZE, Text(LOCAL_TABLE_TEXT), HEADING_COLOUR, 0);
+    m_status = AddLabel(0, STATUS_Y, 800, 0, MESSAGE_POINT_SIZE, " ", STATUS_COLOUR, 0);
     m_resetQuestion.reset(new QuestionController(RESET_QUESTION, " ", [this](bool yes) { ResetAnswered(yes); }));
 
     GUI_Font* font = m_menu.GetFont(TABLE_POINT_SIZE);
@@ -100,14 +123,19 @@ void HighscoreController::Init()
     m_onlineShown = false;
     m_onlineRowsShown = false;
     m_gameMode = PuzzleBoard::MODE_ARCADE;
+    m_failed = EXCHANGE_NONE;
+    m_fetchWanted = false;
 }
 
 void HighscoreController::Show()
 {
-    if (m_onlineShown)
-        ShowOnlineTable();
     ShowTable(-1);
     m_menu.ShowScreen(*this);
+    // A round that could not be sent goes first; the online table, when it
+    // was shown last time, follows.
+    SendPending();
+    if (m_onlineShown)
+        ShowOnlineTable();
 }
 
 void HighscoreController::RoundRecorded(int row)
@@ -131,6 +159,7 @@ void HighscoreController::ShowTable(int highlightRow)
 {
     if (!m_names[0])
         return;
+    m_heading->SetText(Text(m_onlineRowsShown ? ONLINE_TABLE_TEXT : LOCAL_TABLE_TEXT));
     for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
     {
         const HighscoreEntry& row = RowInView(i);
@@ -205,14 +234,44 @@ void HighscoreController::Back()
 void HighscoreController::ShowOnlineTable()
 {
     ShowOnlineView(true);
-    const OnlineHighscores server(OnlineHighscores::FindServerAddress());
-    HighscoreEntry rows[ProfileStore::TABLE_ROWS];
-    if (!server.Fetch(m_gameMode, rows))
+    if (m_exchange.IsBusy())
+    {
+        m_fetchWanted = true;
         return;
-    for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
-        m_onlineRows[i] = rows[i];
-    m_onlineRowsShown = true;
-    ShowTable(-1);
+    }
+    Fetch();
+}
+
+void HighscoreController::Fetch()
+{
+    m_fetchWanted = false;
+    Say("");
+    Park(m_retry);
+    struct sFetched
+    {
+        HighscoreEntry rows[ProfileStore::TABLE_ROWS];
+        int count = 0;
+        bool answered = false;
+    };
+    std::shared_ptr<sFetched> fetched = std::make_shared<sFetched>();
+    OnlineHighscores server(OnlineHighscores::FindServerAddress());
+    server.SetCancel(m_exchange.GetCancelFlag());
+    const int mode = m_gameMode;
+    m_exchange.Start([fetched, server, mode] { fetched->answered = server.Fetch(mode, fetched->rows, &fetched->count); },
+                     [this, fetched] {
+                         // The player may have gone back to the local view
+                         // meanwhile.
+                         if (!fetched->answered)
+                             Failed(EXCHANGE_FETCH);
+                         else if (m_onlineShown)
+                         {
+                             for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
+                                 m_onlineRows[i] = fetched->rows[i];
+                             m_onlineRowsShown = true;
+                             Say(fetched->count == 0 ? Text(NO_ONLINE_SCORES_TEXT) : "");
+                             ShowTable(-1);
+                         }
+                     });
 }
 
 void HighscoreController::Submit()
@@ -221,13 +280,91 @@ void HighscoreController::Submit()
     const PlayerProfile* profile = Store().GetCurrentProfile();
     if (!profile)
         return;
-    const OnlineHighscores server(OnlineHighscores::FindServerAddress());
-    server.Submit(profile->GetName(), profile->GetRoundScore(), m_gameMode);
+    // Kept until a server has it, whatever happens to the game meanwhile.
+    PendingSubmission submission;
+    submission.name = profile->GetName().GetString();
+    submission.points = profile->GetRoundScore();
+    submission.mode = m_gameMode;
+    submission.Save();
+    SendPending();
+}
+
+bool HighscoreController::SendPending()
+{
+    PendingSubmission submission;
+    if (m_exchange.IsBusy() || !submission.Load())
+        return false;
+    Say(Text(SENDING_TEXT));
+    Park(m_retry);
+    std::shared_ptr<bool> sent = std::make_shared<bool>(false);
+    OnlineHighscores server(OnlineHighscores::FindServerAddress());
+    server.SetCancel(m_exchange.GetCancelFlag());
+    m_exchange.Start([sent, server, submission] {
+        *sent = server.Submit(submission.name.c_str(), submission.points, submission.mode);
+    },
+                     [this, sent] {
+                         if (!*sent)
+                         {
+                             Failed(EXCHANGE_SUBMIT);
+                             return;
+                         }
+                         PendingSubmission::Remove();
+                         Say(Text(SENT_TEXT));
+                         if (m_fetchWanted)
+                             Fetch();
+                     });
+    return true;
+}
+
+void HighscoreController::Failed(eExchange exchange)
+{
+    m_failed = exchange;
+    m_fetchWanted = false;
+    Say(Text(UNREACHABLE_TEXT));
+    Place(m_retry, RETRY_X, RETRY_Y);
+}
+
+void HighscoreController::Retry()
+{
+    Park(m_retry);
+    if (m_failed == EXCHANGE_SUBMIT)
+        SendPending();
+    else if (m_failed == EXCHANGE_FETCH)
+        ShowOnlineTable();
+    m_failed = EXCHANGE_NONE;
+}
+
+void HighscoreController::Poll()
+{
+    m_exchange.Poll();
+}
+
+void HighscoreController::Say(const char* text)
+{
+    m_status->SetText(*text ? text : " ");
+}
+
+const char* HighscoreController::GetStatus() const
+{
+    const char* text = m_status->GetText();
+    return std::strcmp(text, " ") == 0 ? "" : text;
+}
+
+const char* HighscoreController::GetHeading() const
+{
+    return m_heading->GetText();
 }
 
 void HighscoreController::ShowLocal()
 {
     ShowOnlineView(false);
+    m_fetchWanted = false;
+    if (m_failed == EXCHANGE_FETCH)
+    {
+        m_failed = EXCHANGE_NONE;
+        Park(m_retry);
+        Say("");
+    }
     ShowTable(-1);
 }
 
