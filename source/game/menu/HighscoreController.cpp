@@ -77,7 +77,7 @@ void HighscoreController::Init()
     MakeScreen(800, 600, true);
     AddPicture(BACKGROUND, 0, 0, 800, 600);
     AddPicture(TABLE, 69, 61, 688, 520);
-    AddButton(FACE_BACK, 339, 474, [this] { Back(); });
+    GetScreen()->SetBackButton(AddButton(FACE_BACK, 339, 474, [this] { Back(); }));
     m_submit = AddButton(FACE_SUBMIT, 477, 464, [this] { Submit(); });
     m_showOnline = AddButton(FACE_SHOW_ONLINE, SWITCH_X, SWITCH_Y, [this] { ShowOnlineTable(); });
     m_showLocal = AddButton(FACE_SHOW_LOCAL, SWITCH_X, SWITCH_Y, [this] { ShowLocal(); });

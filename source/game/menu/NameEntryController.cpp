@@ -1,5 +1,6 @@
 #include "game/menu/NameEntryController.h"
 
+#include "engine/kaGuiButton.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaGuiTextEntry.h"
 #include "engine/kaSprite.h"
@@ -56,8 +57,9 @@ void NameEntryController::Init()
     }
     panel->AddWidget(m_entry);
     m_entry->DecRef();
-    AddButton(FACE_OK, 49, 133, [this] { Accept(); });
-    AddButton(FACE_CANCEL, 253, 134, [this] { Cancel(); });
+    panel->SetDefaultButton(AddButton(FACE_OK, 49, 133, [this] { Accept(); }));
+    panel->SetBackButton(AddButton(FACE_CANCEL, 253, 134, [this] { Cancel(); }));
+    panel->SetFirstFocus(m_entry);
     // Between the entry and the buttons, where the player looks.
     m_message = AddLabel(0, MESSAGE_Y, GetWidth(), 0, MESSAGE_POINT_SIZE, "", MESSAGE_COLOUR, 0);
 }

@@ -27,16 +27,12 @@ OptionsController::OptionsController(GameMenu& menu)
 void OptionsController::Init()
 {
     kaMenuScreen* panel = MakeScreenOver(BACKGROUND, false);
-    const GameOptions& options = Store().GetOptions();
     m_music = new kaGuiSlider(Text(MUSIC_SLIDER), 282, 107, nullptr);
     m_effects = new kaGuiSlider(Text(EFFECTS_SLIDER), 282, 192, nullptr);
-    PlaceKnob(m_music, options.GetMusicVolume());
-    PlaceKnob(m_effects, options.GetEffectVolume());
     m_music->SetMovedCallback(kaGuiCallback::Make([this] { MusicMoved(); }).Get());
     m_effects->SetMovedCallback(kaGuiCallback::Make([this] { EffectsMoved(); }).Get());
     m_fullScreen = new kaGuiToggleButton(Text(FACE_FULL_SCREEN), 412, 266, nullptr, nullptr, nullptr);
-    if (options.IsFullScreen())
-        m_fullScreen->On();
+    ShowOptions();
     m_fullScreen->SetClick(kaGuiCallback::Make([this] { FullScreenToggled(); }).Get());
     for (GUI_Widget* widget : {static_cast<GUI_Widget*>(m_music), static_cast<GUI_Widget*>(m_effects),
                                static_cast<GUI_Widget*>(m_fullScreen)})
@@ -44,7 +40,18 @@ void OptionsController::Init()
         panel->AddWidget(widget);
         widget->DecRef();
     }
-    AddButton(FACE_CLOSE, 188, 386, [this] { CloseClicked(); });
+    panel->SetBackButton(AddButton(FACE_CLOSE, 188, 386, [this] { CloseClicked(); }));
+}
+
+void OptionsController::ShowOptions()
+{
+    const GameOptions& options = Store().GetOptions();
+    PlaceKnob(m_music, options.GetMusicVolume());
+    PlaceKnob(m_effects, options.GetEffectVolume());
+    if (options.IsFullScreen())
+        m_fullScreen->On();
+    else
+        m_fullScreen->Off();
 }
 
 int OptionsController::VolumeOf(kaGuiSlider* slider)

@@ -51,7 +51,7 @@ void ProfilesController::Init()
     AddButton(FACE_RENAME, 57, 338, [this] { Rename(); });
     AddButton(FACE_DELETE, 315, 339, [this] { Delete(); });
     AddButton(FACE_CHOOSE, 56, 382, [this] { Choose(); });
-    AddButton(FACE_CANCEL, 316, 384, [this] { Cancel(); });
+    panel->SetBackButton(AddButton(FACE_CANCEL, 316, 384, [this] { Cancel(); }));
     // Under the list, above the buttons.
     m_message = AddLabel(0, MESSAGE_Y, GetWidth(), 0, MESSAGE_POINT_SIZE, " ", MESSAGE_COLOUR, 0);
     m_deleteQuestion.reset(new QuestionController(DELETE_QUESTION, " ", [this](bool yes) { DeleteAnswered(yes); }));

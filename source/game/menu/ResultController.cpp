@@ -1,5 +1,6 @@
 #include "game/menu/ResultController.h"
 
+#include "engine/kaGuiButton.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaString.h"
@@ -44,9 +45,9 @@ void ResultController::Init()
     m_newRecord = AddPicture(NEW_RECORD, NEW_RECORD_X, NEW_RECORD_Y, badge ? badge->GetWidth() : 0,
                              badge ? badge->GetHeight() : 0);
     const int third = GetWidth() / 3;
-    AddButton(FACE_PLAY_AGAIN, 16, BUTTONS_Y, [this] { PlayAgain(); });
+    GetScreen()->SetFirstFocus(AddButton(FACE_PLAY_AGAIN, 16, BUTTONS_Y, [this] { PlayAgain(); }));
     AddButton(FACE_HIGHSCORES, third + 8, BUTTONS_Y, [this] { Highscores(); });
-    AddButton(FACE_MENU, 2 * third, BUTTONS_Y, [this] { Menu(); });
+    GetScreen()->SetBackButton(AddButton(FACE_MENU, 2 * third, BUTTONS_Y, [this] { Menu(); }));
 }
 
 void ResultController::Show(const RoundResult& result, int bestScoreBefore)
