@@ -144,7 +144,9 @@ bool kaStringDatabase::Load(const kaString& file)
     bool parsed = false;
     if (read && text.size() <= MAX_FILE_SIZE && !IsNestedDeeperThan(text, MAX_DEPTH))
     {
-        document.Parse(text.c_str());
+        // Language files are UTF-8 whatever their declaration says, so
+        // character references come out as UTF-8 too.
+        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
         parsed = !document.Error();
     }
     const TiXmlElement* root = parsed ? document.FirstChildElement("stringdb") : nullptr;

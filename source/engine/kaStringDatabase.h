@@ -21,7 +21,8 @@ public:
     ~kaStringDatabase() override;
 
     void SetLanguage(int id, const kaString& file);
-    // Reads the loose file, else the data archive member of that name. A file
+    // Reads the loose file, else the data archive member of that name, as
+    // UTF-8 whatever its XML declaration says. A file
     // that cannot be read or parsed, is over 1 MB or nested more than sixteen
     // levels deep, or has no "stringdb" element, leaves the database empty and
     // returns false. Entries whose id is not one of 0 to 65535 are skipped
