@@ -194,3 +194,11 @@ kaString kaStringDatabase::GetDescriptor(int id) const
     const auto found = m_strings.find(id);
     return found != m_strings.end() ? found->second.descriptor : kaString();
 }
+
+std::vector<int> kaStringDatabase::GetIds() const
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_strings)
+        ids.push_back(entry.first);
+    return ids;
+}

@@ -5,6 +5,7 @@
 #include "engine/kaString.h"
 
 #include <map>
+#include <vector>
 
 // One language's numbered texts, read from an XML file: every text the
 // player sees and every asset file name lives under a number here.
@@ -36,6 +37,8 @@ public:
     // The descriptor under id; empty when the id is absent.
     kaString GetDescriptor(int id) const;
     bool HasString(int id) const { return m_strings.count(id) != 0; }
+    // Every id read, ascending.
+    std::vector<int> GetIds() const;
 
     int GetLanguageId() const { return m_languageId; }
     const kaString& GetLanguageName() const { return m_languageName; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +50,7 @@ TEST_F(kaStringDatabaseFixture, CountIsHighestIdPlusOneAndEachIdKeepsItsCaption)
     EXPECT_EQ(Text(m_db.GetDescriptor(5)), "five");
     EXPECT_EQ(Text(m_db.GetDescriptor(3)), "");
     EXPECT_EQ(Text(m_db.GetLanguageName()), "testish");
+    EXPECT_EQ(m_db.GetIds(), (std::vector<int>{1, 3, 5}));
     KeepFuzzSeed("language", "lang.xml", ReadDiskFile(m_scratch / "lang.xml"));
 }
 
