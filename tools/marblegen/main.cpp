@@ -1,11 +1,9 @@
 // Makes the game's data archive: paints every picture and sprite bitmap,
-// synthesises every sound and both music loops, and packs them with the
-// language file, the sprite descriptions and the font.
+// those with words once for each language, synthesises every sound and
+// both music loops, and packs them with the language files, the sprite
+// descriptions and the font.
 #include "Archive.h"
 #include "Generator.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstdio>
 #include <future>
@@ -59,11 +57,6 @@ int main(int argc, char** argv)
     if (argc % 2 == 0 || dataFolder.empty() || boldFont.empty() || regularFont.empty() || outPath.empty())
         return Usage();
 
-    if (TTF_Init() != 0)
-    {
-        std::fprintf(stderr, "marblegen: %s\n", TTF_GetError());
-        return 1;
-    }
     int result = 0;
     try
     {
@@ -77,11 +70,13 @@ int main(int argc, char** argv)
         });
         Kit kit(boldFont, regularFont);
         Output out(dumpFolder);
-        out.AddFile("data/english.xml", ReadWhole(dataFolder + "/english.xml"));
+        const Languages languages = LanguageFile::LoadAll(dataFolder);
+        for (const LanguageFile& language : languages)
+            out.AddFile("data/" + language.FileName(), language.Bytes());
         out.AddFile("data/fonts/main.ttf", ReadWhole(boldFont));
-        PaintScenes(kit, out);
-        PaintGui(kit, out);
-        PaintSprites(kit, out, dataFolder);
+        PaintScenes(kit, out, languages);
+        PaintGui(kit, out, languages);
+        PaintSprites(kit, out, dataFolder, languages);
         PaintIcons(out, iconFolder);
         for (const auto& member : audio.get())
             out.AddFile(member.first, member.second);
@@ -101,6 +96,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "marblegen: %s\n", e.what());
         result = 1;
     }
-    TTF_Quit();
     return result;
 }
