@@ -277,7 +277,7 @@ Painter Banner(int word, Color color)
                      Mix(color, Rgb(255, 255, 255), 0.2f * shimmer));
         TextStyle style;
         style.fill = Rgb(255, 255, 255);
-        style.fillBottom = Mix(Rgb(255, 255, 255), color, 0.3f);
+        style.fillBottom = Mix(Rgb(255, 255, 255), color, 0.15f);
         style.gradient = true;
         style.outline = Rgb(2, 10, 24);
         style.outlineWidth = 1.5f;
