@@ -5,6 +5,7 @@
 #include "Archive.h"
 #include "Generator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <fstream>
@@ -22,6 +23,20 @@ std::string ReadWhole(const std::string& path)
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+// Which language a member belongs to: the index of the language whose file
+// it is or whose folder it lies in, 0 (English's) for the others, which
+// every language uses.
+size_t LanguageOf(const std::string& member, const Languages& languages)
+{
+    for (size_t i = 1; i < languages.size(); ++i)
+    {
+        if (member == "data/" + languages[i].FileName() ||
+            member.find("/" + languages[i].Name() + "/") != std::string::npos)
+            return i;
+    }
+    return 0;
 }
 
 int Usage()
@@ -81,11 +96,19 @@ int main(int argc, char** argv)
         for (const auto& member : audio.get())
             out.AddFile(member.first, member.second);
 
+        // The game finds a member by walking the archive's directory from
+        // its start, so what English and every language use comes first and
+        // each other language's own members after it, together.
+        std::vector<std::pair<std::string, std::string>> members = out.Members();
+        std::stable_sort(members.begin(), members.end(), [&languages](const auto& a, const auto& b) {
+            return LanguageOf(a.first, languages) < LanguageOf(b.first, languages);
+        });
+
         // Written under a temporary name, so that a failed run never leaves
         // a half archive that looks finished to the build.
         const std::string partial = outPath + ".part";
         Archive archive(partial);
-        for (const auto& member : out.Members())
+        for (const auto& member : members)
             archive.Add(member.first, member.second);
         archive.Close();
         if (std::rename(partial.c_str(), outPath.c_str()) != 0)
