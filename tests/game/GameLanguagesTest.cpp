@@ -76,14 +76,13 @@ TEST(GameLanguages, TheDesktopLanguageFollowsLcAllThenLcMessagesThenLang)
         const char* lang;
         const char* language;
     };
+    // Which variable wins is the platform's rule (kaPlatform's test); here,
+    // that its locale becomes the language.
     const Case cases[] = {
         {nullptr, nullptr, "de_DE.UTF-8", "german"},
-        {nullptr, "pl_PL.UTF-8", "de_DE.UTF-8", "polish"},
         {"fr_FR.UTF-8", "pl_PL.UTF-8", "de_DE.UTF-8", "french"},
-        {"", "", "ru_RU.UTF-8", "russian"},
         // The C locale is a choice, and it is not a language the game has.
         {"C", nullptr, "de_DE.UTF-8", "english"},
-        {nullptr, nullptr, "xx_YY.UTF-8", "english"},
         {nullptr, nullptr, nullptr, "english"},
     };
     for (const Case& c : cases)

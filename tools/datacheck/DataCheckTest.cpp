@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,6 +40,7 @@
 //   The archive, the icon, the languages and the ids
 //   Pictures, buttons and panels
 //   Sprites, sounds, music and the font
+//   Planted faults
 
 // ==== Reading assets from the archive ====
 namespace
@@ -228,7 +230,7 @@ protected:
     }
 
     // The language's ids and captions as the game reads them.
-    static LanguageCheck::sLanguage Language(int id)
+    static LanguageCheck::sLanguage LoadLanguage(int id)
     {
         kaLanguageDatabase* database = kaLanguageDatabase::GetInstance();
         database->SetLanguage(id);
@@ -325,10 +327,10 @@ TEST_F(DataCheck, TheArchiveHoldsTheFileOfEveryLanguageAndNoOther)
 TEST_F(DataCheck, EveryLanguageIsRightBesideEnglish)
 {
     const LanguageCheck check([](const std::string& path) { return ReadText(path); }, ReadText(Caption(0)));
-    const LanguageCheck::sLanguage english = Language(GameLanguages::ENGLISH);
+    const LanguageCheck::sLanguage english = LoadLanguage(GameLanguages::ENGLISH);
     for (int id = 0; id < GameLanguages::GetCount(); ++id)
     {
-        const LanguageCheck::sLanguage language = Language(id);
+        const LanguageCheck::sLanguage language = LoadLanguage(id);
         EXPECT_EQ(language.name, GameLanguages::FindById(id)->name);
         std::string problems;
         for (const std::string& problem : check.Problems(english, language))
@@ -635,5 +637,53 @@ TEST_F(DataCheck, EngineLoadsEverySpriteSoundAndMusic)
     kaSprite cursor;
     EXPECT_TRUE(cursor.Create("data/common/sprites/tf_cursor"));
     kaVideoSystem::GetInstance()->Quit();
+}
+
+// ==== Planted faults ====
+// The language check on the archive's own German, with one fault planted
+// at a time: each must be found, and be the only thing found.
+TEST_F(DataCheck, EachFaultPlantedInALanguageIsFoundAndNothingElse)
+{
+    using Language = LanguageCheck::sLanguage;
+    const Language english = LoadLanguage(GameLanguages::ENGLISH);
+    const Language german = LoadLanguage(GameLanguages::FindByName("german")->id);
+    const LanguageCheck check(ReadText, ReadText(Caption(0)));
+    ASSERT_EQ(check.Problems(english, german), std::vector<std::string>{}) << "the German file as shipped";
+
+    const std::string wide = "Der allerbeste Punktestand aller Zeiten:";
+    struct Case
+    {
+        const char* fault;
+        std::function<void(Language&)> plant;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"an id English has is missing", [](Language& l) { l.captions.erase(35); },
+         "german lacks id 35, which english has"},
+        {"an id English lacks", [](Language& l) { l.captions[999] = "Rest"; }, "german has id 999, which english lacks"},
+        {"a missing asset", [](Language& l) { l.captions[24] = "data/gui/german/nowhere.png"; },
+         "german id 24 names data/gui/german/nowhere.png, which the data lacks"},
+        {"a text wider than its place", [&wide](Language& l) { l.captions[235] = wide; },
+         "german id 235 \"" + wide + "\" is " + std::to_string(check.Width(wide, 16)) +
+             " px wide at size 16, where its place holds 130"},
+        {"a character the font lacks", [](Language& l) { l.captions[232] = "Neuer Spieler \xE4\xB8\xAD"; },
+         "german id 232 \"Neuer Spieler \xE4\xB8\xAD\" has U+4E2D, which the game's font lacks: it would show a box"},
+        {"an accent the font library cuts off", [](Language& l) { l.captions[232] = "\xC3\x96" "de"; },
+         "german id 232 \"\xC3\x96" "de\" has U+00D6, which rises above the font and would be cut off at size 24"},
+        {"a lost placeholder", [](Language& l) { l.captions[311] = "Speichern ging nicht: {2}"; },
+         "german id 311 \"Speichern ging nicht: {2}\" does not have the placeholders of english's \"The game "
+         "could not be saved in {1}: {2}\""},
+        {"English's picture where words are", [](Language& l) { l.captions[35] = "data/gui/btn_play"; },
+         "german id 35 names english's data/gui/btn_play, but its words need a picture of its own"},
+        {"its own file where no words are", [](Language& l) { l.captions[9] = "data/gui/german/main_left.png"; },
+         "german id 9 names data/gui/german/main_left.png, not english's data/gui/main_right.png, for an asset "
+         "without words"},
+    };
+    for (const Case& c : cases)
+    {
+        Language planted = german;
+        c.plant(planted);
+        EXPECT_EQ(check.Problems(english, planted), std::vector<std::string>{c.found}) << c.fault;
+    }
 }
 }

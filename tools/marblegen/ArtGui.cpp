@@ -288,11 +288,7 @@ void OptionsPanel(Kit& kit, Output& out, const Languages& languages)
     // Row centres: music, effects, full screen, window size, language.
     const int captions[] = {MUSIC, EFFECTS, FULL_SCREEN, WINDOW_SIZE, LANGUAGE};
     const float centres[] = {100, 164, 226, 282, 338};
-    for (const LanguageFile& language : languages)
-    {
-        const std::string path = language.Caption(PANEL_OPTIONS);
-        const Lettering words(kit, language, path);
-        Image image = base;
+    LetterEach(kit, out, languages, PANEL_OPTIONS, base, Rgb(60, 120, 150), [&](const Lettering& words, Image& image) {
         SlateTitle(words, image, 0, 0, w, OPTIONS_TITLE);
         for (int row = 0; row < 5; ++row)
         {
@@ -306,8 +302,7 @@ void OptionsPanel(Kit& kit, Output& out, const Languages& languages)
             words.Line(image, QUIET, Face::Regular, 15, 11, 284, y, 100, Align::Left, LabelStyle());
             words.Line(image, LOUD, Face::Regular, 15, 11, 504, y, 100, Align::Right, LabelStyle());
         }
-        out.AddImage(path, image, Rgb(60, 120, 150));
-    }
+    });
 }
 
 void Panels(Kit& kit, Output& out, const Languages& languages)
@@ -322,23 +317,13 @@ void Panels(Kit& kit, Output& out, const Languages& languages)
     // The name panel keeps one from (20, 184) to (465, 214).
     Image name(485, 228);
     DrawSlate(name, 0, 0, 485, 228, true);
-    for (const LanguageFile& language : languages)
-    {
-        {
-            const std::string path = language.Caption(PANEL_PLAYERS);
-            Image image = players;
-            SlateTitle(Lettering(kit, language, path), image, 0, 0, 580, PLAYERS_TITLE);
-            out.AddImage(path, image, behind);
-        }
-        {
-            const std::string path = language.Caption(PANEL_NAME);
-            const Lettering words(kit, language, path);
-            Image image = name;
-            SlateTitle(words, image, 0, 0, 485, NAME_TITLE);
-            words.Line(image, NAME_HINT, Face::Regular, 15, 11, 242, 60, 440, Align::Center, LabelStyle());
-            out.AddImage(path, image, behind);
-        }
-    }
+    LetterEach(kit, out, languages, PANEL_PLAYERS, players, behind, [](const Lettering& words, Image& image) {
+        SlateTitle(words, image, 0, 0, 580, PLAYERS_TITLE);
+    });
+    LetterEach(kit, out, languages, PANEL_NAME, name, behind, [](const Lettering& words, Image& image) {
+        SlateTitle(words, image, 0, 0, 485, NAME_TITLE);
+        words.Line(image, NAME_HINT, Face::Regular, 15, 11, 242, 60, 440, Align::Center, LabelStyle());
+    });
 }
 
 // A question box: its question in the title band, what it means below.
@@ -350,19 +335,14 @@ void Questions(Kit& kit, Output& out, const Languages& languages)
                             {QUESTION_RESET, RESET_QUESTION, RESET_TEXT}};
     Image base(479, 178);
     DrawSlate(base, 0, 0, 479, 178, true);
-    for (const LanguageFile& language : languages)
+    for (const auto& box : boxes)
     {
-        for (const auto& box : boxes)
-        {
-            const std::string path = language.Caption(box[0]);
-            const Lettering words(kit, language, path);
-            Image image = base;
+        LetterEach(kit, out, languages, box[0], base, Rgb(40, 90, 120), [&box](const Lettering& words, Image& image) {
             SlateTitle(words, image, 0, 0, 479, box[1]);
             // The buttons start at y 138.
             const int size = words.FitBlock(box[2], Face::Regular, 19, 14, 439, 70);
             words.Block(image, box[2], Face::Regular, size, 239.5f, 62, 439, Align::Center, LabelStyle());
-            out.AddImage(path, image, Rgb(40, 90, 120));
-        }
+        });
     }
 }
 
@@ -419,17 +399,12 @@ void MainMenu(Kit& kit, Output& out, const Languages& languages)
         DrawMarble(left, rx, 100, 3.5f, 7, MarbleLook{});
     const float cx = 146.5f, cy = 265, face = 95;
     DepthGauge(left, kit.Bold(13), cx, cy, 104);
-    for (const LanguageFile& language : languages)
-    {
-        const std::string path = language.Caption(MAIN_LEFT);
-        const Lettering words(kit, language, path);
-        Image image = left;
+    LetterEach(kit, out, languages, MAIN_LEFT, left, kLightMatte, [=](const Lettering& words, Image& image) {
         SlateTitle(words, image, 0, 0, 293, DIVER);
         words.Line(image, CHANGE_DIVERS, Face::Regular, 14, 10, cx, 128, 270, Align::Center, LabelStyle());
         words.Line(image, DEPTH, Face::Bold, 13, 9, cx, cy + face * 0.36f, 90, Align::Center, LabelStyle());
         words.Line(image, UNIT_METRE, Face::Bold, 13, 9, cx, cy + face * 0.36f + 15, 40, Align::Center, LabelStyle());
-        out.AddImage(path, image, kLightMatte);
-    }
+    });
 
     // The right column carries only the game's name, the same in every
     // language.
@@ -469,15 +444,10 @@ void Highscores(Kit& kit, Output& out, const Languages& languages)
             base.Fill(80, y0, 608, y0 + h, RoundedBox(80, y0, 608, y0 + h, 4), band);
     }
     Inset(base, 90, 322, 598, 378);
-    for (const LanguageFile& language : languages)
-    {
-        const std::string path = language.Caption(HIGHSCORE_TABLE);
-        const Lettering words(kit, language, path);
-        Image image = base;
+    LetterEach(kit, out, languages, HIGHSCORE_TABLE, base, kLightMatte, [](const Lettering& words, Image& image) {
         SlateTitle(words, image, 0, 0, 688, HIGHSCORES_TITLE);
         words.Line(image, HIGHSCORES_HEADING, Face::Bold, 15, 11, 84, 70, 316, Align::Left, LabelStyle());
-        out.AddImage(path, image, kLightMatte);
-    }
+    });
 }
 
 void CreditsHeader(Kit& kit, Output& out, const Languages& languages)
@@ -495,14 +465,10 @@ void CreditsHeader(Kit& kit, Output& out, const Languages& languages)
     TextStyle style = TitleStyle();
     style.glow = WithAlpha(Palette::kAqua, 0.6f);
     style.glowRadius = 5;
-    for (const LanguageFile& language : languages)
-    {
-        const std::string path = language.Caption(Words::CREDITS_HEADER);
-        Image image = base;
-        Lettering(kit, language, path)
-            .Line(image, Words::CREDITS_TITLE, Face::Bold, 54, 30, 233.5f, 22, 270, Align::Center, style);
-        out.AddImage(path, image, kLightMatte);
-    }
+    LetterEach(kit, out, languages, Words::CREDITS_HEADER, base, kLightMatte,
+               [&style](const Lettering& words, Image& image) {
+                   words.Line(image, Words::CREDITS_TITLE, Face::Bold, 54, 30, 233.5f, 22, 270, Align::Center, style);
+               });
 }
 
 // The end of a round: six captions with room on their right for the
@@ -522,7 +488,8 @@ void ResultPanel(Kit& kit, Output& out, const Languages& languages)
     }
     Image badge(200, 40);
     const Sdf ribbon = RoundedBox(1, 1, 199, 39, 19);
-    badge.Fill(0, 0, 200, 40, ribbon, [](float, float y) { return Mix(Rgb(255, 214, 120), Rgb(214, 128, 36), y / 40); });
+    badge.Fill(0, 0, 200, 40, ribbon,
+               [](float, float y) { return Mix(Rgb(255, 214, 120), Rgb(214, 128, 36), y / 40); });
     badge.Fill(0, 0, 200, 20, Intersect(Grow(ribbon, -2), [](float, float y) { return y - 17; }),
                WithAlpha(Rgb(255, 255, 255), 0.35f));
     badge.Fill(0, 0, 200, 40, Subtract(ribbon, Grow(ribbon, -1.8f)), Rgb(120, 60, 10));
@@ -533,12 +500,8 @@ void ResultPanel(Kit& kit, Output& out, const Languages& languages)
     record.shadow = WithAlpha(Rgb(255, 240, 200), 0.8f);
     record.shadowX = 0;
     record.shadowY = 1;
-    for (const LanguageFile& language : languages)
-    {
-        const std::string path = language.Caption(RESULT_PANEL);
-        const Lettering words(kit, language, path);
-        Image image = base;
-        SlateTitle(words, image, 0, 0, w, ROUND_OVER);
+    LetterEach(kit, out, languages, RESULT_PANEL, base, Rgb(60, 120, 150), [](const Lettering& words, Image& image) {
+        SlateTitle(words, image, 0, 0, 520, ROUND_OVER);
         for (int k = 0; k < 6; ++k)
         {
             const int size = words.Fit(FIRST_RESULT + k, Face::Bold, 22, 14, 256);
@@ -546,14 +509,10 @@ void ResultPanel(Kit& kit, Output& out, const Languages& languages)
             DrawText(image, font, words.Text(FIRST_RESULT + k), 44, 74.0f + 40 * k + 16 - font.Height() / 2.0f,
                      Align::Left, LabelStyle());
         }
-        out.AddImage(path, image, Rgb(60, 120, 150));
-
-        const std::string badgePath = language.Caption(RESULT_RECORD);
-        Image ribbonImage = badge;
-        Lettering(kit, language, badgePath)
-            .Line(ribbonImage, NEW_RECORD, Face::Bold, 20, 12, 100, 9, 136, Align::Center, record);
-        out.AddImage(badgePath, ribbonImage, kSlateMatte);
-    }
+    });
+    LetterEach(kit, out, languages, RESULT_RECORD, badge, kSlateMatte, [&record](const Lettering& words, Image& image) {
+        words.Line(image, NEW_RECORD, Face::Bold, 20, 12, 100, 9, 136, Align::Center, record);
+    });
 }
 }
 

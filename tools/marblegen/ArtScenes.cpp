@@ -92,15 +92,10 @@ void Title(Kit& kit, Output& out, const Languages& languages)
     click.outlineWidth = 2;
     click.glow = WithAlpha(Palette::kAmber, 0.5f);
     click.glowRadius = 6;
-    for (const LanguageFile& language : languages)
-    {
-        const std::string path = language.Caption(Words::TITLE);
-        const Lettering words(kit, language, path);
-        Image image = base;
+    LetterEach(kit, out, languages, Words::TITLE, base, Palette::kNavy, [&](const Lettering& words, Image& image) {
         words.Line(image, Words::TAGLINE, Face::Bold, 26, 16, 400, 212, 700, Align::Center, sub);
         words.Line(image, Words::CLICK_TO_START, Face::Bold, 32, 18, 400, 536, 700, Align::Center, click);
-        out.AddImage(path, image, Palette::kNavy);
-    }
+    });
 }
 
 // The sunlit shallows behind the menus: light in the middle, where the
@@ -198,14 +193,8 @@ void RuleIcon(const Lettering& words, Image& image, int rule, float y)
         DrawText(image, font, words.Text(Words::COMBO), left, y + 18 - font.Height() / 2.0f, Align::Left,
                  LabelStyle());
         for (int i = 0; i < 3; ++i)
-            DrawMarble(image, 150 - 22 + i * 7.0f, y + 18, 3.2f, kPearl, plain);
-        TextStyle count;
-        count.fill = Rgb(255, 250, 230);
-        count.fillBottom = Palette::kAmber;
-        count.gradient = true;
-        count.outline = Rgb(40, 18, 2);
-        count.outlineWidth = 2;
-        DrawText(image, words.FontOf(Face::Bold, 28), "12", 156, y + 2, Align::Left, count);
+            DrawMarble(image, 150 - 22 + i * 7.0f, y + 18, 3.2f, 4, plain);
+        DrawText(image, words.FontOf(Face::Bold, 28), "12", 156, y + 2, Align::Left, NumberStyle());
         break;
     }
     default:
@@ -225,10 +214,7 @@ void Help(Kit& kit, Output& out, const Languages& languages)
     const float top = 78, bottom = 526, gap = 10, textLeft = 250, textWidth = 510, iconHeight = 48;
     TextStyle lead = LabelStyle();
     lead.fill = Palette::kAmber;
-    for (const LanguageFile& language : languages)
-    {
-        const std::string path = language.Caption(Words::HELP);
-        const Lettering words(kit, language, path);
+    LetterEach(kit, out, languages, Words::HELP, base, Palette::kNavy, [&](const Lettering& words, Image& image) {
         const auto leadId = [](int rule) { return Words::HELP_FIRST_LEAD + 2 * rule; };
         const auto height = [&](int rule, int size) {
             return std::max(iconHeight, words.FontOf(Face::Bold, size + 1).LineSkip() + 2 +
@@ -247,7 +233,6 @@ void Help(Kit& kit, Output& out, const Languages& languages)
                                               " px at 13 pt, the smallest allowed, where there is room for " +
                                               std::to_string(static_cast<int>(bottom - top)) + " px");
         }
-        Image image = base;
         HelpTitle(words, image, Words::HELP_TITLE);
         float y = top;
         for (int rule = 0; rule < rules; ++rule)
@@ -259,8 +244,7 @@ void Help(Kit& kit, Output& out, const Languages& languages)
                         Align::Left, LabelStyle());
             y += height(rule, size) + gap;
         }
-        out.AddImage(path, image, Palette::kNavy);
-    }
+    });
 }
 
 // The keys and the gamepad: what each key or button does, one per line,
@@ -288,13 +272,10 @@ void HelpControls(Kit& kit, Output& out, const Languages& languages)
     };
     const float keyLeft = 60, keyWidth = 240, doesLeft = 316, doesWidth = 444, top = 80, headingGap = 12;
     const Image base = HelpPage();
-    TextStyle heading = TitleStyle();
+    const TextStyle heading = TitleStyle();
     TextStyle key = LabelStyle();
     key.fill = Palette::kAmber;
-    for (const LanguageFile& language : languages)
-    {
-        const std::string path = language.Caption(HELP_CONTROLS);
-        const Lettering words(kit, language, path);
+    LetterEach(kit, out, languages, HELP_CONTROLS, base, Palette::kNavy, [&](const Lettering& words, Image& image) {
         int size = 18;
         for (const Row& row : rows)
         {
@@ -304,7 +285,6 @@ void HelpControls(Kit& kit, Output& out, const Languages& languages)
                 size = std::min(size, words.Fit(row.does, Face::Regular, 18, 12, doesWidth));
         }
         const float pitch = std::max(27.0f, words.FontOf(Face::Regular, size).LineSkip() + 5.0f);
-        Image image = base;
         HelpTitle(words, image, CONTROLS_TITLE);
         float y = top;
         for (const Row& row : rows)
@@ -328,8 +308,7 @@ void HelpControls(Kit& kit, Output& out, const Languages& languages)
         if (y > 526)
             words.Fail(FULL_SCREEN_KEYS_DO, "the keys and the gamepad reach y " + std::to_string(static_cast<int>(y)) +
                                                 ", below the slate's end at 526");
-        out.AddImage(path, image, Palette::kNavy);
-    }
+    });
 }
 
 struct Depth
@@ -419,12 +398,8 @@ void InGame(Kit& kit, Output& out, const Languages& languages, int n)
 
     // The captions of the column and of the depth.
     const TextStyle caption = LabelStyle();
-    for (const LanguageFile& language : languages)
-    {
+    const auto letter = [&caption](const Lettering& words, Image& lettered) {
         using namespace Words;
-        const std::string path = language.Caption(IN_GAME_FRAME + n);
-        const Lettering words(kit, language, path);
-        Image lettered = image;
         words.Line(lettered, SCORE_CAPTION, Face::Bold, 16, 11, 24, 10, 190, Align::Left, caption);
         words.Line(lettered, NEXT_DEPTH, Face::Bold, 16, 11, 24, 91, 190, Align::Left, caption);
         words.Line(lettered, AIR, Face::Bold, 16, 11, 24, 179, 190, Align::Left, caption);
@@ -432,8 +407,8 @@ void InGame(Kit& kit, Output& out, const Languages& languages, int n)
         words.Line(lettered, AIR_NOTE, Face::Regular, 13, 10, 216, 231, 192, Align::Right, caption);
         words.Line(lettered, DEPTH, Face::Bold, 20, 12, 470, 18, 220, Align::Right, caption);
         words.Line(lettered, UNIT_METRE, Face::Bold, 24, 14, 597, 14, 27, Align::Left, caption);
-        out.AddImage(path, lettered, Palette::kNavy);
-    }
+    };
+    LetterEach(kit, out, languages, Words::IN_GAME_FRAME + n, image, Palette::kNavy, letter);
 }
 }
 

@@ -222,14 +222,8 @@ void Digit(const Lettering& words, Frame& f)
 {
     const int size = 27;
     const Font& font = words.FontOf(Face::Bold, size);
-    TextStyle style;
-    style.fill = Rgb(255, 250, 230);
-    style.fillBottom = Palette::kAmber;
-    style.gradient = true;
-    style.outline = Rgb(40, 18, 2);
-    style.outlineWidth = 2;
     const float top = f.d.height / 2.0f - (font.Ascent() - size * 0.36f);
-    DrawText(f.image, font, std::to_string(f.index % 10), f.x0 + f.d.width / 2.0f, top, Align::Center, style);
+    DrawText(f.image, font, std::to_string(f.index % 10), f.x0 + f.d.width / 2.0f, top, Align::Center, NumberStyle());
 }
 
 void Particle(const Lettering&, Frame& f)

@@ -116,6 +116,29 @@ TextStyle LabelStyle()
     return s;
 }
 
+TextStyle NumberStyle()
+{
+    TextStyle s;
+    s.fill = Rgb(255, 250, 230);
+    s.fillBottom = Palette::kAmber;
+    s.gradient = true;
+    s.outline = Rgb(40, 18, 2);
+    s.outlineWidth = 2;
+    return s;
+}
+
+void LetterEach(Kit& kit, Output& out, const Languages& languages, int id, const Image& base, const Color& matte,
+                const std::function<void(const Lettering&, Image&)>& letter)
+{
+    for (const LanguageFile& language : languages)
+    {
+        const std::string path = language.Caption(id);
+        Image image = base;
+        letter(Lettering(kit, language, path), image);
+        out.AddImage(path, image, matte);
+    }
+}
+
 void DrawSlate(Image& image, float x0, float y0, float x1, float y1, bool titleBand)
 {
     const float radius = 16;

@@ -6,6 +6,7 @@
 #include "Lettering.h"
 #include "Text.h"
 
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -83,6 +84,12 @@ void DrawBubble(Image& image, float cx, float cy, float r, float opacity);
 void DrawWater(Image& image, const Color& top, const Color& bottom, int seed, float rays);
 TextStyle TitleStyle();
 TextStyle LabelStyle();
+// The HUD's numbers: warm digits with a dark edge.
+TextStyle NumberStyle();
+// Letters a copy of base for each language with letter and adds it under
+// the name the language's file gives the picture id.
+void LetterEach(Kit& kit, Output& out, const Languages& languages, int id, const Image& base, const Color& matte,
+                const std::function<void(const Lettering&, Image&)>& letter);
 
 // Pictures with words are lettered once for each language and go under the
 // name its language file gives them; the others are made once.
