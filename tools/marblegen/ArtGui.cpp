@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+// Sections:
+//   Buttons
+//   Toggles, entries and sliders
+//   Panels and questions
+//   Main menu
+//   Highscores and credits
+//   End of a round
+
 namespace
 {
 // What panels, the menu column and the in-game column look like behind a
@@ -13,6 +21,7 @@ namespace
 const Color kSlateMatte = Rgb(14, 34, 56);
 const Color kLightMatte = Rgb(140, 204, 216);
 
+// ==== Buttons ====
 enum class ButtonState
 {
     Normal,
@@ -157,6 +166,7 @@ void Buttons(Kit& kit, Output& out, const Languages& languages)
     out.AddImage(base + "_H.png", ButtonFace(none, value, ButtonState::Highlight), value.matte);
 }
 
+// ==== Toggles, entries and sliders ====
 // A player row: a light pearl plate (the name is lettered in black over it),
 // warm when chosen, brighter under the pointer.
 Image ProfileToggle(bool on, bool highlight)
@@ -265,6 +275,7 @@ void Controls(Output& out)
     out.AddImage("data/gui/slider_button.png", SliderKnob(), kSlateMatte);
 }
 
+// ==== Panels and questions ====
 // A dark recess in a panel for rows of text or controls.
 void Inset(Image& image, float x0, float y0, float x1, float y1)
 {
@@ -346,6 +357,7 @@ void Questions(Kit& kit, Output& out, const Languages& languages)
     }
 }
 
+// ==== Main menu ====
 // The dial of the depth gauge, without its words.
 void DepthGauge(Image& image, const Font& numbers, float cx, float cy, float r)
 {
@@ -424,6 +436,7 @@ void MainMenu(Kit& kit, Output& out, const Languages& languages)
     out.AddImage("data/gui/main_right.png", right, kLightMatte);
 }
 
+// ==== Highscores and credits ====
 // The table's rows start at y 99 within it, one font height of "TEST" at 20
 // plus 1 apart. The heading keeps its right end free from x 404 to 604 for
 // the game's "Local table" or "Online table", and the strip from (70, 380)
@@ -471,6 +484,7 @@ void CreditsHeader(Kit& kit, Output& out, const Languages& languages)
                });
 }
 
+// ==== End of a round ====
 // The end of a round: six captions with room on their right for the
 // values, which the game letters right-aligned to x 476 in the rows
 // (304, 74 + 40 k, 172, 32); the New record badge goes under them.

@@ -10,6 +10,13 @@
 #include <stdexcept>
 #include <string>
 
+// Sections:
+//   Marbles and what goes over them
+//   The HUD
+//   Messages over the board
+//   The figures on the line
+//   The sprite table
+
 namespace
 {
 const Color kBoardMatte = Rgb(16, 44, 74);
@@ -42,6 +49,7 @@ void Place(const Frame& f, int& animation, float& phase)
     phase = 0;
 }
 
+// ==== Marbles and what goes over them ====
 Painter MarblePainter(int kind)
 {
     return [kind](const Lettering&, Frame& f) {
@@ -152,6 +160,7 @@ void BombRing(const Lettering&, Frame& f)
     f.image.Fill(sx - 7, sy - 7, sx + 7, sy + 7, Star(sx, sy, 6.5f, 2.2f, 6, phase * 3), Rgb(255, 250, 210));
 }
 
+// ==== The HUD ====
 void Cursor(const Lettering&, Frame& f)
 {
     f.image.Fill(f.x0, 0, f.x0 + f.d.width, static_cast<float>(f.d.height),
@@ -241,6 +250,7 @@ void Arrow(const Lettering&, Frame& f)
     f.image.Fill(f.x0, 0, f.x0 + 32, 32, arrow, Palette::kFoam);
 }
 
+// ==== Messages over the board ====
 void Pause(const Lettering& words, Frame& f)
 {
     DrawSlate(f.image, f.x0, 0, f.x0 + f.d.width, static_cast<float>(f.d.height), false);
@@ -279,6 +289,7 @@ Painter Banner(int word, Color color)
     };
 }
 
+// ==== The figures on the line ====
 void Bubbles(Frame& f, float cx, float bottom, float phase, int count)
 {
     for (int k = 0; k < count; ++k)
@@ -391,6 +402,7 @@ Painter Figure(int depth)
     };
 }
 
+// ==== The sprite table ====
 struct SpriteJob
 {
     const char* path;
