@@ -17,6 +17,8 @@ const int MUSIC_SLIDER = 20;
 const int EFFECTS_SLIDER = 21;
 const int FACE_FULL_SCREEN = 47;
 const int FACE_CLOSE = 46;
+// Where the panel's captions leave room for the values, right of them.
+const int VALUE_X = 284;
 }
 
 OptionsController::OptionsController(GameMenu& menu)
@@ -27,11 +29,11 @@ OptionsController::OptionsController(GameMenu& menu)
 void OptionsController::Init()
 {
     kaMenuScreen* panel = MakeScreenOver(BACKGROUND, false);
-    m_music = new kaGuiSlider(Text(MUSIC_SLIDER), 282, 107, nullptr);
-    m_effects = new kaGuiSlider(Text(EFFECTS_SLIDER), 282, 192, nullptr);
+    m_music = new kaGuiSlider(Text(MUSIC_SLIDER), VALUE_X, 85, nullptr);
+    m_effects = new kaGuiSlider(Text(EFFECTS_SLIDER), VALUE_X, 149, nullptr);
     m_music->SetMovedCallback(kaGuiCallback::Make([this] { MusicMoved(); }).Get());
     m_effects->SetMovedCallback(kaGuiCallback::Make([this] { EffectsMoved(); }).Get());
-    m_fullScreen = new kaGuiToggleButton(Text(FACE_FULL_SCREEN), 412, 266, nullptr, nullptr, nullptr);
+    m_fullScreen = new kaGuiToggleButton(Text(FACE_FULL_SCREEN), VALUE_X, 206, nullptr, nullptr, nullptr);
     ShowOptions();
     m_fullScreen->SetClick(kaGuiCallback::Make([this] { FullScreenToggled(); }).Get());
     for (GUI_Widget* widget : {static_cast<GUI_Widget*>(m_music), static_cast<GUI_Widget*>(m_effects),
@@ -40,7 +42,7 @@ void OptionsController::Init()
         panel->AddWidget(widget);
         widget->DecRef();
     }
-    panel->SetBackButton(AddButton(FACE_CLOSE, 188, 386, [this] { CloseClicked(); }));
+    panel->SetBackButton(AddButton(FACE_CLOSE, 195, 406, [this] { CloseClicked(); }));
 }
 
 void OptionsController::ShowOptions()
