@@ -87,6 +87,16 @@ int CentreY(const SDL_Rect& r)
 {
     return r.y + r.h / 2;
 }
+
+// How far apart two spans lie on one axis; 0 when they overlap.
+long Gap(int start, int length, int otherStart, int otherLength)
+{
+    if (otherStart >= start + length)
+        return otherStart - (start + length);
+    if (start >= otherStart + otherLength)
+        return start - (otherStart + otherLength);
+    return 0;
+}
 }
 
 SDL_Rect kaMenuFocus::OnScreen(GUI_Widget* widget)
@@ -231,8 +241,9 @@ GUI_Widget* kaMenuFocus::Nearest(const std::vector<GUI_Widget*>& order, int dx, 
                            static_cast<long>(dy) * (CentreY(to) - CentreY(from));
         if (along <= 0)
             continue;
-        const long aside = std::labs(dx != 0 ? CentreY(to) - CentreY(from) : CentreX(to) - CentreX(from));
-        // Straight ahead first; a step aside counts double.
+        // Straight ahead first; a step aside counts double. A widget that
+        // shares a row (or column) with the focused one lies straight ahead.
+        const long aside = dx != 0 ? Gap(from.y, from.h, to.y, to.h) : Gap(from.x, from.w, to.x, to.w);
         const long cost = along + 2 * aside;
         if (!best || cost < bestCost)
         {
