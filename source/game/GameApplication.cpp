@@ -17,18 +17,23 @@
 #include "game/AmbientParticles.h"
 #include "game/GameFolders.h"
 #include "game/GameHud.h"
+#include "game/OnlineHighscores.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
 #include "game/RoundSession.h"
+#include "game/SettingsFile.h"
 #include "game/menu/GameMenu.h"
+#include "game/menu/OptionsController.h"
 #include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
 #include "platform/kaPlatformFiles.h"
 
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 // Sections:
@@ -38,13 +43,14 @@
 //   Events and input
 //   Application states
 //   What the screens ask
+//   Languages and settings
 //   What the round asks
 //   Rounds, recordings and replays
 
 // ==== Making and starting ====
 GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
-      m_display(CommandLine::DISPLAY_SAVED), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
+      m_display(CommandLine::DISPLAY_SAVED), m_languageWanted(-1), m_depth(0), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
       m_active(true), m_showPause(false), m_exposed(false), m_frameFactor(1.0f), m_titleFade(0.0f),
       m_quitRequested(false), m_goOnEvent(false), m_frameStart(0)
 {
@@ -95,6 +101,7 @@ void GameApplication::ApplyCommandLine(const CommandLine::sSettings& settings)
     kaTessera::OpenDataArchive(archive.IsEmpty() ? nullptr : archive.GetString());
     m_saveFolder = GameFolders::FindSaveFolder();
     m_display = settings.display;
+    m_languageArgument = settings.language;
 }
 
 bool GameApplication::Init()
@@ -115,9 +122,19 @@ bool GameApplication::Init(int subsystems)
         return RefuseToStart("the data archive is missing or damaged");
     // Every text and asset name is looked up by id in the language file.
     kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
-    language->AddLanguage(0, kaString("data/english.xml"));
-    if (!language->SetLanguage(0))
+    GameLanguages::RegisterAll(*language);
+    m_languageWanted = -1;
+    const GameLanguages::sLanguage& chosen = ChooseLanguage();
+    bool spoken = language->SetLanguage(chosen.id);
+    if (!spoken && chosen.id != GameLanguages::ENGLISH)
+    {
+        std::fprintf(stderr, "Marblefall: the language file %s is missing or broken; the game speaks English\n",
+                     chosen.file);
+        spoken = language->SetLanguage(GameLanguages::ENGLISH);
+    }
+    if (!spoken)
         return RefuseToStart("the language file data/english.xml is missing or broken");
+    std::printf("- language: %s\n", GameLanguages::FindById(language->GetCurrentLanguage())->name);
 
     // The display mode is the player's saved choice, so the store is read
     // before the engine starts.
@@ -178,15 +195,22 @@ void GameApplication::LoadResources()
     m_screen = kaVideoSystem::GetInstance()->GetScreenSurface();
     if (!m_store)
         m_store.reset(new ProfileStore);
-    m_menu.Adopt(new GameMenu(kaTessera::GetInstance()->GetGuiSystem(), *this, *m_store));
-    m_menu->Init();
-    kaGuiButton::SetGlobalMouseOverAction([this] { PlaySound(HOVER_SOUND_SLOT); });
-    kaGuiButton::SetGlobalClickAction([this] { PlaySound(CLICK_SOUND_SLOT); });
+    BuildMenu();
     m_hud->Load();
     m_particles.Adopt(new AmbientParticles);
     m_particles->Seed(BUBBLE_SEED);
     // A replay goes straight into its round.
     m_stateMachine->StateTransition(IsReplaying() ? STATE_ARCADE_INIT : STATE_TITLE);
+}
+
+void GameApplication::BuildMenu()
+{
+    if (m_menu)
+        m_menu->Quit();
+    m_menu.Adopt(new GameMenu(kaTessera::GetInstance()->GetGuiSystem(), *this, *m_store));
+    m_menu->Init();
+    kaGuiButton::SetGlobalMouseOverAction([this] { PlaySound(HOVER_SOUND_SLOT); });
+    kaGuiButton::SetGlobalClickAction([this] { PlaySound(CLICK_SOUND_SLOT); });
 }
 
 bool GameApplication::SetWindowIcon()
@@ -344,6 +368,8 @@ PuzzleBoard* GameApplication::GetBoard() const
 
 void GameApplication::Update(float frameFactor)
 {
+    if (m_languageWanted >= 0)
+        SwitchLanguage();
     if (m_menu)
         m_menu->Poll();
     ChooseMusic();
@@ -753,6 +779,91 @@ void GameApplication::SetFullScreen(bool fullScreen)
     TakeScreenFromGui();
 }
 
+// ==== Languages and settings ====
+namespace
+{
+const char* const LANGUAGE_SETTING = "language";
+}
+
+void GameApplication::SetLanguage(int id)
+{
+    const GameLanguages::sLanguage* language = GameLanguages::FindById(id);
+    if (!language)
+        return;
+    KeepSetting(LANGUAGE_SETTING, language->name, "the language");
+    if (id != GetLanguage())
+        m_languageWanted = id;
+}
+
+int GameApplication::GetLanguage() const
+{
+    return m_languageWanted >= 0 ? m_languageWanted : kaLanguageDatabase::GetInstance()->GetCurrentLanguage();
+}
+
+const GameLanguages::sLanguage& GameApplication::ChooseLanguage() const
+{
+    if (const GameLanguages::sLanguage* asked = GameLanguages::FindByName(m_languageArgument))
+        return *asked;
+    SettingsFile settings;
+    const kaString path = OnlineHighscores::GetSettingsFileName();
+    settings.Load(path.GetString());
+    const std::string kept = settings.Get(LANGUAGE_SETTING);
+    if (const GameLanguages::sLanguage* language = GameLanguages::FindByName(kept))
+        return *language;
+    if (!kept.empty())
+        std::fprintf(stderr, "Marblefall: %s: the language \"%s\" is unknown (the languages are %s); the desktop's is spoken\n",
+                     path.GetString(), SettingsFile::Printable(kept).c_str(), GameLanguages::ListNames().c_str());
+    return GameLanguages::FromDesktop();
+}
+
+void GameApplication::KeepSetting(const char* name, const std::string& value, const char* what)
+{
+    const kaString path = OnlineHighscores::GetSettingsFileName();
+    const kaString folder = kaTessera::GetInstance()->GetSavePath();
+    SettingsFile settings;
+    std::string failedAt = path.GetString();
+    bool kept = settings.Load(path.GetString()) && (folder.IsEmpty() || kaPlatformFiles::MakeFolders(folder, 0700));
+    if (kept)
+    {
+        settings.Set(name, value);
+        kept = settings.Save(path.GetString(), failedAt);
+    }
+    if (!kept)
+        std::fprintf(stderr, "Marblefall: %s could not be kept in %s (%s); it holds for this game only\n", what,
+                     failedAt.c_str(), std::strerror(errno));
+}
+
+void GameApplication::SwitchLanguage()
+{
+    const int id = m_languageWanted;
+    m_languageWanted = -1;
+    kaLanguageDatabase* database = kaLanguageDatabase::GetInstance();
+    const int before = database->GetCurrentLanguage();
+    if (!database->SetLanguage(id))
+    {
+        std::fprintf(stderr, "Marblefall: the language file %s is missing or broken; the language stays as it was\n",
+                     GameLanguages::FindById(id)->file);
+        database->SetLanguage(before);
+        return;
+    }
+    BuildMenu();
+    // The options panel was open, over the round or over the main menu.
+    if (m_stateMachine->GetCurrentState() == STATE_ROUND_UNDER_PANEL)
+    {
+        m_menu->ShowRound();
+        m_menu->SetDepth(m_depth);
+        m_menu->OpenOptionsOverRound();
+    }
+    else
+    {
+        m_menu->ShowMainMenu();
+        m_menu->GetOptions().OpenOverMainMenu();
+    }
+    // The keyboard goes on from where it chose.
+    OptionsController& options = m_menu->GetOptions();
+    options.GetScreen()->SetFirstFocus(options.GetLanguageButton());
+}
+
 // ==== What the round asks ====
 void GameApplication::PlaySound(int slot)
 {
@@ -780,6 +891,7 @@ void GameApplication::AddSparkle(int x, int y)
 
 void GameApplication::ChangeDepth(int depth)
 {
+    m_depth = depth;
     m_hud->SetBackground(depth);
     if (m_menu)
         m_menu->SetDepth(depth);

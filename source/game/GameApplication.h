@@ -8,6 +8,7 @@
 #include "engine/kaString.h"
 #include "game/BoardFeedback.h"
 #include "game/CommandLine.h"
+#include "game/GameLanguages.h"
 #include "game/menu/MenuHost.h"
 
 #include <SDL.h>
@@ -139,6 +140,8 @@ public:
     void SetMusicVolume(int volume) override;
     void SetEffectVolume(int volume) override;
     void SetFullScreen(bool fullScreen) override;
+    void SetLanguage(int id) override;
+    int GetLanguage() const override;
     // The loop ends after this frame.
     void RequestQuit() override { m_quitRequested = true; }
 
@@ -175,6 +178,17 @@ public:
 
 private:
     bool RefuseToStart(const char* what);
+    // The command line's language, else the one kept in the settings file,
+    // else the desktop's.
+    const GameLanguages::sLanguage& ChooseLanguage() const;
+    // Sets a line of the settings file; what could not be kept is said
+    // once, naming what.
+    void KeepSetting(const char* name, const std::string& value, const char* what);
+    // Makes every screen, panel and question in the current language.
+    void BuildMenu();
+    // Speaks the language asked for since the last frame, rebuilding the
+    // screens and opening the options panel again where it was.
+    void SwitchLanguage();
     void EndOnSignal();
     // Waits a little while the game is in the background.
     void Idle();
@@ -221,6 +235,12 @@ private:
     kaString m_saveFolder;
     kaString m_dataPlaces;
     int m_display;
+    // The language the command line asked for; empty for the kept one.
+    std::string m_languageArgument;
+    // The language id to switch to before the next frame; -1 for none.
+    int m_languageWanted;
+    // The round's depth as the frame shows it.
+    int m_depth;
     std::unique_ptr<ProfileStore> m_store;
     std::unique_ptr<RoundSession> m_round;
     kaRefPtr<GameMenu> m_menu;

@@ -107,3 +107,14 @@ bool SettingsFile::Save(const char* path, std::string& failedAt) const
     const std::string text = GetText();
     return kaPlatformFiles::ReplaceFile(path, text.data(), text.size(), failedAt);
 }
+
+std::string SettingsFile::Printable(const std::string& value)
+{
+    std::string shown = value.substr(0, 40);
+    for (char& c : shown)
+    {
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    }
+    return shown;
+}

@@ -33,6 +33,9 @@ public:
     // file as it was, when the file was too long to be read whole or
     // writing failed (failedAt names the file, errno says why).
     bool Save(const char* path, std::string& failedAt) const;
+    // A value as a line on the terminal can show it: at most 40 bytes,
+    // each control or non-ASCII byte as "?".
+    static std::string Printable(const std::string& value);
 
 private:
     // The line's setting name, or empty for a comment or another line.

@@ -6,6 +6,7 @@
 #include "game/PendingSubmission.h"
 #include "game/PlayerProfile.h"
 #include "game/PuzzleBoard.h"
+#include "game/TextPattern.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/MenuHost.h"
 #include "oldgui/Font.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -44,6 +46,8 @@ const int UNREACHABLE_TEXT = 306;
 const int LOCAL_TABLE_TEXT = 307;
 const int ONLINE_TABLE_TEXT = 308;
 const int NO_ONLINE_SCORES_TEXT = 309;
+const int TIME_PLAYED_PATTERN = 315;
+const int DEPTH_UNIT_TEXT = 316;
 const int MESSAGE_POINT_SIZE = 16;
 // The heading ends where the table's own heading line does.
 const int HEADING_X = 473;
@@ -124,7 +128,7 @@ void HighscoreController::Init()
         m_statistics[i] =
             AddLabel(valueEnds[column], y, 20, 0, STATISTICS_POINT_SIZE, "0", STATISTICS_COLOUR, GUI_FLAG_HORIZ_RIGHT);
     }
-    AddLabel(600, 390, 0, 0, STATISTICS_POINT_SIZE, "m", STATISTICS_COLOUR, GUI_FLAG_HORIZ_LEFT);
+    AddLabel(600, 390, 0, 0, STATISTICS_POINT_SIZE, Text(DEPTH_UNIT_TEXT), STATISTICS_COLOUR, GUI_FLAG_HORIZ_LEFT);
 
     DisallowSubmit();
     m_onlineShown = false;
@@ -185,8 +189,12 @@ void HighscoreController::ShowTable(int highlightRow)
     const long seconds = static_cast<long>(profile->GetPlayTime());
     kaString values[4];
     values[0].Format("%i", profile->GetBestScore());
-    values[1].Format("%i.%02i.%02i", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                     static_cast<int>(seconds % 60));
+    kaString minutes, secondsText;
+    minutes.Format("%02i", static_cast<int>(seconds / 60 % 60));
+    secondsText.Format("%02i", static_cast<int>(seconds % 60));
+    values[1] = TextPattern::Fill(Text(TIME_PLAYED_PATTERN), {std::to_string(seconds / 3600), minutes.GetString(),
+                                                               secondsText.GetString()})
+                    .c_str();
     values[2].Format("%i", profile->GetBestLevel() * 5);
     values[3].Format("%i", profile->GetBestCombo());
     for (int i = 0; i < 4; ++i)

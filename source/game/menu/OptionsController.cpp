@@ -4,6 +4,7 @@
 #include "engine/kaGuiSlider.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaGuiToggleButton.h"
+#include "game/GameLanguages.h"
 #include "game/ProfileStore.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/InGameController.h"
@@ -17,12 +18,16 @@ const int MUSIC_SLIDER = 20;
 const int EFFECTS_SLIDER = 21;
 const int FACE_FULL_SCREEN = 47;
 const int FACE_CLOSE = 46;
+const int FACE_VALUE = 406;
 // Where the panel's captions leave room for the values, right of them.
 const int VALUE_X = 284;
+const int LANGUAGE_Y = 318;
+const int VALUE_POINT_SIZE = 20;
 }
 
 OptionsController::OptionsController(GameMenu& menu)
-    : MenuController(menu, "optionmenu"), m_music(nullptr), m_effects(nullptr), m_fullScreen(nullptr)
+    : MenuController(menu, "optionmenu"), m_music(nullptr), m_effects(nullptr), m_fullScreen(nullptr),
+      m_language(nullptr)
 {
 }
 
@@ -42,6 +47,14 @@ void OptionsController::Init()
         panel->AddWidget(widget);
         widget->DecRef();
     }
+    // Each language by its own name, so that a player lost in another
+    // language finds theirs.
+    const GameLanguages::sLanguage* language = GameLanguages::FindById(Host().GetLanguage());
+    m_language = new kaGuiButton(Text(FACE_VALUE), VALUE_X, LANGUAGE_Y, m_menu.GetFont(VALUE_POINT_SIZE),
+                                 language ? language->nativeName : "", nullptr);
+    m_language->SetClick(kaGuiCallback::Make([this] { LanguageClicked(); }).Get());
+    panel->AddWidget(m_language);
+    m_language->DecRef();
     panel->SetBackButton(AddButton(FACE_CLOSE, 195, 406, [this] { CloseClicked(); }));
 }
 
@@ -120,6 +133,11 @@ void OptionsController::MusicMoved()
 void OptionsController::EffectsMoved()
 {
     Host().SetEffectVolume(VolumeOf(m_effects));
+}
+
+void OptionsController::LanguageClicked()
+{
+    Host().SetLanguage((Host().GetLanguage() + 1) % GameLanguages::GetCount());
 }
 
 void OptionsController::FullScreenToggled()
