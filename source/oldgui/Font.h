@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 class GUI_Surface;
 
 // What every font offers: text rendered into a new surface, or straight onto
@@ -21,6 +23,9 @@ public:
     virtual GUI_Surface* RenderQuality(const char* s, SDL_Color color);
     // x and y are 0.
     virtual SDL_Rect GetTextSize(const char* s);
+    // Whether the font draws the character as itself rather than as a
+    // replacement box.
+    virtual bool HasCharacter(uint32_t character);
 };
 
 #endif

@@ -78,3 +78,9 @@ SDL_Rect GUI_TrueTypeFont::GetTextSize(const char* s)
     }
     return size;
 }
+
+bool GUI_TrueTypeFont::HasCharacter(uint32_t character)
+{
+    // The font library takes 16-bit characters only.
+    return character <= 0xFFFF && TTF_GlyphIsProvided(m_font, static_cast<Uint16>(character)) != 0;
+}

@@ -29,6 +29,7 @@ public:
     GUI_Surface* RenderFast(const char* s, SDL_Color color) override;
     GUI_Surface* RenderQuality(const char* s, SDL_Color color) override;
     SDL_Rect GetTextSize(const char* s) override;
+    bool HasCharacter(uint32_t character) override;
 
 protected:
     enum eRender

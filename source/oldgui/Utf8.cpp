@@ -114,6 +114,16 @@ size_t GUI_Utf8::FitBytes(const char* text, size_t maxBytes)
     return at;
 }
 
+size_t GUI_Utf8::NextStart(const char* text, size_t at)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    if (!s[at])
+        return at;
+    size_t length = 0;
+    DecodeOne(s + at, length);
+    return at + length;
+}
+
 size_t GUI_Utf8::PreviousStart(const char* text, size_t end)
 {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
@@ -127,4 +137,50 @@ size_t GUI_Utf8::PreviousStart(const char* text, size_t end)
         at += length;
     }
     return previous;
+}
+
+void GUI_Utf8::Append(uint32_t character, std::string& text)
+{
+    if (character < 0x80)
+    {
+        text += static_cast<char>(character);
+    }
+    else if (character < 0x800)
+    {
+        text += static_cast<char>(0xC0 | (character >> 6));
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    }
+    else if (character < 0x10000)
+    {
+        if (character >= 0xD800 && character <= 0xDFFF)
+            return;
+        text += static_cast<char>(0xE0 | (character >> 12));
+        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    }
+    else if (character <= 0x10FFFF)
+    {
+        text += static_cast<char>(0xF0 | (character >> 18));
+        text += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    }
+}
+
+bool GUI_Utf8::IsControlOrFormat(uint32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || c == 0xFFFE ||
+           (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+std::string GUI_Utf8::FromUtf8OrLatin1(const char* text)
+{
+    std::vector<uint32_t> characters;
+    if (Decode(text, characters))
+        return text;
+    std::string converted;
+    for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(text); *byte; ++byte)
+        Append(*byte, converted);
+    return converted;
 }
