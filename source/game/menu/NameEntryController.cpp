@@ -30,6 +30,7 @@ const int MESSAGE_WIDTH = 445;
 const Uint32 MESSAGE_COLOUR = 0xFFB060;
 const int NAME_EMPTY_TEXT = 300;
 const int NAME_TAKEN_TEXT = 301;
+const int CHARACTER_REFUSED_TEXT = 302;
 }
 
 NameEntryController::NameEntryController(GameMenu& menu)
@@ -45,6 +46,7 @@ void NameEntryController::Init()
     m_entry = new kaGuiTextEntry("textentry", 56, 83, 373, 28, cursor.Get(), m_menu.GetFont(POINT_SIZE),
                                  MAX_NAME_LENGTH);
     m_entry->SetTextColor(255, 255, 255);
+    m_entry->SetRefusedCallback(kaGuiCallback::Make([this] { Say(Text(CHARACTER_REFUSED_TEXT)); }).Get());
     m_entry->SetText("Test");
     const int images[3] = {ENTRY_NORMAL, ENTRY_HIGHLIGHT, ENTRY_FOCUS};
     void (GUI_TextEntry::*setters[3])(GUI_Surface*) = {&GUI_TextEntry::SetNormalImage,
