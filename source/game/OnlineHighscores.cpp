@@ -5,6 +5,7 @@
 #include "game/HighscoreEntry.h"
 #include "game/ProfileStore.h"
 #include "game/SettingsFile.h"
+#include "oldgui/Utf8.h"
 
 #include <tinyxml.h>
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 const char* const OnlineHighscores::GAME_NAME = "Marblefall";
 const char* const OnlineHighscores::GAME_VERSION = "V1.02";
@@ -187,9 +189,16 @@ int ReadScore(const char* text)
 
 kaString ReadName(const char* name)
 {
-    // A row's name is never longer than a name the save file holds.
-    const std::string text = name ? name : "";
-    return kaString(text.substr(0, ProfileStore::MAX_NAME_LENGTH - 1).c_str());
+    // Bytes that are no UTF-8, and characters that would turn or hide the
+    // text around them, show as the replacement character. A row's name is
+    // never longer than a name the save file holds, nor cut inside a
+    // character.
+    std::vector<uint32_t> characters;
+    GUI_Utf8::Decode(name ? name : "", characters);
+    std::string text;
+    for (uint32_t character : characters)
+        GUI_Utf8::Append(GUI_Utf8::IsControlOrFormat(character) ? GUI_Utf8::REPLACEMENT : character, text);
+    return kaString(text.substr(0, GUI_Utf8::FitBytes(text.c_str(), ProfileStore::MAX_NAME_LENGTH - 1)).c_str());
 }
 }
 

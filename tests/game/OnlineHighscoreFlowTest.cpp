@@ -11,6 +11,7 @@
 #include "game/menu/QuestionController.h"
 #include "game/PendingSubmission.h"
 #include "game/menu/ResultController.h"
+#include "oldgui/Font.h"
 #include "oldgui/Label.h"
 
 #include <algorithm>
@@ -243,6 +244,32 @@ TEST_F(OnlineHighscoreFlow, EndingTheGameWhileTheOnlineTableShowsKeepsTheLocalTa
     EXPECT_STREQ(saved.RowAt(0).GetName(), "Quillon");
     EXPECT_STREQ(saved.RowAt(9).GetName(), "Kip Nova");
 }
+}
+
+// Whatever names a server sends, each stays in its column and shows what
+// it is.
+TEST_F(OnlineHighscoreFlow, NamesFromTheServerAreShownSafely)
+{
+    StartWithPlayer("Ann");
+    OpenTableFromMainMenu();
+    m_server.SetBody("<entry><player name=\"" + std::string(60, 'W') +
+                     "\">900</player>"
+                     "<player name=\"\xFF\xFE" "broken\">800</player>"
+                     "<player name=\"evil\xE2\x80\xAEtxt\">700</player>"
+                     "<player name=\"Zo\xC3\xAB\">-5</player></entry>");
+    Click(Table().GetShowOnlineButton());
+    Settle();
+    const std::string longName = Table().GetNameLabel(0)->GetText();
+    EXPECT_EQ(longName.substr(longName.size() - 3), "\xE2\x80\xA6") << "cut with an ellipsis";
+    EXPECT_EQ(longName.find_first_not_of('W'), longName.size() - 3);
+    GUI_Font* font = Menu().GetFont(20);
+    ASSERT_NE(font, nullptr);
+    EXPECT_LE(font->GetTextSize(longName.c_str()).w, 176) << "within the name column";
+    EXPECT_GT(font->GetTextSize((longName.substr(0, longName.size() - 3) + "W\xE2\x80\xA6").c_str()).w, 176)
+        << "and no shorter than it must be";
+    ExpectRowShown(1, "\xEF\xBF\xBD\xEF\xBF\xBD" "broken", "800");
+    ExpectRowShown(2, "evil\xEF\xBF\xBDtxt", "700");
+    ExpectRowShown(3, "Zo\xC3\xAB", "0");
 }
 
 TEST_F(OnlineHighscoreFlow, AnEmptyOnlineTableSaysSo)

@@ -11,6 +11,7 @@
 #include "game/menu/MenuHost.h"
 #include "oldgui/Font.h"
 #include "oldgui/Label.h"
+#include "oldgui/TextFit.h"
 
 #include <cstring>
 #include <memory>
@@ -47,6 +48,8 @@ const int LOCAL_TABLE_TEXT = 307;
 const int ONLINE_TABLE_TEXT = 308;
 const int NO_ONLINE_SCORES_TEXT = 309;
 const int TIME_PLAYED_PATTERN = 315;
+// The name column, up to the scores.
+const int NAME_WIDTH = 176;
 const int DEPTH_UNIT_TEXT = 316;
 const int MESSAGE_POINT_SIZE = 16;
 // The heading ends where the table's own heading line does.
@@ -109,7 +112,7 @@ void HighscoreController::Init()
         kaString rank;
         rank.Format("%i.", i + 1);
         m_ranks[i] = AddLabel(TABLE_X, y, 0, 0, TABLE_POINT_SIZE, rank, RANK_COLOUR, 0);
-        m_names[i] = AddLabel(TABLE_X + 100, y, 180, rowHeight - 1, TABLE_POINT_SIZE, " ", ROW_COLOUR,
+        m_names[i] = AddLabel(TABLE_X + 100, y, NAME_WIDTH, rowHeight - 1, TABLE_POINT_SIZE, " ", ROW_COLOUR,
                               GUI_FLAG_HORIZ_LEFT);
         m_scores[i] = AddLabel(TABLE_X + 280, y, scoreWidth, rowHeight - 1, TABLE_POINT_SIZE, "0", ROW_COLOUR,
                                GUI_FLAG_HORIZ_RIGHT);
@@ -176,7 +179,10 @@ void HighscoreController::ShowTable(int highlightRow)
         const HighscoreEntry& row = RowInView(i);
         kaString score;
         score.Format("%i", row.GetScore());
-        m_names[i]->SetText(row.GetName());
+        // Names from the server may be of any width.
+        const char* name = row.GetName().IsEmpty() ? " " : row.GetName().GetString();
+        GUI_Font* font = m_menu.GetFont(TABLE_POINT_SIZE);
+        m_names[i]->SetText(font ? GUI_TextFit::Ellipsize(*font, name, NAME_WIDTH).c_str() : name);
         m_scores[i]->SetText(score);
         const Uint32 colour = i == highlightRow ? HIGHLIGHT_COLOUR : ROW_COLOUR;
         m_ranks[i]->SetTextColor(colour);
