@@ -382,12 +382,16 @@ bool ProfileStore::Save()
     if (!kaPlatformFiles::ReplaceFile(GetSaveFileName(), bytes.data(), bytes.size(), failedAt))
         return SaveFailed(failedAt.c_str(), std::strerror(errno));
     m_saveError.Empty();
+    m_saveFailedAt.Empty();
+    m_saveFailure.Empty();
     return true;
 }
 
 bool ProfileStore::SaveFailed(const kaString& where, const char* reason)
 {
     const bool alreadySaid = !m_saveError.IsEmpty();
+    m_saveFailedAt = where;
+    m_saveFailure = reason;
     m_saveError.Format("The game could not be saved to %s (%s: %s); the file there stays as it was",
                        GetSaveFileName().GetString(), where.GetString(), reason);
     if (!alreadySaid)

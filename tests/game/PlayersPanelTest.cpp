@@ -6,9 +6,14 @@
 #include "game/ProfileStore.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/NameEntryController.h"
+#include "game/menu/NoticeController.h"
 #include "game/menu/ProfilesController.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -216,4 +221,37 @@ TEST_F(PlayersPanel, TheEntryTakesFourteenCharactersOfAnyWidth)
     for (int i = 0; i < 14; ++i)
         fourteen += "\xC5\x81";
     EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), fourteen.c_str());
+}
+
+// A save that fails is said on screen once, naming where and why; after a
+// save that works, the next failure is said again.
+TEST_F(PlayersPanel, ASaveThatFailsIsSaidOnScreenOnce)
+{
+    ASSERT_EQ(mkdir("Marblefall.dat.tmp", 0755), 0);
+    StartWithPlayer("Ann");
+    app->RunFrame();
+    NoticeController& notice = Menu().GetNotice();
+    ASSERT_TRUE(notice.IsOpen());
+    const std::string message = notice.GetMessage();
+    EXPECT_NE(message.find("Marblefall.dat.tmp"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(EISDIR)), std::string::npos) << message;
+    Click(Named(notice.GetScreen(), "btn_name_ok"));
+    EXPECT_FALSE(notice.IsOpen());
+
+    OpenPanel();
+    AddPlayer("Bo");
+    app->RunFrame();
+    EXPECT_FALSE(notice.IsOpen()) << "the same failure is said once";
+
+    ASSERT_EQ(rmdir("Marblefall.dat.tmp"), 0);
+    AddPlayer("Cy");
+    app->RunFrame();
+    EXPECT_FALSE(notice.IsOpen());
+    EXPECT_EQ(SavedNames(), std::vector<std::string>({"Ann", "Bo", "Cy"})) << "nothing was lost";
+    ASSERT_EQ(mkdir("Marblefall.dat.tmp", 0755), 0);
+    AddPlayer("Di");
+    app->RunFrame();
+    EXPECT_TRUE(notice.IsOpen()) << "a new failure after one that worked";
+    PressKey(SDLK_RETURN);
+    EXPECT_FALSE(notice.IsOpen()) << "Return is OK";
 }

@@ -328,6 +328,12 @@ void Panels(Kit& kit, Output& out, const Languages& languages)
     // The name panel keeps one from (20, 184) to (465, 214).
     Image name(485, 228);
     DrawSlate(name, 0, 0, 485, 228, true);
+    // A message panel: the game writes the message in it and puts OK at
+    // its foot, so it carries no words of its own.
+    Image notice(479, 178);
+    DrawSlate(notice, 0, 0, 479, 178, false);
+    Inset(notice, 20, 18, 459, 118);
+    out.AddImage("data/gui/panel_notice.png", notice, Rgb(40, 90, 120));
     LetterEach(kit, out, languages, PANEL_PLAYERS, players, behind, [](const Lettering& words, Image& image) {
         SlateTitle(words, image, 0, 0, 580, PLAYERS_TITLE);
     });
