@@ -46,7 +46,7 @@ bool kaMultiSprite::Create(const kaString& path, int x, int y)
     sDescription description;
     const bool read = kaFile::FileExists(name) ? LoadFromFile(name, description)
                                                : LoadFromZipFile(name, description);
-    const bool built = Build(description);
+    const bool built = Build(name, description);
     if (!read || !built)
         kaError::Warning("multi-sprite %s: unreadable, cut short or with missing parts; only whole parts are used\n",
                          name.GetString());
@@ -97,9 +97,10 @@ bool kaMultiSprite::ParseDescription(const char* text, unsigned long size, bool 
     return true;
 }
 
-bool kaMultiSprite::Build(const sDescription& description)
+bool kaMultiSprite::Build(const kaString& name, const sDescription& description)
 {
     bool all = true;
+    int particles = 0;
     for (const sPart& part : description.sprites)
     {
         kaRefPtr<kaSprite> sprite;
@@ -113,6 +114,15 @@ bool kaMultiSprite::Build(const sDescription& description)
         kaRefPtr<kaParticleEffect> effect;
         effect.Adopt(new kaParticleEffect());
         all = effect->Init(part.name) && all;
+        if (effect->GetNumParticles() > MAX_PARTICLES - particles)
+        {
+            kaError::Warning("multi-sprite %s: effect %s would take its effects past %d particles; it stays empty\n",
+                             name.GetString(), part.name.GetString(), MAX_PARTICLES);
+            effect.Adopt(new kaParticleEffect());
+            effect->SetActive(false);
+            all = false;
+        }
+        particles += effect->GetNumParticles();
         effect->SetMultiXOffset(part.x);
         effect->SetMultiYOffset(part.y);
         m_effects.push_back(effect);

@@ -2,6 +2,7 @@
 #define KA_MULTI_SPRITE_H
 
 #include "engine/kaGuiObject.h"
+#include "engine/kaParticleEffect.h"
 #include "engine/kaRect.h"
 #include "engine/kaRefPtr.h"
 #include "engine/kaString.h"
@@ -11,7 +12,6 @@
 #include <vector>
 
 class kaMap;
-class kaParticleEffect;
 class kaSprite;
 
 // One drawable made of sprites and particle effects, each at a fixed offset
@@ -37,6 +37,9 @@ public:
 
     // Descriptions that ask for more sprites or effects are refused.
     static constexpr int MAX_PARTS = 256;
+    // The pools of all effects together hold at most what one effect may:
+    // each within its own limit, 256 effects could ask for 25.6 million.
+    static constexpr int MAX_PARTICLES = kaParticleEffect::MAX_PARTICLES;
 
     kaMultiSprite();
     // Create(path, 0, 0).
@@ -46,7 +49,8 @@ public:
     // Loads path + ".ms" (a loose file, else the data-archive member) in
     // place of the parts held so far. A description that is cut short keeps
     // the parts before the cut; one that is unreadable or asks for absurd
-    // counts gives none. A part that cannot be loaded keeps its place, empty
+    // counts gives none. A part that cannot be loaded, and an effect whose
+    // pool would take the effects past MAX_PARTICLES, keeps its place, empty
     // and inactive, so the indices stay those of the description. False,
     // with a warning, unless every part was loaded.
     bool Create(const kaString& path, int x, int y);
@@ -120,8 +124,8 @@ private:
 
     bool LoadFromFile(const kaString& name, sDescription& description);
     bool LoadFromZipFile(const kaString& name, sDescription& description);
-    // False when a part could not be loaded.
-    bool Build(const sDescription& description);
+    // False when a part could not be loaded or was left empty.
+    bool Build(const kaString& name, const sDescription& description);
     void Clear();
     bool CheckPairs(kaMultiSprite* other, int& x, int& y, bool exact);
 
