@@ -6,18 +6,26 @@
 #include <cstdlib>
 
 kaAssetSource::kaAssetSource(const char* path)
-    : m_path(path), m_looseFile(false), m_data(nullptr), m_size(0)
+    : m_path(path), m_looseFile(false), m_data(nullptr), m_size(0),
+      m_failure("neither a file nor a member of the data archive")
 {
     if (m_path.IsEmpty())
         return;
     if (kaFile::FileExists(m_path))
     {
         m_looseFile = true;
+        m_failure = "";
         return;
     }
-    m_data = kaFile::OpenCompressedFile(m_path);
+    kaFile::eMemberResult result;
+    m_data = kaFile::OpenCompressedFile(m_path, kaFile::MAX_MEMBER_SIZE, result);
+    if (result == kaFile::MEMBER_TOO_LARGE)
+        m_failure = "its data archive member declares more bytes than any asset may have";
+    else if (result == kaFile::MEMBER_DAMAGED)
+        m_failure = "its data archive member cannot be read whole";
     if (!m_data)
         return;
+    m_failure = "";
     m_size = kaFile::GetOpenCompressedFileSize();
     // The bytes are ours now; the member itself need not stay open.
     kaFile::CloseCompressedFile(m_data, false);

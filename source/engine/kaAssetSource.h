@@ -22,6 +22,8 @@ public:
     bool IsLooseFile() const { return m_looseFile; }
     bool IsInMemory() const { return m_data != nullptr; }
     bool IsFound() const { return m_looseFile || m_data; }
+    // Why the asset is not found, for a warning; empty when it is.
+    const char* GetFailure() const { return m_failure; }
 
     const kaString& GetPath() const { return m_path; }
     const unsigned char* GetData() const { return m_data; }
@@ -38,6 +40,7 @@ private:
     bool m_looseFile;
     unsigned char* m_data;
     unsigned long m_size;
+    const char* m_failure;
 };
 
 #endif

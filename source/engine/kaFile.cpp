@@ -676,17 +676,31 @@ bool kaFile::FileExists(const char* path)
 // ==== Data archive members ====
 unsigned char* kaFile::OpenCompressedFile(const kaString& name)
 {
+    eMemberResult result;
+    return OpenCompressedFile(name, MAX_MEMBER_SIZE, result);
+}
+
+unsigned char* kaFile::OpenCompressedFile(const kaString& name, unsigned long limit, eMemberResult& result)
+{
     // A failed open leaves no size of an earlier member behind.
     g_openCompressedSize = 0;
+    result = MEMBER_MISSING;
     unzFile archive = kaTessera::g_sDataFile;
     if (!archive || name.IsEmpty())
         return nullptr;
     const int caseInsensitive = 2;
     if (unzLocateFile(archive, name, caseInsensitive) != UNZ_OK)
         return nullptr;
+    result = MEMBER_DAMAGED;
     unz_file_info info;
-    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        unzOpenCurrentFile(archive) != UNZ_OK)
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return nullptr;
+    if (info.uncompressed_size > limit)
+    {
+        result = MEMBER_TOO_LARGE;
+        return nullptr;
+    }
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
         return nullptr;
 
     // The archive is outside input: its claimed size is only trusted as far
@@ -723,6 +737,7 @@ unsigned char* kaFile::OpenCompressedFile(const kaString& name)
     }
     buffer[filled] = '\0';
     g_openCompressedSize = filled;
+    result = MEMBER_READ;
     return buffer;
 }
 

@@ -112,11 +112,27 @@ public:
     // a member addressed through an archive path.
     static bool FileExists(const char* path);
 
+    enum eMemberResult
+    {
+        MEMBER_READ,
+        MEMBER_MISSING,
+        // Declares more bytes than the caller's limit.
+        MEMBER_TOO_LARGE,
+        // Cannot be read whole: it does not inflate to the size it declares.
+        MEMBER_DAMAGED
+    };
+    // The largest assets are a few hundred kilobytes; a member that declares
+    // more than this is refused before any of it is inflated.
+    static constexpr unsigned long MAX_MEMBER_SIZE = 64ul * 1024 * 1024;
+
     // Reads the data archive member of that name (matched without regard to
     // case) whole into a buffer from malloc; the member stays open until
     // CloseCompressedFile. One zero byte follows the data, so text parsers
-    // cannot run off its end. Null when there is no archive or no member.
+    // cannot run off its end. Null when there is no archive or no member,
+    // or the member is damaged or larger than MAX_MEMBER_SIZE.
     static unsigned char* OpenCompressedFile(const kaString& name);
+    // The same with a limit of the caller's; result tells why it is null.
+    static unsigned char* OpenCompressedFile(const kaString& name, unsigned long limit, eMemberResult& result);
     static char* OpenCompressedTextFile(const kaString& name);
     static unsigned long GetOpenCompressedFileSize();
     static void CloseCompressedFile(unsigned char* buffer, bool freeBuffer);

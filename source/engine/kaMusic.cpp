@@ -25,7 +25,7 @@ bool kaMusic::Init(const char* name)
     std::unique_ptr<kaAssetSource> source(new kaAssetSource(name));
     if (!source->IsFound())
     {
-        kaError::Warning("music \"%s\" not found\n", name ? name : "");
+        kaError::Warning("music \"%s\" not loaded: %s\n", name ? name : "", source->GetFailure());
         return false;
     }
     if (source->IsLooseFile())

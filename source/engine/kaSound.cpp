@@ -47,7 +47,7 @@ bool kaSound::Load(const kaString& name)
         m_sample = Mix_LoadWAV_RW(stream, 1);
     }
     if (!source.IsFound())
-        kaError::Warning("sound \"%s\" not found\n", name.GetString());
+        kaError::Warning("sound \"%s\" not loaded: %s\n", name.GetString(), source.GetFailure());
     else if (!m_sample)
         kaError::Warning("sound \"%s\" could not be decoded: %s\n", name.GetString(), Mix_GetError());
     return m_sample != nullptr;

@@ -333,7 +333,7 @@ SDL_Surface* GUI_Surface::AddSurfaceToDatabase(const char* name, bool alpha)
     {
         const kaAssetSource source(name);
         if (!source.IsFound())
-            FailLoading(name, "neither a file nor a member of the data archive");
+            FailLoading(name, source.GetFailure());
         if (source.IsLooseFile())
         {
             decoded = IMG_Load(name);

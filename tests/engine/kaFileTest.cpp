@@ -55,20 +55,6 @@ protected:
     int m_next = 0;
 };
 
-// Adds a stored member whose header claims far more bytes than it holds.
-void AppendLyingMember(const std::string& path)
-{
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_ADDINZIP);
-    ASSERT_NE(zip, nullptr);
-    zip_fileinfo info;
-    std::memset(&info, 0, sizeof(info));
-    EXPECT_EQ(zipOpenNewFileInZip2(zip, "liar.bin", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
-    EXPECT_EQ(zipWriteInFileInZip(zip, "0123456789", 10), ZIP_OK);
-    EXPECT_EQ(zipCloseFileInZipRaw(zip, 1000000000ul, crc32(0, reinterpret_cast<const Bytef*>("0123456789"), 10)),
-              ZIP_OK);
-    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
-
 std::string BufferText(const unsigned char* buffer, unsigned long size)
 {
     return buffer ? std::string(reinterpret_cast<const char*>(buffer), size) : "<null>";
@@ -475,7 +461,7 @@ TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
 {
     ScratchFolder scratch;
     WriteZip(scratch / "test.zip", {{"Data/Common/Hello.txt", "hello, archive"}, {"b.bin", "bb"}});
-    AppendLyingMember(scratch / "test.zip");
+    AppendLyingMember(scratch / "test.zip", "liar.bin", 1000000000ul);
     DataArchive archive(scratch / "test.zip");
 
     unsigned char* buffer = kaFile::OpenCompressedFile(kaString("data/common/HELLO.TXT"));
@@ -499,6 +485,44 @@ TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("liar.bin")), nullptr);
     EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 0u);
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString()), nullptr);
+}
+
+// A member is refused by the size it declares, before any of it is inflated:
+// one declaring 4 GB of zeros once took 4.2 GB and 15 s to refuse.
+TEST(kaFileCompressed, AMemberDeclaringMoreThanItsLimitIsRefusedUnread)
+{
+    ScratchFolder scratch;
+    WriteZip(scratch / "limits.zip", {{"at.bin", std::string(4096, 'a')}, {"over.bin", std::string(4097, 'o')}});
+    // Ten bytes each: read, they would come out damaged instead.
+    AppendLyingMember(scratch / "limits.zip", "short.bin", 1000);
+    AppendLyingMember(scratch / "limits.zip", "bomb.bin", 4294967000ul);
+    DataArchive archive(scratch / "limits.zip");
+
+    const struct
+    {
+        const char* name;
+        unsigned long limit;
+        kaFile::eMemberResult result;
+    } cases[] = {
+        {"at.bin", 4096, kaFile::MEMBER_READ},
+        {"over.bin", 4096, kaFile::MEMBER_TOO_LARGE},
+        {"short.bin", 4096, kaFile::MEMBER_DAMAGED},
+        {"short.bin", 999, kaFile::MEMBER_TOO_LARGE},
+        {"bomb.bin", kaFile::MAX_MEMBER_SIZE, kaFile::MEMBER_TOO_LARGE},
+        {"absent.bin", 4096, kaFile::MEMBER_MISSING},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << " within " << c.limit);
+        kaFile::eMemberResult result = kaFile::MEMBER_READ;
+        unsigned char* buffer = kaFile::OpenCompressedFile(kaString(c.name), c.limit, result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(buffer != nullptr, c.result == kaFile::MEMBER_READ);
+        EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), buffer ? 4096u : 0u);
+        kaFile::CloseCompressedFile(buffer, true);
+    }
+    EXPECT_EQ(kaFile::OpenCompressedFile(kaString("bomb.bin")), nullptr) << "the asset loaders' limit";
+    KeepFuzzSeed("data_archive", "declared-sizes.zip", ReadDiskFile(scratch / "limits.zip"));
 }
 
 TEST(kaFileCompressed, ReadsAZipMadeByTheStandardZipTool)
@@ -589,4 +613,33 @@ TEST(kaAssetSource, ALooseFileWinsOverTheArchiveMember)
 
     EXPECT_FALSE(kaAssetSource("data/absent.png").IsFound());
     EXPECT_TRUE(kaAssetSource("data.d/noext").GetTypeHint().IsEmpty());
+    EXPECT_STREQ(both.GetFailure(), "");
+    EXPECT_STREQ(packed.GetFailure(), "");
+}
+
+TEST(kaAssetSource, SaysWhyAMemberIsNotFound)
+{
+    ScratchFolder scratch;
+    WriteZip(scratch / "test.zip", {{"data/fine.txt", "fine"}});
+    AppendLyingMember(scratch / "test.zip", "data/short.png", 1000);
+    AppendLyingMember(scratch / "test.zip", "data/bomb.png", 4294967000ul);
+    DataArchive archive(scratch / "test.zip");
+    ScopedWorkingFolder inside(scratch.Path());
+
+    const struct
+    {
+        const char* path;
+        const char* failure;
+    } cases[] = {
+        {"data/fine.txt", ""},
+        {"data/absent.png", "neither a file nor a member of the data archive"},
+        {"data/short.png", "its data archive member cannot be read whole"},
+        {"data/bomb.png", "its data archive member declares more bytes than any asset may have"},
+    };
+    for (const auto& c : cases)
+    {
+        const kaAssetSource source(c.path);
+        EXPECT_EQ(source.IsFound(), *c.failure == '\0') << c.path;
+        EXPECT_STREQ(source.GetFailure(), c.failure) << c.path;
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unzip.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,20 @@ inline void WriteZip(const std::string& path, const std::vector<ZipMember>& memb
         EXPECT_EQ(zipWriteInFileInZip(zip, member.data.data(), static_cast<unsigned>(member.data.size())), ZIP_OK);
         EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
     }
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// Adds a stored member of ten bytes whose header claims `declared` bytes.
+inline void AppendLyingMember(const std::string& path, const char* name, unsigned long declared)
+{
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_ADDINZIP);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof(info));
+    EXPECT_EQ(zipOpenNewFileInZip2(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, "0123456789", 10), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZipRaw(zip, declared, crc32(0, reinterpret_cast<const Bytef*>("0123456789"), 10)),
+              ZIP_OK);
     EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
