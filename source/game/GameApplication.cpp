@@ -31,6 +31,7 @@
 #include "game/menu/MainMenuController.h"
 #include "game/menu/OptionsController.h"
 #include "game/menu/QuestionController.h"
+#include "oldgui/ImageHeader.h"
 #include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
 #include "platform/kaPlatformFiles.h"
@@ -213,16 +214,12 @@ void GameApplication::LoadResources()
 bool GameApplication::SetWindowIcon()
 {
     kaAssetSource source(WINDOW_ICON);
-    SDL_Surface* icon = nullptr;
-    if (source.IsLooseFile())
-    {
-        icon = IMG_Load(source.GetPath());
-    }
-    else if (SDL_RWops* stream = source.OpenMemoryStream())
-    {
-        icon = IMG_LoadTyped_RW(stream, 0, const_cast<char*>("png"));
-        SDL_RWclose(stream);
-    }
+    SDL_RWops* stream = source.IsLooseFile() ? SDL_RWFromFile(source.GetPath(), "rb") : source.OpenMemoryStream();
+    if (!stream)
+        return false;
+    SDL_Surface* icon =
+        GUI_ImageHeader(stream).Fits() ? IMG_LoadTyped_RW(stream, 0, const_cast<char*>("png")) : nullptr;
+    SDL_RWclose(stream);
     if (!icon)
         return false;
     const bool set = kaPlatform::SetWindowIcon(icon);

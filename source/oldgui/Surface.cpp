@@ -5,6 +5,7 @@
 #include "engine/kaMath.h"
 #include "engine/kaMathRandom.h"
 #include "oldgui/Exception.h"
+#include "oldgui/ImageHeader.h"
 
 #include <SDL_image.h>
 
@@ -334,18 +335,24 @@ SDL_Surface* GUI_Surface::AddSurfaceToDatabase(const char* name, bool alpha)
         const kaAssetSource source(name);
         if (!source.IsFound())
             FailLoading(name, source.GetFailure());
-        if (source.IsLooseFile())
+        SDL_RWops* stream = source.IsLooseFile() ? SDL_RWFromFile(name, "rb") : source.OpenMemoryStream();
+        if (!stream)
+            FailLoading(name, "it cannot be opened");
+        const GUI_ImageHeader header(stream);
+        if (!header.Fits())
         {
-            decoded = IMG_Load(name);
+            SDL_RWclose(stream);
+            char reason[128];
+            std::snprintf(reason, sizeof(reason), "its header gives %lld x %lld pixels, more than %lld",
+                          header.GetWidth(), header.GetHeight(), GUI_ImageHeader::MAX_PIXELS);
+            FailLoading(name, reason);
         }
-        else if (SDL_RWops* stream = source.OpenMemoryStream())
-        {
-            const kaString hint = source.GetTypeHint();
-            decoded = IMG_LoadTyped_RW(stream, 1, hint.IsEmpty() ? nullptr : const_cast<char*>(hint.GetString()));
-        }
+        const kaString hint = source.GetTypeHint();
+        SDL_ClearError();
+        decoded = IMG_LoadTyped_RW(stream, 1, hint.IsEmpty() ? nullptr : const_cast<char*>(hint.GetString()));
     }
     if (!decoded)
-        FailLoading(name, SDL_GetError());
+        FailLoading(name, *SDL_GetError() ? SDL_GetError() : "it cannot be decoded");
 
     if (alpha)
         SDL_SetAlpha(decoded, SDL_SRCALPHA, 255);
