@@ -40,8 +40,8 @@ bool kaDescriptionReader::ReadLooseFile(const char* path, std::vector<char>& tex
 bool kaDescriptionReader::ReadArchiveMember(const char* name, std::vector<char>& text)
 {
     text.clear();
-    kaFile::eMemberResult result;
-    unsigned char* data = kaFile::OpenCompressedFile(name, MAX_TEXT, result);
+    kaFile::sMemberRead read;
+    unsigned char* data = kaFile::OpenCompressedFile(name, MAX_TEXT, read);
     if (!data)
         return false;
     text.assign(data, data + kaFile::GetOpenCompressedFileSize());

@@ -22,7 +22,7 @@ bool kaMusic::Init(const char* name)
         m_enabled = false;
         return false;
     }
-    std::unique_ptr<kaAssetSource> source(new kaAssetSource(name));
+    std::unique_ptr<kaAssetSource> source(new kaAssetSource(name, kaAssetSource::KIND_MUSIC));
     if (!source->IsFound())
     {
         kaError::Warning("music \"%s\" not loaded: %s\n", name ? name : "", source->GetFailure());

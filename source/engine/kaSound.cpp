@@ -35,7 +35,7 @@ bool kaSound::Load(const kaString& name)
     if (!IsMixerOpen())
         return false;
 
-    const kaAssetSource source(name.GetString());
+    const kaAssetSource source(name.GetString(), kaAssetSource::KIND_SOUND);
     if (source.IsLooseFile())
     {
         m_sample = Mix_LoadWAV(name.GetString());

@@ -213,7 +213,7 @@ void GameApplication::LoadResources()
 
 bool GameApplication::SetWindowIcon()
 {
-    kaAssetSource source(WINDOW_ICON);
+    kaAssetSource source(WINDOW_ICON, kaAssetSource::KIND_PICTURE);
     SDL_RWops* stream = source.IsLooseFile() ? SDL_RWFromFile(source.GetPath(), "rb") : source.OpenMemoryStream();
     if (!stream)
         return false;

@@ -332,7 +332,7 @@ SDL_Surface* GUI_Surface::AddSurfaceToDatabase(const char* name, bool alpha)
 
     SDL_Surface* decoded = nullptr;
     {
-        const kaAssetSource source(name);
+        const kaAssetSource source(name, kaAssetSource::KIND_PICTURE);
         if (!source.IsFound())
             FailLoading(name, source.GetFailure());
         SDL_RWops* stream = source.IsLooseFile() ? SDL_RWFromFile(name, "rb") : source.OpenMemoryStream();

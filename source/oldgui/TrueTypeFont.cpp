@@ -7,7 +7,7 @@
 
 
 GUI_TrueTypeFont::GUI_TrueTypeFont(const char* fileName, int pointSize)
-    : GUI_Font(fileName), m_source(new kaAssetSource(fileName)), m_font(nullptr)
+    : GUI_Font(fileName), m_source(new kaAssetSource(fileName, kaAssetSource::KIND_FONT)), m_font(nullptr)
 {
     if (m_source->IsLooseFile())
     {

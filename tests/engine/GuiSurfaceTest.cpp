@@ -151,7 +151,7 @@ TEST_F(GuiSurfaceDatabase, TooLargeImagesAreRefusedUndecodedSayingWhy)
         const char* name;
         const char* reason;
     } cases[] = {
-        {"pics/bomb.png", "its data archive member declares more bytes than any asset may have"},
+        {"pics/bomb.png", "its data archive member declares 4294967000 bytes, more than the 67108864 a picture may have"},
         {"pics/huge.png", "its header gives 16000 x 16000 pixels, more than 16777216"},
         {"pics/wide.png", "its header gives 30000 x 30000 pixels, more than 16777216"},
     };

@@ -91,6 +91,12 @@ inline std::string ReadDiskFile(const std::string& path)
     return bytes;
 }
 
+inline bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
 struct ZipMember
 {
     std::string name;
@@ -114,18 +120,95 @@ inline void WriteZip(const std::string& path, const std::vector<ZipMember>& memb
     EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
-// Adds a stored member of ten bytes whose header claims `declared` bytes.
-inline void AppendLyingMember(const std::string& path, const char* name, unsigned long declared)
+// Adds a member of packed bytes as they are, stored (method 0) or deflated
+// (Z_DEFLATED, raw deflate data), with the uncompressed size and checksum
+// its header declares, true or not.
+inline void AppendRawMember(const std::string& path, const char* name, int method, const std::string& packed,
+                            unsigned long declared, uLong crc)
 {
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_ADDINZIP);
+    zipFile zip = zipOpen(path.c_str(), PathExists(path) ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr);
     zip_fileinfo info;
     std::memset(&info, 0, sizeof(info));
-    EXPECT_EQ(zipOpenNewFileInZip2(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
-    EXPECT_EQ(zipWriteInFileInZip(zip, "0123456789", 10), ZIP_OK);
-    EXPECT_EQ(zipCloseFileInZipRaw(zip, declared, crc32(0, reinterpret_cast<const Bytef*>("0123456789"), 10)),
-              ZIP_OK);
+    const int raw = 1;
+    EXPECT_EQ(zipOpenNewFileInZip2(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, method, 0, raw), ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, packed.data(), static_cast<unsigned>(packed.size())), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZipRaw(zip, declared, crc), ZIP_OK);
     EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+inline uLong Crc(const std::string& bytes)
+{
+    return crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+}
+
+// Adds a stored member of ten bytes whose header claims `declared` bytes.
+inline void AppendLyingMember(const std::string& path, const char* name, unsigned long declared)
+{
+    AppendRawMember(path, name, 0, "0123456789", declared, Crc("0123456789"));
+}
+
+// Raw deflate data (no zlib header) of the bytes.
+inline std::string RawDeflate(const std::string& bytes)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(packed.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+// Raw deflate data of count zero bytes, with the zip and zlib checksums of
+// those bytes, made without deflating them all: a block of zeros flushed
+// whole is repeated, so gigabytes of zeros cost a few milliseconds and about
+// a thousandth of their size.
+struct sPackedZeros
+{
+    std::string packed;
+    uLong crc;
+    uLong adler;
+};
+
+inline sPackedZeros PackZeros(unsigned long long count)
+{
+    const size_t block = 1u << 20;
+    const std::vector<Bytef> zeros(block, 0);
+    const auto deflateZeros = [&zeros](size_t size, int flush) {
+        z_stream stream;
+        std::memset(&stream, 0, sizeof(stream));
+        EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::string packed(deflateBound(&stream, static_cast<uLong>(size)) + 16, '\0');
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(size);
+        stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+        stream.avail_out = static_cast<uInt>(packed.size());
+        EXPECT_EQ(deflate(&stream, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
+        packed.resize(packed.size() - stream.avail_out);
+        deflateEnd(&stream);
+        return packed;
+    };
+    const std::string flushed = deflateZeros(block, Z_FULL_FLUSH);
+    const uLong blockCrc = crc32(0, zeros.data(), block);
+    const uLong blockAdler = adler32(1, zeros.data(), block);
+    sPackedZeros result{std::string(), crc32(0, nullptr, 0), adler32(0, nullptr, 0)};
+    for (unsigned long long left = count / block; left > 0; --left)
+    {
+        result.packed += flushed;
+        result.crc = crc32_combine(result.crc, blockCrc, block);
+        result.adler = adler32_combine(result.adler, blockAdler, block);
+    }
+    const size_t tail = static_cast<size_t>(count % block);
+    result.packed += deflateZeros(tail, Z_FINISH);
+    result.crc = crc32_combine(result.crc, crc32(0, zeros.data(), static_cast<uInt>(tail)), tail);
+    result.adler = adler32_combine(result.adler, adler32(1, zeros.data(), static_cast<uInt>(tail)), tail);
+    return result;
 }
 
 // Points the engine's data archive handle at a zip built by the test and
@@ -159,11 +242,5 @@ public:
 private:
     void* m_previous;
 };
-
-inline bool PathExists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
 
 #endif

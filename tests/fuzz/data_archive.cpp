@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         if (unsigned char* bytes = kaFile::OpenCompressedFile(name.c_str()))
             kaFile::CloseCompressedFile(bytes, true);
-        const kaAssetSource source(name.c_str());
+        // The smallest ceiling of any kind, beside the largest above.
+        const kaAssetSource source(name.c_str(), kaAssetSource::KIND_TEXT);
         if (SDL_RWops* stream = source.OpenMemoryStream())
             SDL_RWclose(stream);
     }
