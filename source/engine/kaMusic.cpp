@@ -28,6 +28,8 @@ bool kaMusic::Init(const char* name)
         kaError::Warning("music \"%s\" not loaded: %s\n", name ? name : "", source->GetFailure());
         return false;
     }
+    // The mixer's message is reported below; none may be left from before.
+    SDL_ClearError();
     if (source->IsLooseFile())
     {
         m_music = Mix_LoadMUS(name);

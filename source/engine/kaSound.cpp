@@ -36,6 +36,8 @@ bool kaSound::Load(const kaString& name)
         return false;
 
     const kaAssetSource source(name.GetString(), kaAssetSource::KIND_SOUND);
+    // The mixer's message is reported below; none may be left from before.
+    SDL_ClearError();
     if (source.IsLooseFile())
     {
         m_sample = Mix_LoadWAV(name.GetString());

@@ -133,6 +133,7 @@ bool GameApplication::Init(int subsystems, int frameRate, int width, int height,
     if (m_display != CommandLine::DISPLAY_SAVED)
         m_store->GetOptions().SetFullScreen(m_display == CommandLine::DISPLAY_FULL_SCREEN);
     const bool fullScreen = m_store->GetOptions().IsFullScreen();
+    SDL_ClearError();
     const int started = engine->Init(subsystems, frameRate, width, height, fullScreen, bitsPerPixel);
     // Nothing can be shown without a display, so the game stops here with a
     // clear word instead of drawing into nothing.

@@ -167,6 +167,7 @@ void GUI_Surface::SetAlpha(Uint32 flags, Uint8 alpha)
 void GUI_Surface::SetColorKey(Uint32 key)
 {
     m_colorKey = key;
+    SDL_ClearError();
     if (SDL_SetColorKey(m_surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, key) < 0)
         throw GUI_Exception("failed to set color key for surface: %s", SDL_GetError());
 }
@@ -357,6 +358,7 @@ SDL_Surface* GUI_Surface::AddSurfaceToDatabase(const char* name, bool alpha)
     if (alpha)
         SDL_SetAlpha(decoded, SDL_SRCALPHA, 255);
     SDL_SetColorKey(decoded, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    SDL_ClearError();
     SDL_Surface* converted = SDL_DisplayFormat(decoded);
     SDL_FreeSurface(decoded);
     if (!converted)
