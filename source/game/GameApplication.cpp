@@ -1,6 +1,5 @@
 #include "game/GameApplication.h"
 
-#include "engine/kaAssetSource.h"
 #include "engine/kaAudioDevice.h"
 #include "engine/kaEventHandler.h"
 #include "engine/kaFiniteStateMachine.h"
@@ -31,12 +30,9 @@
 #include "game/menu/MainMenuController.h"
 #include "game/menu/OptionsController.h"
 #include "game/menu/QuestionController.h"
-#include "oldgui/ImageHeader.h"
 #include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
 #include "platform/kaPlatformFiles.h"
-
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <vector>
@@ -214,13 +210,7 @@ void GameApplication::LoadResources()
 
 bool GameApplication::SetWindowIcon()
 {
-    kaAssetSource source(WINDOW_ICON, kaAssetSource::KIND_PICTURE);
-    SDL_RWops* stream = source.IsLooseFile() ? SDL_RWFromFile(source.GetPath(), "rb") : source.OpenMemoryStream();
-    if (!stream)
-        return false;
-    SDL_Surface* icon =
-        GUI_ImageHeader(stream).Fits() ? IMG_LoadTyped_RW(stream, 0, const_cast<char*>("png")) : nullptr;
-    SDL_RWclose(stream);
+    SDL_Surface* icon = GUI_Surface::DecodeImage(WINDOW_ICON);
     if (!icon)
         return false;
     const bool set = kaPlatform::SetWindowIcon(icon);
