@@ -65,13 +65,13 @@ TEST(GUI_ImageHeader, ReadsTheSizeOfEachFormatWithoutDecoding)
         long long height;
         bool fits;
     } cases[] = {
-        {"PNG", PngBytes(3, 2), true, 3, 2, true},
-        {"PNG at the limit", PngBytes(4096, 4096), true, 4096, 4096, true},
-        {"PNG one row past the limit", PngBytes(4096, 4097), true, 4096, 4097, false},
-        {"PNG of 16000 x 16000", PngBytes(16000, 16000), true, 16000, 16000, false},
-        {"PNG of the largest size its fields hold", PngBytes(0xFFFFFFFFu, 0xFFFFFFFFu), true, 0xFFFFFFFFll,
+        {"PNG", PngHeaderBytes(3, 2), true, 3, 2, true},
+        {"PNG at the limit", PngHeaderBytes(4096, 4096), true, 4096, 4096, true},
+        {"PNG one row past the limit", PngHeaderBytes(4096, 4097), true, 4096, 4097, false},
+        {"PNG of 16000 x 16000", PngHeaderBytes(16000, 16000), true, 16000, 16000, false},
+        {"PNG of the largest size its fields hold", PngHeaderBytes(0xFFFFFFFFu, 0xFFFFFFFFu), true, 0xFFFFFFFFll,
          0xFFFFFFFFll, false},
-        {"PNG one pixel wide and very tall", PngBytes(1, static_cast<Uint32>(most + 1)), true, 1, most + 1, false},
+        {"PNG one pixel wide and very tall", PngHeaderBytes(1, static_cast<Uint32>(most + 1)), true, 1, most + 1, false},
         {"BMP", BitmapBytes(5, 7, 0, 0, 0), true, 5, 7, true},
         {"BMP of 30000 rows from the top", BmpBytes(30000, -30000), true, 30000, 30000, false},
         {"BMP with the oldest header",

@@ -3,10 +3,10 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+#include "engine/kaFileTestSupport.h"
 
 #include <string>
-#include <vector>
 
 // The bytes of a 24-bit BMP file of one colour.
 inline std::string BitmapBytes(int w, int h, Uint8 r, Uint8 g, Uint8 b)
@@ -25,10 +25,9 @@ inline std::string BitmapBytes(int w, int h, Uint8 r, Uint8 g, Uint8 b)
     return bytes;
 }
 
-// The bytes of an 8-bit RGB PNG file of the given size, black. Pictures of
-// up to a million pixels are whole; larger ones carry only a token of
-// image data, enough for anything that reads their header.
-inline std::string PngBytes(Uint32 width, Uint32 height)
+// The bytes of an 8-bit RGB PNG file of the given size whose image data is
+// the zlib stream given.
+inline std::string PngFile(Uint32 width, Uint32 height, const std::string& imageData)
 {
     const auto big32 = [](Uint32 value) {
         return std::string{static_cast<char>(value >> 24), static_cast<char>((value >> 16) & 0xFF),
@@ -36,18 +35,31 @@ inline std::string PngBytes(Uint32 width, Uint32 height)
     };
     const auto chunk = [&big32](const char* type, const std::string& data) {
         const std::string body = type + data;
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-        return big32(static_cast<Uint32>(data.size())) + body + big32(static_cast<Uint32>(crc));
+        return big32(static_cast<Uint32>(data.size())) + body + big32(static_cast<Uint32>(Crc(body)));
     };
-    const bool whole = static_cast<unsigned long long>(width) * height <= 1000000;
-    const std::vector<Bytef> raw(whole ? static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)) : 1, 0);
-    std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
-    uLongf packedSize = static_cast<uLongf>(packed.size());
-    EXPECT_EQ(compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
     return std::string("\x89PNG\r\n\x1a\n", 8) +
            chunk("IHDR", big32(width) + big32(height) + std::string("\x08\x02\0\0\0", 5)) +
-           chunk("IDAT", std::string(packed.begin(), packed.begin() + static_cast<long>(packedSize))) +
-           chunk("IEND", "");
+           chunk("IDAT", imageData) + chunk("IEND", "");
+}
+
+// A whole PNG file of the given size, black. Its rows are zeros packed
+// without packing them all, so even a picture of a thousand million pixels
+// is made in a second.
+inline std::string PngBytes(Uint32 width, Uint32 height)
+{
+    // Each row is its filter byte and three bytes a pixel.
+    const sPackedZeros rows = PackZeros(static_cast<unsigned long long>(height) * (1 + 3ull * width));
+    std::string adler;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        adler += static_cast<char>((rows.adler >> shift) & 0xFF);
+    return PngFile(width, height, "\x78\x01" + rows.packed + adler);
+}
+
+// A PNG file whose header gives the size but whose image data is one zero
+// byte, enough for anything that reads the header only.
+inline std::string PngHeaderBytes(Uint32 width, Uint32 height)
+{
+    return PngFile(width, height, std::string("\x78\x01\x63\x00\x00\x00\x01\x00\x01", 9));
 }
 
 #endif

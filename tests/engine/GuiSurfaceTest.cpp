@@ -1,5 +1,6 @@
 #include "oldgui/Surface.h"
 
+#include "ChildPeakMemory.h"
 #include "FuzzSeeds.h"
 #include "engine/GuiImageTestSupport.h"
 #include "engine/kaFileTestSupport.h"
@@ -135,36 +136,60 @@ TEST_F(GuiSurfaceDatabase, AMissingOrBrokenImageThrowsNamingItAndWarnsOncePerNam
 }
 
 // A picture is refused before it is decoded when its member or its header
-// says it is too large: a member declaring 4 GB once cost 4.2 GB to refuse,
-// under an old unrelated SDL message, and a 16000 x 16000 PNG loaded at
-// 1.25 GB.
+// says it is too large, from the archive as from a loose file: a member
+// declaring 4 GB of zeros once cost 4.2 GB to refuse, under an old unrelated
+// SDL message, and a 16000 x 16000 PNG loaded at 1.25 GB. Each is loaded in
+// a child process, whose peak memory is the measure.
 TEST_F(GuiSurfaceDatabase, TooLargeImagesAreRefusedUndecodedSayingWhy)
 {
-    WriteZip(m_scratch / "data.dat", {{"pics/small.png", PngBytes(3, 2)}, {"pics/huge.png", PngBytes(16000, 16000)}});
-    AppendLyingMember(m_scratch / "data.dat", "pics/bomb.png", 4294967000ul);
-    DataArchive archive(m_scratch / "data.dat");
-    WriteDiskFile(m_scratch / "pics/wide.png", ReadDiskFile(FuzzSeedPath("image_header", "png-30000-header-only.png")));
+    const std::string path = m_scratch / "data.dat";
+    WriteZip(path, {{"pics/small.png", PngBytes(3, 2)}});
+    // As the hostile archives have them: the bomb deflated, pictures stored.
+    const sPackedZeros bomb = PackZeros(4294967000ull);
+    AppendRawMember(path, "pics/bomb.png", Z_DEFLATED, bomb.packed, 4294967000ul, bomb.crc);
+    const std::string png16k = PngBytes(16000, 16000);
+    const std::string png30k = PngBytes(30000, 30000);
+    AppendRawMember(path, "pics/png16k.png", 0, png16k, png16k.size(), Crc(png16k));
+    AppendRawMember(path, "pics/png30k.png", 0, png30k, png30k.size(), Crc(png30k));
+    DataArchive archive(path);
+    WriteDiskFile(m_scratch / "pics/png16k-loose.png", png16k);
+    WriteDiskFile(m_scratch / "pics/png30kh-loose.png",
+                  ReadDiskFile(FuzzSeedPath("image_header", "png-30000-header-only.png")));
     ScopedWorkingFolder inside(m_scratch.Path());
 
+    const std::string larger = ", more than 16777216";
     const struct
     {
         const char* name;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"pics/bomb.png", "its data archive member declares 4294967000 bytes, more than the 67108864 a picture may have"},
-        {"pics/huge.png", "its header gives 16000 x 16000 pixels, more than 16777216"},
-        {"pics/wide.png", "its header gives 30000 x 30000 pixels, more than 16777216"},
+        {"pics/png16k.png", "its header gives 16000 x 16000 pixels" + larger},
+        {"pics/png30k.png", "its header gives 30000 x 30000 pixels" + larger},
+        {"pics/png16k-loose.png", "its header gives 16000 x 16000 pixels" + larger},
+        {"pics/png30kh-loose.png", "its header gives 30000 x 30000 pixels" + larger},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         SDL_SetError("an earlier failure");
         testing::internal::CaptureStderr();
-        EXPECT_THROW(GUI_Surface(c.name, false), GUI_Exception);
+        // The warning tells whether it was refused, so the memory is
+        // measured whatever came of it.
+        const long long growth = PeakGrowthInChild([&c] {
+            try
+            {
+                GUI_Surface refused(c.name, false);
+            }
+            catch (const GUI_Exception&)
+            {
+            }
+            return true;
+        });
         const std::string warnings = testing::internal::GetCapturedStderr();
-        EXPECT_NE(warnings.find(std::string("image ") + c.name + " could not be loaded: " + c.reason),
-                  std::string::npos)
-            << warnings;
+        EXPECT_EQ(warnings, std::string("image ") + c.name + " could not be loaded: " + c.reason + "\n");
+        ASSERT_NE(growth, -1) << "the child did not end normally";
+        EXPECT_LT(growth, 64ll << 20) << "bytes taken to load it";
     }
     GUI_Surface small("pics/small.png", false);
     EXPECT_EQ(small.GetWidth(), 3);
