@@ -70,8 +70,7 @@ BENCHMARK(BM_ParticleEffect2000);
 // effects that each fill a pool of 100,000 particles at once, every effect
 // started and updated once. Read the time beside peak_MB, the process's peak
 // resident size; run it alone (--benchmark_filter) for that figure to be
-// its own, and with standard error closed, since every left-out effect is
-// warned about.
+// its own.
 static void BM_StartMultiSpriteOf256LargestEffects(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -51,8 +51,9 @@ public:
     // the parts before the cut; one that is unreadable or asks for absurd
     // counts gives none. A part that cannot be loaded, and an effect whose
     // pool would take the effects past MAX_PARTICLES, keeps its place, empty
-    // and inactive, so the indices stay those of the description. False,
-    // with a warning, unless every part was loaded.
+    // and inactive, so the indices stay those of the description. False
+    // unless every part was loaded, with one warning for the parts missing
+    // and one for the effects left empty.
     bool Create(const kaString& path, int x, int y);
     // Reads the text of a description, in the disk form or the archive form,
     // into description: the parts that are whole. False when the text is no
@@ -124,8 +125,9 @@ private:
 
     bool LoadFromFile(const kaString& name, sDescription& description);
     bool LoadFromZipFile(const kaString& name, sDescription& description);
-    // False when a part could not be loaded or was left empty.
-    bool Build(const kaString& name, const sDescription& description);
+    // False when a part could not be loaded; leftEmpty counts the effects
+    // left empty for the particles they would have taken past MAX_PARTICLES.
+    bool Build(const sDescription& description, int& leftEmpty);
     void Clear();
     bool CheckPairs(kaMultiSprite* other, int& x, int& y, bool exact);
 

@@ -204,7 +204,8 @@ TEST_F(kaMultiSpriteFixture, DamagedDescriptionsLoadTheWholePartsOrNothing)
 // Each effect keeps to its own limit of particles, but a description naming
 // 256 of the largest once started 25.6 million of them (6.85 GB, half a
 // minute for the first update). The effects together get what one may have;
-// an effect past that stays in its place, empty.
+// an effect past that stays in its place, empty, and one warning counts
+// them.
 TEST_F(kaMultiSpriteFixture, EffectsTogetherGetNoMoreParticlesThanOneMay)
 {
     WriteDiskFile(scratch / "huge.pef", ReadDiskFile(FuzzSeedPath("multi_sprite", "huge.pef")));
@@ -243,9 +244,12 @@ TEST_F(kaMultiSpriteFixture, EffectsTogetherGetNoMoreParticlesThanOneMay)
         testing::internal::CaptureStderr();
         const bool whole = multi.Create(kaString("crowd"), 0, 0);
         const std::string warnings = testing::internal::GetCapturedStderr();
-        const bool refused = std::find(c.active.begin(), c.active.end(), false) != c.active.end();
-        EXPECT_EQ(whole, !refused);
-        EXPECT_EQ(warnings.find("past 100000 particles") != std::string::npos, refused) << warnings;
+        const long refused = std::count(c.active.begin(), c.active.end(), false);
+        EXPECT_EQ(whole, refused == 0);
+        EXPECT_EQ(warnings, refused == 0 ? std::string()
+                                         : "multi-sprite crowd.ms: " + std::to_string(refused) +
+                                               " of its effects left empty, for all together may hold at most "
+                                               "100000 particles\n");
         ASSERT_EQ(multi.GetEffectCount(), static_cast<int>(c.active.size()));
         int pools = 0;
         for (int i = 0; i < multi.GetEffectCount(); ++i)
