@@ -133,6 +133,14 @@ bool kaMultiSprite::Build(const sDescription& description, int& leftEmpty)
     return all;
 }
 
+int kaMultiSprite::GetNumParticles() const
+{
+    int particles = 0;
+    for (const kaRefPtr<kaParticleEffect>& effect : m_effects)
+        particles += effect->GetNumParticles();
+    return particles;
+}
+
 void kaMultiSprite::Update(float frameFactor)
 {
     if (!m_active)

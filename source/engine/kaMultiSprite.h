@@ -75,6 +75,8 @@ public:
     kaParticleEffect* GetEffect(int index) const;
     int GetSpriteCount() const { return static_cast<int>(m_sprites.size()); }
     int GetEffectCount() const { return static_cast<int>(m_effects.size()); }
+    // The pools of all its effects together, at most MAX_PARTICLES as loaded.
+    int GetNumParticles() const;
     void PlayAnim(int index, int anim, int loops);
     int GetCurrentAnim(int index) const;
 
