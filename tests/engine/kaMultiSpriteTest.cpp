@@ -209,8 +209,11 @@ TEST_F(kaMultiSpriteFixture, DamagedDescriptionsLoadTheWholePartsOrNothing)
 TEST_F(kaMultiSpriteFixture, EffectsTogetherGetNoMoreParticlesThanOneMay)
 {
     WriteDiskFile(scratch / "huge.pef", ReadDiskFile(FuzzSeedPath("multi_sprite", "huge.pef")));
-    for (const char* pool : {"1", "40000", "60000", "100000"})
+    for (const char* pool : {"1", "40000", "60000"})
         WriteDiskFile(scratch / (std::string("p") + pool + ".pef"), WithValue("lNumParticles", pool));
+    // A full pool, all of it born and dying every update.
+    WriteDiskFile(scratch / "p100000.pef",
+                  ReadDiskFile(FuzzSeedPath("particle_effect", "full-pool-every-update.pef")));
     const auto effects = [](const std::vector<std::string>& names) {
         std::string text = "MULTISPR\nsprites= 0\neffects= " + std::to_string(names.size()) + "\n";
         for (const std::string& name : names)
