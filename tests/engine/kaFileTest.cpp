@@ -11,6 +11,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -540,6 +541,25 @@ TEST(kaFileCompressed, MembersAreRefusedByTheirDeclaredSizeOrTheirData)
         kaFile::CloseCompressedFile(buffer, true);
     }
     KeepFuzzSeed("data_archive", "declared-sizes.zip", ReadDiskFile(path));
+
+    // Beside 64 KB that do not pack, the same zeros are in proportion, and
+    // inflate whole across many packed blocks.
+    const std::string roomy = scratch / "roomy.zip";
+    std::string noise(65536, '\0');
+    unsigned int state = 1;
+    for (char& c : noise)
+        c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    AppendRawMember(roomy, "noise.bin", 0, noise, noise.size(), Crc(noise));
+    const unsigned long many = (3ul << 20) + 5;
+    const sPackedZeros blocks = PackZeros(many);
+    AppendRawMember(roomy, "zeros.bin", Z_DEFLATED, blocks.packed, many, blocks.crc);
+    DataArchive roomyArchive(roomy);
+    kaFile::sMemberRead read;
+    unsigned char* inflated = kaFile::OpenCompressedFile(kaString("zeros.bin"), kaFile::MAX_MEMBER_SIZE, read);
+    ASSERT_NE(inflated, nullptr) << "result " << read.result;
+    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), many);
+    EXPECT_EQ(std::count(inflated, inflated + many, 0), static_cast<long>(many));
+    kaFile::CloseCompressedFile(inflated, true);
 }
 
 TEST(kaFileCompressed, ReadsAZipMadeByTheStandardZipTool)

@@ -148,8 +148,9 @@ inline void AppendLyingMember(const std::string& path, const char* name, unsigne
     AppendRawMember(path, name, 0, "0123456789", declared, Crc("0123456789"));
 }
 
-// Raw deflate data (no zlib header) of the bytes.
-inline std::string RawDeflate(const std::string& bytes)
+// Raw deflate data (no zlib header) of the bytes, ended, or with
+// Z_FULL_FLUSH flushed whole so that more deflate data may follow it.
+inline std::string RawDeflate(const std::string& bytes, int flush = Z_FINISH)
 {
     z_stream stream;
     std::memset(&stream, 0, sizeof(stream));
@@ -159,7 +160,7 @@ inline std::string RawDeflate(const std::string& bytes)
     stream.avail_in = static_cast<uInt>(bytes.size());
     stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
     stream.avail_out = static_cast<uInt>(packed.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(deflate(&stream, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
     packed.resize(packed.size() - stream.avail_out);
     deflateEnd(&stream);
     return packed;
@@ -178,36 +179,24 @@ struct sPackedZeros
 
 inline sPackedZeros PackZeros(unsigned long long count)
 {
-    const size_t block = 1u << 20;
-    const std::vector<Bytef> zeros(block, 0);
-    const auto deflateZeros = [&zeros](size_t size, int flush) {
-        z_stream stream;
-        std::memset(&stream, 0, sizeof(stream));
-        EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-        std::string packed(deflateBound(&stream, static_cast<uLong>(size)) + 16, '\0');
-        stream.next_in = const_cast<Bytef*>(zeros.data());
-        stream.avail_in = static_cast<uInt>(size);
-        stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
-        stream.avail_out = static_cast<uInt>(packed.size());
-        EXPECT_EQ(deflate(&stream, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
-        packed.resize(packed.size() - stream.avail_out);
-        deflateEnd(&stream);
-        return packed;
+    const std::string zeros(1u << 20, '\0');
+    const std::string flushed = RawDeflate(zeros, Z_FULL_FLUSH);
+    const auto adler = [](const std::string& bytes) {
+        return adler32(1, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     };
-    const std::string flushed = deflateZeros(block, Z_FULL_FLUSH);
-    const uLong blockCrc = crc32(0, zeros.data(), block);
-    const uLong blockAdler = adler32(1, zeros.data(), block);
-    sPackedZeros result{std::string(), crc32(0, nullptr, 0), adler32(0, nullptr, 0)};
-    for (unsigned long long left = count / block; left > 0; --left)
+    const uLong blockCrc = Crc(zeros);
+    const uLong blockAdler = adler(zeros);
+    sPackedZeros result{std::string(), Crc(""), adler("")};
+    const std::string tail = zeros.substr(0, static_cast<size_t>(count % zeros.size()));
+    for (unsigned long long left = count / zeros.size(); left > 0; --left)
     {
         result.packed += flushed;
-        result.crc = crc32_combine(result.crc, blockCrc, block);
-        result.adler = adler32_combine(result.adler, blockAdler, block);
+        result.crc = crc32_combine(result.crc, blockCrc, zeros.size());
+        result.adler = adler32_combine(result.adler, blockAdler, zeros.size());
     }
-    const size_t tail = static_cast<size_t>(count % block);
-    result.packed += deflateZeros(tail, Z_FINISH);
-    result.crc = crc32_combine(result.crc, crc32(0, zeros.data(), static_cast<uInt>(tail)), tail);
-    result.adler = adler32_combine(result.adler, adler32(1, zeros.data(), static_cast<uInt>(tail)), tail);
+    result.packed += RawDeflate(tail);
+    result.crc = crc32_combine(result.crc, Crc(tail), tail.size());
+    result.adler = adler32_combine(result.adler, adler(tail), tail.size());
     return result;
 }
 
