@@ -4,6 +4,7 @@
 #include "engine/kaFile.h"
 #include "engine/kaTessera.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unzip.h>
@@ -25,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         unz_file_info info;
         char name[256];
+        // A name that fills the buffer is not terminated.
         if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) == UNZ_OK)
-            names.push_back(name);
+            names.emplace_back(name, std::min<size_t>(info.size_filename, sizeof(name)));
     }
     names.push_back("absent");
     for (const std::string& name : names)
