@@ -14,8 +14,9 @@
 
 namespace
 {
-// Far above any language file of the game; a longer file is refused.
-const size_t MAX_FILE_SIZE = 1024 * 1024;
+// Far above any language file of the game; a longer file is refused, a
+// data archive member declaring more before it is inflated.
+const size_t MAX_FILE_SIZE = kaAssetSource::MAX_TEXT_SIZE;
 // A language file nests two levels; anything deeper is not one.
 const int MAX_DEPTH = 16;
 const int MAX_STRING_ID = 65535;
@@ -128,12 +129,12 @@ bool kaStringDatabase::Load(const kaString& file)
 
     std::string text;
     bool read = false;
-    const kaAssetSource source(file);
+    const kaAssetSource source(file, kaAssetSource::KIND_TEXT);
     if (source.IsLooseFile())
     {
         read = ReadLooseFile(file, text);
     }
-    else if (source.IsInMemory() && source.GetSize() <= MAX_FILE_SIZE)
+    else if (source.IsInMemory())
     {
         text.assign(reinterpret_cast<const char*>(source.GetData()), source.GetSize());
         read = true;

@@ -1,6 +1,5 @@
 #include "game/GameApplication.h"
 
-#include "engine/kaAssetSource.h"
 #include "engine/kaAudioDevice.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiButton.h"
@@ -28,8 +27,6 @@
 #include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
 #include "platform/kaPlatformFiles.h"
-
-#include <SDL_image.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -143,6 +140,7 @@ bool GameApplication::Init(int subsystems)
     if (m_display != CommandLine::DISPLAY_SAVED)
         m_store->GetOptions().SetFullScreen(m_display == CommandLine::DISPLAY_FULL_SCREEN);
     const bool fullScreen = m_store->GetOptions().IsFullScreen();
+    SDL_ClearError();
     const int started =
         engine->Init(subsystems, FRAME_RATE, CANVAS_WIDTH, CANVAS_HEIGHT, fullScreen, CANVAS_BITS_PER_PIXEL);
     // Nothing can be shown without a display, so the game stops here with a
@@ -215,17 +213,7 @@ void GameApplication::BuildMenu()
 
 bool GameApplication::SetWindowIcon()
 {
-    kaAssetSource source(WINDOW_ICON);
-    SDL_Surface* icon = nullptr;
-    if (source.IsLooseFile())
-    {
-        icon = IMG_Load(source.GetPath());
-    }
-    else if (SDL_RWops* stream = source.OpenMemoryStream())
-    {
-        icon = IMG_LoadTyped_RW(stream, 0, const_cast<char*>("png"));
-        SDL_RWclose(stream);
-    }
+    SDL_Surface* icon = GUI_Surface::DecodeImage(WINDOW_ICON);
     if (!icon)
         return false;
     const bool set = kaPlatform::SetWindowIcon(icon);

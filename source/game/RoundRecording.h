@@ -2,6 +2,7 @@
 #define ROUND_RECORDING_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PuzzleBoard;
@@ -74,6 +75,8 @@ public:
     static constexpr size_t MAX_STEPS = 1000000;
     static constexpr size_t MAX_LINE = 200;
     static constexpr size_t MAX_FILE_SIZE = 32u << 20;
+    // The most words a line has: an outcome's seven.
+    static constexpr size_t MAX_WORDS = 7;
 
     RoundRecording() = default;
     explicit RoundRecording(unsigned int seed) : m_seed(seed) {}
@@ -108,7 +111,7 @@ public:
 
 private:
     bool AddStep(const sStep& step);
-    bool ParseLine(const std::vector<std::string>& words, bool& seeded, std::string& error);
+    bool ParseLine(const std::string_view (&words)[MAX_WORDS], size_t wordCount, bool& seeded, std::string& error);
     void Clear();
 
     unsigned int m_seed = 0;

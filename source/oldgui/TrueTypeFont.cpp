@@ -7,8 +7,11 @@
 #include "oldgui/Utf8.h"
 
 GUI_TrueTypeFont::GUI_TrueTypeFont(const char* fileName, int pointSize)
-    : GUI_Font(fileName), m_source(new kaAssetSource(fileName)), m_font(nullptr)
+    : GUI_Font(fileName), m_source(new kaAssetSource(fileName, kaAssetSource::KIND_FONT)), m_font(nullptr)
 {
+    // The font library's message is reported below; none may be left from
+    // before.
+    SDL_ClearError();
     if (m_source->IsLooseFile())
     {
         m_font = TTF_OpenFont(fileName, pointSize);
@@ -20,7 +23,13 @@ GUI_TrueTypeFont::GUI_TrueTypeFont(const char* fileName, int pointSize)
         m_font = TTF_OpenFontRW(stream, 1, pointSize);
     }
     if (!m_font)
+    {
+        const char* reason = !m_source->IsFound() ? m_source->GetFailure()
+                             : *TTF_GetError()    ? TTF_GetError()
+                                                  : "it cannot be read as a font";
+        kaError::Warning("font %s could not be opened: %s\n", fileName, reason);
         throw GUI_Exception("TTF_OpenFont failed name='%s' size=%d", fileName, pointSize);
+    }
 }
 
 GUI_TrueTypeFont::~GUI_TrueTypeFont()

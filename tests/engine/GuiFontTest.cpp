@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "engine/kaAssetSource.h"
 #include "engine/kaFileTestSupport.h"
 
 #include "engine/kaGui.h"
@@ -164,6 +165,35 @@ TEST(GUI_Font, FailuresThrowWithTheirMessages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExceptionMessage(c.action), c.message) << c.name;
+}
+
+// Before it throws, a font that cannot be opened says why, never with a
+// reason an earlier call left behind.
+TEST(GUI_TrueTypeFont, AFontThatCannotBeOpenedSaysWhy)
+{
+    kaGui gui;
+    ScratchFolder scratch;
+    WriteZip(scratch / "data.dat", {{"fonts/broken.ttf", "not a font at all"}});
+    AppendLyingMember(scratch / "data.dat", "fonts/huge.ttf", kaAssetSource::MAX_FONT_SIZE + 1);
+    DataArchive archive(scratch / "data.dat");
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"nowhere/missing.ttf", "neither a file nor a member of the data archive"},
+        {"fonts/broken.ttf", "Couldn't load font file"},
+        {"fonts/huge.ttf", "its data archive member declares 33554433 bytes, more than the 33554432 a font may have"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDL_SetError("an earlier failure");
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(new GUI_TrueTypeFont(c.name, 12), GUI_Exception);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("font ") + c.name + " could not be opened: " + c.reason + "\n");
+    }
 }
 
 TEST(GUI_FastFont, CopiesOneCellPerCharacterAsFarAsTheTargetReaches)

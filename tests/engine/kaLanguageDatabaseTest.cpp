@@ -2,6 +2,7 @@
 #include "engine/kaStringDatabase.h"
 
 #include "FuzzSeeds.h"
+#include "engine/kaAssetSource.h"
 #include "engine/kaFileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -206,8 +207,11 @@ TEST_F(kaStringDatabaseFixture, UnusableFileLeavesAnEmptyDatabase)
 
 TEST_F(kaStringDatabaseFixture, ReadsTheArchiveMemberUnlessALooseFileExists)
 {
+    // The large one is refused by the size it declares, before it is read.
+    const std::string large = LanguageFile(std::string(kaAssetSource::MAX_TEXT_SIZE, ' '));
     DataArchive archive(m_scratch / "data.dat",
-                        {{"data/lang.xml", LanguageFile("<string stringid=\"1\" caption=\"packed\"/>\n")}});
+                        {{"data/lang.xml", LanguageFile("<string stringid=\"1\" caption=\"packed\"/>\n")},
+                         {"data/large.xml", large}});
     const std::string work = m_scratch / "work";
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     ScopedWorkingFolder inside(work);
@@ -222,6 +226,7 @@ TEST_F(kaStringDatabaseFixture, ReadsTheArchiveMemberUnlessALooseFileExists)
 
     EXPECT_FALSE(m_db.Load("data/absent.xml"));
     EXPECT_EQ(Text(m_db.GetString(1)), "");
+    EXPECT_FALSE(m_db.Load("data/large.xml"));
 }
 
 TEST(kaLanguageDatabaseTest, AnswersEmptyUntilALanguageIsSet)

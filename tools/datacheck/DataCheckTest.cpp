@@ -60,7 +60,7 @@ std::string Caption(int id)
 // Decodes an image member the way the surfaces do: by the type after the last ".".
 Surface LoadImage(const std::string& path)
 {
-    const kaAssetSource source(path.c_str());
+    const kaAssetSource source(path.c_str(), kaAssetSource::KIND_PICTURE);
     SDL_RWops* stream = source.OpenMemoryStream();
     if (!stream)
         return Surface();
@@ -70,7 +70,7 @@ Surface LoadImage(const std::string& path)
 
 std::string ReadText(const std::string& path)
 {
-    const kaAssetSource source(path.c_str());
+    const kaAssetSource source(path.c_str(), kaAssetSource::KIND_TEXT);
     if (!source.IsInMemory())
         return std::string();
     return std::string(reinterpret_cast<const char*>(source.GetData()), source.GetSize());
@@ -559,9 +559,9 @@ TEST_F(DataCheck, SoundsAndMusicDecode)
         if (e.kind != Inventory::SND && e.kind != Inventory::MUS)
             continue;
         const std::string path = Caption(e.id);
-        const kaAssetSource source(path.c_str());
+        const kaAssetSource source(path.c_str(), e.kind == Inventory::SND ? kaAssetSource::KIND_SOUND : kaAssetSource::KIND_MUSIC);
         SDL_RWops* stream = source.OpenMemoryStream();
-        ASSERT_NE(stream, nullptr) << path;
+        ASSERT_NE(stream, nullptr) << path << ": " << source.GetFailure();
         if (e.kind == Inventory::SND)
         {
             EXPECT_EQ(path.substr(path.size() - 4), ".wav");
@@ -587,7 +587,7 @@ TEST_F(DataCheck, SoundsAndMusicDecode)
 
 TEST_F(DataCheck, FontOpensAtEverySizeAndKeepsTheTableClearOfTheStatistics)
 {
-    const kaAssetSource source(Caption(0).c_str());
+    const kaAssetSource source(Caption(0).c_str(), kaAssetSource::KIND_FONT);
     ASSERT_TRUE(source.IsInMemory());
     std::map<int, TTF_Font*> fonts;
     for (int size : {24, 20, 16})

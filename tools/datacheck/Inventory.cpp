@@ -73,6 +73,8 @@ std::vector<Entry> Build()
         // The end of a round, the page of keys and the options' value.
         Img(400, 520, 440), Img(401, 200, 40), Btn(402, 156, 44), Btn(403, 156, 44), Btn(404, 156, 44),
         Btn(405, 150, 44), Btn(406, 220, 40), Img(407, 800, 600), Btn(408, 150, 36), Btn(409, 150, 36),
+        // The message panel, without words: the game writes on it.
+        Img(410, 479, 178),
         // The new player toggle's caption, centred on the 452-pixel row.
         Txt(232, 24, 420),
         // Messages of the name entry, in the strip (20, 184)-(465, 214) of
@@ -83,7 +85,8 @@ std::vector<Entry> Build()
         // of the table's heading.
         Txt(304, 16, 548), Txt(305, 16, 548), Txt(306, 16, 548), Txt(309, 16, 548), Txt(310, 16, 548),
         Txt(307, 16, 200), Txt(308, 16, 200),
-        // A failed save, across the screen.
+        // A failed save, wrapped across the message panel's lines; checked
+        // as the widest a line of the screen could take.
         Txt(311, 16, 760, {"~/.local/share/marblefall", "No space left on device"}),
         // The options' values, on the 220-pixel value button.
         Txt(313, 20, 196), Txt(314, 20, 196, {"3"}),
