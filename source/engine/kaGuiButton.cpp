@@ -22,7 +22,7 @@ kaGuiButton::kaGuiButton(const char* name, int x, int y, GUI_Font* font, const c
     disabledName += "_D";
     const kaString disabledFile = kaFile::AddFileExtention(disabledName, 0);
     kaRefPtr<kaGuiSurface> disabled;
-    if (kaAssetSource(disabledFile.GetString()).IsFound())
+    if (kaAssetSource(disabledFile.GetString(), kaAssetSource::KIND_PICTURE).IsFound())
         disabled.Adopt(kaGuiSurface::Load(disabledFile));
     if (normal)
     {
