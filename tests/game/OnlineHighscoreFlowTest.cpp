@@ -360,13 +360,14 @@ TEST_F(OnlineHighscoreFlow, FramesGoOnWhileAServerHoldsOrDripsItsAnswer)
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         EXPECT_TRUE(Table().IsExchanging()) << "the server still holds the exchange";
-        // A frame that waited for the server would take seconds; on a busy
-        // machine an odd frame may still take longer than most.
+        // A frame that waited for the server would take its ten seconds'
+        // time-out; on a busy machine an odd frame may still take a few
+        // hundred milliseconds.
         std::sort(frames.begin(), frames.end());
         const double slowest = frames.back();
         const double ninetieth = frames[frames.size() * 9 / 10];
         EXPECT_LT(ninetieth, 50.0) << frames.size() << " frames, the slowest " << slowest << " ms";
-        EXPECT_LT(slowest, 250.0) << frames.size() << " frames, nine in ten within " << ninetieth << " ms";
+        EXPECT_LT(slowest, 1000.0) << frames.size() << " frames, nine in ten within " << ninetieth << " ms";
         std::printf("%zu frames, nine in ten within %.1f ms, the slowest %.1f ms\n", frames.size(), ninetieth, slowest);
     }
 }
