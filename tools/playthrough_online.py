@@ -3,7 +3,8 @@
 display, against a marblefall-scores server started for the walk: a round
 into the local table, Submit, Show online with the new row, Show local;
 then, with the server stopped, Show online again, which must come back at
-once and leave the screen usable. Saves a screenshot of every step.
+once and leave the screen usable; then a server that never answers, which
+must leave the frames going and Back at once. Saves a screenshot of every step.
 
 The player's save file holds a table of earlier low rounds, so that the few
 moves of the walk's round enter it. Run it through tools/playthrough.sh
@@ -12,6 +13,7 @@ online, which starts the virtual display.
 import os
 import re
 import signal
+import socket as socketlib
 import struct
 import subprocess
 import sys
@@ -70,6 +72,21 @@ class ScoresServer:
         return self.process.returncode
 
 
+class BlackHole:
+    """A server on a loopback port that takes connections and never says a
+    word."""
+
+    def __enter__(self):
+        self.socket = socketlib.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(8)
+        self.address = "http://127.0.0.1:%d" % self.socket.getsockname()[1]
+        return self
+
+    def __exit__(self, *_):
+        self.socket.close()
+
+
 def walk(game, server):
     time.sleep(3)
     game.click((400, 300), wait=1.0)
@@ -88,7 +105,10 @@ def walk(game, server):
             game.click(cell_centre(move[1]), wait=2.5)
     game.click(game.face_centre("data/gui/btn_ig_quit", 11, 522), wait=0.8)
     box = ((800 - 479) // 2, (600 - 178) // 2)
-    game.click(game.face_centre("data/gui/btn_yes", 45, 139, box), wait=1.5)
+    game.click(game.face_centre("data/gui/btn_yes", 45, 139, box), wait=4.0)
+    game.shot("round-result")
+    result = game.centred("data/gui/panel_result.png")
+    game.click(game.face_centre("data/gui/btn_result_scores", 182, 380, result), wait=1.0)
     game.shot("local-table-after-round")
 
     game.click(game.face_centre("data/gui/btn_submit", 477, 464), wait=1.0)
@@ -114,8 +134,18 @@ def walk(game, server):
     game.click(local, wait=0.5)
     print("show online and show local without a server took %.1f s" % (time.monotonic() - start))
     game.shot("local-table-without-server")
-    game.click(game.face_centre("data/gui/btn_hs_back", 339, 474), wait=0.8)
-    game.shot("main-menu")
+
+    # A server that takes the connection and never answers: the screen
+    # says it is asking, frames go on, and Back leaves at once.
+    with BlackHole() as hole:
+        with open(os.path.join(game.run_dir, "Marblefall.cfg"), "w") as settings:
+            settings.write("highscore_server = %s\n" % hole.address)
+        game.click(online, wait=2.0)
+        game.shot("online-black-hole")
+        start = time.monotonic()
+        game.click(game.face_centre("data/gui/btn_hs_back", 339, 474), wait=0.0)
+        game.shot("main-menu-after-black-hole")
+        print("Back from a server that never answers took %.1f s" % (time.monotonic() - start))
     game.click(game.face_centre("data/gui/btn_quit", 381, 407), wait=1.0)
 
 

@@ -360,6 +360,7 @@ TEST_F(OnlineHighscoreFlow, FramesGoOnWhileAServerHoldsOrDripsItsAnswer)
             frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         EXPECT_TRUE(Table().IsExchanging()) << "the server still holds the exchange";
+        EXPECT_STREQ(Table().GetStatus(), MenuController::Text(317)) << "the screen says it is asking";
         // A frame that waited for the server would take its ten seconds'
         // time-out; on a busy machine an odd frame may still take a few
         // hundred milliseconds.

@@ -83,7 +83,7 @@ std::vector<Entry> Build()
         // The highscore screen's messages, in the strip (139, 441)-(687, 460)
         // under the statistics, and which table it shows, at the right end
         // of the table's heading.
-        Txt(304, 16, 548), Txt(305, 16, 548), Txt(306, 16, 548), Txt(309, 16, 548), Txt(310, 16, 548),
+        Txt(304, 16, 548), Txt(305, 16, 548), Txt(317, 16, 548), Txt(306, 16, 548), Txt(309, 16, 548), Txt(310, 16, 548),
         Txt(307, 16, 200), Txt(308, 16, 200),
         // A failed save, wrapped across the message panel's lines; checked
         // as the widest a line of the screen could take.

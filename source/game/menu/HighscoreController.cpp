@@ -47,6 +47,7 @@ const int UNREACHABLE_TEXT = 306;
 const int LOCAL_TABLE_TEXT = 307;
 const int ONLINE_TABLE_TEXT = 308;
 const int NO_ONLINE_SCORES_TEXT = 309;
+const int FETCHING_TEXT = 317;
 const int TIME_PLAYED_PATTERN = 315;
 // The name column, up to the scores.
 const int NAME_WIDTH = 176;
@@ -266,7 +267,7 @@ void HighscoreController::ShowOnlineTable()
 void HighscoreController::Fetch()
 {
     m_fetchWanted = false;
-    Say("");
+    Say(Text(FETCHING_TEXT));
     ShowRetry(false);
     struct sFetched
     {
