@@ -2,8 +2,8 @@
 
 #include "engine/kaAssetSource.h"
 #include "FuzzSeeds.h"
+#include "engine/kaDataArchive.h"
 #include "engine/kaFileTestSupport.h"
-#include "engine/kaTessera.h"
 #include "engine/kaVector2.h"
 
 #include <gtest/gtest.h>
@@ -529,14 +529,13 @@ TEST(kaFileCompressed, ReadsAZipMadeByTheStandardZipTool)
 
 TEST(kaFileCompressed, WithoutAnArchiveNothingIsFound)
 {
-    void* previous = kaTessera::g_sDataFile;
-    kaTessera::g_sDataFile = nullptr;
+    void* const previous = kaDataArchive::Exchange(nullptr);
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("a")), nullptr);
     EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 0u);
     EXPECT_FALSE(kaFile::DecompressFileToHd(kaString("a"), true));
     kaAssetSource source("data/none.png");
     EXPECT_FALSE(source.IsFound());
-    kaTessera::g_sDataFile = previous;
+    kaDataArchive::Exchange(previous);
 }
 
 TEST(kaFileCompressed, DecompressesToDiskAndDeletesAgain)
