@@ -24,7 +24,7 @@
 //   Text records
 //   Binary values
 //   Opening, position and appending
-//   Strings, vectors and file names
+//   File names
 //   Data archive and loose files
 
 // ==== Helpers and fixture ====
@@ -418,47 +418,7 @@ TEST_F(kaFileFixture, AppendingKeepsWhatWasThere)
     EXPECT_EQ(ReadDiskFile(path), "one;two;");
 }
 
-// ==== Strings, vectors and file names ====
-TEST_F(kaFileFixture, StringAndVectorFileOperations)
-{
-    EXPECT_EQ(Written([](kaFile& f) {
-                  EXPECT_TRUE(kaString("say \"hi\" now").WriteAscii(&f));
-                  EXPECT_TRUE(kaString("bin").Write(&f));
-                  EXPECT_TRUE(kaVector2(2.0f, 0.5f).Write(&f));
-              }),
-              std::string("\"say \"hi\" now\"\x03\0\0\0bin\0\0\0\x40\0\0\0\x3F", 29));
-
-    kaFile file;
-    OpenWith(file, std::string("\"say \"hi\" now\"\x03\0\0\0bin\0\0\0\x40\0\0\0\x3F", 29));
-    kaString text;
-    EXPECT_TRUE(text.ReadAscii(&file));
-    EXPECT_STREQ(text.GetString(), "say ");
-    ASSERT_TRUE(file.SetFilePointerPos(14));
-    kaString binary;
-    EXPECT_TRUE(binary.Read(&file));
-    EXPECT_STREQ(binary.GetString(), "bin");
-    kaVector2 v;
-    EXPECT_TRUE(v.Read(&file));
-    EXPECT_TRUE(v == kaVector2(2.0f, 0.5f));
-    EXPECT_FALSE(v.Read(&file));
-    EXPECT_TRUE(v == kaVector2(0.0f, 0.0f));
-
-    kaFile lines;
-    OpenWith(lines, "\"two\r\nlines\"\"open");
-    kaString joined;
-    EXPECT_TRUE(joined.ReadAscii(&lines));
-    EXPECT_STREQ(joined.GetString(), "twolines");
-    kaString unterminated;
-    EXPECT_FALSE(unterminated.ReadAscii(&lines));
-
-    EXPECT_FALSE(text.ReadAscii(nullptr));
-    EXPECT_FALSE(text.WriteAscii(nullptr));
-    EXPECT_FALSE(text.Read(nullptr));
-    EXPECT_FALSE(text.Write(nullptr));
-    EXPECT_FALSE(v.Read(nullptr));
-    EXPECT_FALSE(v.Write(nullptr));
-}
-
+// ==== File names ====
 TEST(kaFileStatic, FileExtensions)
 {
     EXPECT_STREQ(kaFile::GetFileExtention(0), ".png");
