@@ -1,3 +1,4 @@
+#include "engine/kaDataArchive.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaIndicator.h"
 #include "engine/kaTessera.h"
@@ -5,7 +6,6 @@
 #include "game/PuzzleBoard.h"
 
 #include <benchmark/benchmark.h>
-#include <unzip.h>
 
 #include <cstdlib>
 #include <string>
@@ -28,9 +28,9 @@ GameApplication* StartRound(benchmark::State& state)
         return nullptr;
     }
     kaTessera::GetInstance();
-    kaTessera::g_sDataFile = unzOpen(MARBLEFALL_DATA_ARCHIVE);
+    kaDataArchive::Open(MARBLEFALL_DATA_ARCHIVE);
     GameApplication* app = GameApplication::GetInstance();
-    if (!kaTessera::g_sDataFile || !app->Init(0x35))
+    if (!kaDataArchive::Get() || !app->Init(0x35))
     {
         state.SkipWithError("the game did not start");
         return nullptr;

@@ -6,10 +6,12 @@
 # - POSIX headers and calls in source/ outside source/platform/, which is
 #   where the game and the engine reach the operating system;
 # - includes that break the layers: platform includes nothing of ours,
-#   the toolkit takes only the engine's leaf helpers, nothing below the
-#   game includes it, only the engine's toolkit wrappers include widgets,
-#   only kaMap includes the tile-map reader, and the board's files include
-#   neither the menus nor the application.
+#   the engine's base (the value types and leaf helpers) only itself and
+#   platform, its files only those and themselves, the toolkit only the
+#   engine's leaf helpers, the tile-map reader only the base and the
+#   toolkit, nothing below the game includes it, only the engine's toolkit
+#   wrappers include widgets, only kaMap includes the tile-map reader, and
+#   the board's files include neither the menus nor the application.
 # Each finding is printed as file:line: text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,6 +57,24 @@ found=$(code_matching '\b(realpath|setenv|unsetenv|putenv|rename|opendir|readdir
 mapfile -t files < <(find source/platform -name '*.cpp' -o -name '*.h' | sort)
 found=$(includes_outside 'platform/' "${files[@]}")
 [[ -n "$found" ]] && { echo "$found"; fail "source/platform/ includes nothing of ours outside it"; }
+
+# The base and files layers of source/engine/ are the classes that
+# CMakeLists.txt lists for tessera_base and tessera_files.
+layer_classes() {
+  perl -0ne 'print join("|", split(" ", $1)) if /set\('"$1"'\s+([^)]*)\)/' CMakeLists.txt
+}
+base=$(layer_classes TESSERA_BASE)
+base_and_files="$base|$(layer_classes TESSERA_FILES)"
+mapfile -t files < <(find source/engine -regextype posix-extended -regex "source/engine/($base)\.(cpp|h)" | sort)
+found=$(includes_outside "platform/|engine/($base)\.h\"" "${files[@]}")
+[[ -n "$found" ]] && { echo "$found"; fail "the engine's base includes only itself and platform"; }
+mapfile -t files < <(find source/engine -regextype posix-extended -regex "source/engine/($base_and_files)\.(cpp|h)" | sort)
+found=$(includes_outside "platform/|engine/($base_and_files)\.h\"" "${files[@]}")
+[[ -n "$found" ]] && { echo "$found"; fail "the engine's files include only themselves, the base and platform"; }
+
+mapfile -t files < <(find source/tilemap -name '*.cpp' -o -name '*.h' | sort)
+found=$(includes_outside "tilemap/|oldgui/|engine/($base)\.h\"" "${files[@]}")
+[[ -n "$found" ]] && { echo "$found"; fail "the tile-map reader takes only the base and the toolkit"; }
 
 mapfile -t files < <(find source/oldgui -name '*.cpp' -o -name '*.h' | sort)
 found=$(includes_outside 'oldgui/|engine/(kaError|kaString|kaRefPtr|kaAssetSource|kaMathRandom|kaMath)\.h' "${files[@]}")

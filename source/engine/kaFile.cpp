@@ -1,8 +1,8 @@
 #include "engine/kaFile.h"
 
+#include "engine/kaDataArchive.h"
 #include "engine/kaExtendedFileSystem.h"
 #include "engine/kaLittleEndian.h"
-#include "engine/kaTessera.h"
 #include "engine/kaVector2.h"
 #include "platform/kaPlatformFiles.h"
 
@@ -781,7 +781,7 @@ unsigned char* kaFile::OpenCompressedFile(const kaString& name, unsigned long li
     // A failed open leaves no size of an earlier member behind.
     g_openCompressedSize = 0;
     read = sMemberRead();
-    unzFile archive = kaTessera::g_sDataFile;
+    unzFile archive = kaDataArchive::Get();
     if (!archive || name.IsEmpty())
         return nullptr;
     const int caseInsensitive = 2;
@@ -834,8 +834,8 @@ unsigned long kaFile::GetOpenCompressedFileSize()
 
 void kaFile::CloseCompressedFile(unsigned char* buffer, bool freeBuffer)
 {
-    if (kaTessera::g_sDataFile)
-        unzCloseCurrentFile(kaTessera::g_sDataFile);
+    if (kaDataArchive::Get())
+        unzCloseCurrentFile(kaDataArchive::Get());
     if (freeBuffer)
         std::free(buffer);
 }

@@ -12,8 +12,7 @@ class kaVector2;
 // (long and unsigned long take 4 bytes like int), and a text form of tokens
 // each followed by "; ", with "//" comments skipped on reading.
 //
-// The static helpers read members of the zip data archive opened by the
-// engine object (kaTessera::g_sDataFile).
+// The static helpers read members of the zip data archive (kaDataArchive).
 class kaFile
 {
 public:

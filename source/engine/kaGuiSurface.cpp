@@ -147,6 +147,11 @@ kaGuiSurface::kaGuiSurface(const char* name, bool alpha)
 {
 }
 
+kaGuiSurface::kaGuiSurface(const GUI_Surface& image)
+    : GUI_Surface(image)
+{
+}
+
 kaGuiSurface* kaGuiSurface::Load(const char* fileName)
 {
     try

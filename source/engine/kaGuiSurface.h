@@ -30,6 +30,8 @@ public:
     kaGuiSurface(const char* name, void* pixels, int w, int h, int depth, int pitch, Uint32 rmask, Uint32 gmask,
                  Uint32 bmask, Uint32 amask);
     kaGuiSurface(const char* name, bool alpha);
+    // Shares a toolkit surface's image, which its owner frees.
+    explicit kaGuiSurface(const GUI_Surface& image);
     // The picture file through the image database, owned by the caller; null
     // when it cannot be loaded (the database has said so, once per name).
     static kaGuiSurface* Load(const char* fileName);

@@ -12,14 +12,17 @@ kaMap::~kaMap() = default;
 int kaMap::Load(const char* name, int x, int y, int viewWidth, int viewHeight)
 {
     m_collisionMasks.clear();
+    m_tileViews.clear();
     m_collisionFlags.clear();
     if (m_reader.LoadMap(name, x, y, viewWidth, viewHeight) != 0)
         return -1;
     const int graphics = m_reader.GetNumBlockGraphics();
     for (int i = 0; i < graphics; ++i)
     {
-        kaGuiSurface* tile = m_reader.GetTileSurface(i);
+        kaRefPtr<kaGuiSurface> tile;
+        tile.Adopt(new kaGuiSurface(*m_reader.GetTileSurface(i)));
         m_collisionMasks.push_back(tile->CreateCollisionBitmasks(tile->GetWidth(), tile->GetHeight(), 1, 1, 0)[0]);
+        m_tileViews.push_back(tile);
     }
     if (m_createDefaultFlags)
     {

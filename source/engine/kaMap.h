@@ -2,6 +2,8 @@
 #define KA_MAP_H
 
 #include "engine/kaGuiObject.h"
+#include "engine/kaGuiSurface.h"
+#include "engine/kaRefPtr.h"
 #include "tilemap/kaMapReader.h"
 
 #include <SDL.h>
@@ -65,7 +67,9 @@ private:
     kaMap& operator=(const kaMap&) = delete;
 
     kaMapReader m_reader;
-    // Kept by the tile surfaces they were made from.
+    // The reader's tiles seen as engine surfaces, which build and keep the
+    // collision masks.
+    std::vector<kaRefPtr<kaGuiSurface>> m_tileViews;
     std::vector<kaBitmask*> m_collisionMasks;
     std::vector<Uint16> m_collisionFlags;
     bool m_createDefaultFlags;

@@ -1,7 +1,5 @@
 #include "engine/kaString.h"
 
-#include "engine/kaFile.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +15,6 @@
 //   Replacing, case and formatting
 //   Parts of the text
 //   Numbers from text
-//   Reading and writing files
 
 // ==== Local helpers ====
 namespace
@@ -502,41 +499,4 @@ bool kaString::ToBool() const
     if (m_data.nLength == 4)
         return CompareNoCase("TRUE") == 0;
     return false;
-}
-
-// ==== Reading and writing files ====
-bool kaString::Read(kaFile* file)
-{
-    return file && file->Read(*this);
-}
-
-bool kaString::Write(kaFile* file) const
-{
-    return file && file->Write(*this);
-}
-
-bool kaString::ReadAscii(kaFile* file)
-{
-    char c = 0;
-    // The first byte stands for the opening quote.
-    if (!file || !file->Read(c))
-        return false;
-    for (;;)
-    {
-        if (!file->Read(c))
-            return false;
-        if (c == '"')
-            return true;
-        if (c != '\r' && c != '\n')
-            *this += c;
-    }
-}
-
-bool kaString::WriteAscii(kaFile* file) const
-{
-    if (!file || !file->Write('"'))
-        return false;
-    if (m_data.nLength > 0 && !file->Write(m_data.pData, static_cast<unsigned long>(m_data.nLength)))
-        return false;
-    return file->Write('"');
 }

@@ -3,8 +3,6 @@
 
 #include <cstdarg>
 
-class kaFile;
-
 struct sStringData
 {
     int nLockCount; // 0 without buffer, 1 with one, more while GetBuffer holds it
@@ -25,13 +23,6 @@ public:
     kaString(const kaString& other);
     kaString(char c, int count);
     virtual ~kaString();
-
-    // Binary: a 32-bit length and the bytes. Text: the bytes between double
-    // quotes, written without escaping.
-    virtual bool Read(kaFile* file);
-    virtual bool Write(kaFile* file) const;
-    virtual bool ReadAscii(kaFile* file);
-    virtual bool WriteAscii(kaFile* file) const;
 
     kaString& operator=(const kaString& other);
     kaString& operator=(const char* text);

@@ -1,6 +1,7 @@
 #include "engine/kaTessera.h"
 
 #include "engine/kaAudioDevice.h"
+#include "engine/kaDataArchive.h"
 #include "engine/kaEventHandler.h"
 #include "engine/kaGui.h"
 #include "engine/kaGuiSurface.h"
@@ -11,34 +12,23 @@
 #include "engine/kaTimer.h"
 #include "engine/kaVideoSystem.h"
 
-#include <unzip.h>
-
 #include <new>
-
-void* kaTessera::g_sDataFile = nullptr;
 
 kaTessera::kaTessera()
     : m_audioDevice(nullptr), m_gui(nullptr), m_mainScreen(nullptr), m_mouse(nullptr), m_keyboard(nullptr), m_eventHandler(nullptr),
       m_frameDuration(0.0f), m_nextFrameTime(0), m_frameStart(0), m_frameRate(30), m_gridOrigin(0), m_gridFrames(0)
 {
-    OpenDataArchive("data.dat");
+    kaDataArchive::Open("data.dat");
 }
 
 kaTessera::~kaTessera()
 {
-    if (g_sDataFile)
-    {
-        unzClose(g_sDataFile);
-        g_sDataFile = nullptr;
-    }
+    kaDataArchive::Close();
 }
 
 bool kaTessera::OpenDataArchive(const char* path)
 {
-    if (g_sDataFile)
-        unzClose(g_sDataFile);
-    g_sDataFile = path ? unzOpen(path) : nullptr;
-    return g_sDataFile != nullptr;
+    return kaDataArchive::Open(path);
 }
 
 int kaTessera::Init(int subsystems, int frameRate, int width, int height, bool fullScreen,

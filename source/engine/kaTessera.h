@@ -73,13 +73,8 @@ public:
     void SetSavePath(const kaString& path) { m_savePath = path; }
 
     // Closes the data archive and opens the zip archive at path in its
-    // place; false (and no archive) when it cannot be opened.
+    // place; false (and no archive) when it cannot be opened (kaDataArchive).
     static bool OpenDataArchive(const char* path);
-
-    // The zip data archive, "data.dat" in the working folder when the engine
-    // object is made, or the one OpenDataArchive opened; null when there is
-    // none.
-    static void* g_sDataFile;
 
 private:
     // The first tick at which frame number frame of the grid may start.

@@ -1,6 +1,5 @@
 #include "engine/kaVector2.h"
 
-#include "engine/kaFile.h"
 #include "engine/kaMath.h"
 
 #include <cmath>
@@ -136,25 +135,4 @@ void kaVector2::ToCartesian()
     const float a = m_x / DEGREES_PER_RADIAN;
     const float length = m_y;
     Set(std::cos(a) * length, std::sin(a) * length);
-}
-
-bool kaVector2::Read(kaFile* file)
-{
-    Clear();
-    if (!file)
-        return false;
-    float x = 0.0f;
-    if (!file->Read(x))
-        return false;
-    m_x = x;
-    float y = 0.0f;
-    if (!file->Read(y))
-        return false;
-    m_y = y;
-    return true;
-}
-
-bool kaVector2::Write(kaFile* file) const
-{
-    return file && file->Write(m_x) && file->Write(m_y);
 }

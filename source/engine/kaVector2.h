@@ -1,8 +1,6 @@
 #ifndef KA_VECTOR2_H
 #define KA_VECTOR2_H
 
-class kaFile;
-
 // A 2D vector of two floats. Angles given to AngleBetween, Rotate and the
 // polar form are in degrees unless a flag says radians.
 class kaVector2
@@ -52,10 +50,6 @@ public:
     // Polar form is (angle in degrees, length); ToCartesian reads the same.
     void ToPolar();
     void ToCartesian();
-
-    // Two binary floats, x then y; a failed read leaves (0, 0) or (x, 0).
-    bool Read(kaFile* file);
-    bool Write(kaFile* file) const;
 
 private:
     float m_x;

@@ -1,6 +1,7 @@
 #include "game/GameApplication.h"
 
 #include "engine/kaAudioDevice.h"
+#include "engine/kaDataArchive.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaGuiSurface.h"
@@ -115,7 +116,7 @@ bool GameApplication::Init(int subsystems)
     m_keysUsedByMenu.clear();
 
     // Without its data the game could only show a black window.
-    if (!kaTessera::g_sDataFile)
+    if (!kaDataArchive::Get())
         return RefuseToStart("the data archive is missing or damaged");
     // Every text and asset name is looked up by id in the language file.
     kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();

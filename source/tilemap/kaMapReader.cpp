@@ -1,9 +1,9 @@
 #include "tilemap/kaMapReader.h"
 
 #include "engine/kaError.h"
-#include "engine/kaGuiSurface.h"
 #include "engine/kaLittleEndian.h"
 #include "oldgui/Exception.h"
+#include "oldgui/Surface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -163,9 +163,9 @@ int kaMapReader::MapLoadFromMemory(const unsigned char* data, unsigned long size
 
 void kaMapReader::MapFreeMem()
 {
-    for (kaGuiSurface* tile : m_tiles)
+    for (GUI_Surface* tile : m_tiles)
         tile->DecRef();
-    m_tiles = std::vector<kaGuiSurface*>();
+    m_tiles = std::vector<GUI_Surface*>();
     m_graphics = std::vector<Uint8>();
     m_blocks = std::vector<sTileStructure>();
     m_anims = std::vector<sAnim>();
@@ -553,7 +553,7 @@ void kaMapReader::MapRelocate()
     m_tiles.reserve(static_cast<size_t>(m_numBlockGraphics));
     for (int i = 0; i < m_numBlockGraphics; ++i)
     {
-        kaGuiSurface* tile = new kaGuiSurface("tile", m_graphics.data() + i * graphicSize, m_blockWidth,
+        GUI_Surface* tile = new GUI_Surface("tile", m_graphics.data() + i * graphicSize, m_blockWidth,
                                               m_blockHeight, bytesPerPixel * 8, m_blockWidth * bytesPerPixel,
                                               rmask, gmask, bmask, 0);
         m_tiles.push_back(tile);
@@ -563,7 +563,7 @@ void kaMapReader::MapRelocate()
     m_keyMode = KEY_UNSET;
 }
 
-kaGuiSurface* kaMapReader::GetTileSurface(int graphic) const
+GUI_Surface* kaMapReader::GetTileSurface(int graphic) const
 {
     if (graphic < 0 || graphic >= static_cast<int>(m_tiles.size()))
         return nullptr;
@@ -709,24 +709,24 @@ void kaMapReader::SetTileKeys(eKeyMode mode)
         m_tiles[0]->Unlock();
         flags = SDL_SRCCOLORKEY;
     }
-    for (kaGuiSurface* tile : m_tiles)
+    for (GUI_Surface* tile : m_tiles)
         SDL_SetColorKey(tile->GetSurface(), flags, key);
     m_keyMode = mode;
 }
 
-void kaMapReader::MapDrawBG(kaGuiSurface* target)
+void kaMapReader::MapDrawBG(GUI_Surface* target)
 {
     SetTileKeys(KEY_ZERO);
     DrawLayer(target);
 }
 
-void kaMapReader::MapDrawBGT(kaGuiSurface* target)
+void kaMapReader::MapDrawBGT(GUI_Surface* target)
 {
     SetTileKeys(KEY_FIRST_PIXEL);
     DrawLayer(target);
 }
 
-void kaMapReader::DrawLayer(kaGuiSurface* target)
+void kaMapReader::DrawLayer(GUI_Surface* target)
 {
     if (!target || !IsLoaded())
         return;
@@ -743,7 +743,7 @@ void kaMapReader::DrawLayer(kaGuiSurface* target)
         for (int c = 0; c < columns; ++c)
         {
             const sTileStructure* block = BlockOfCell(row[c]);
-            kaGuiSurface* tile = block ? GetTileSurface(block->bgGraphic) : nullptr;
+            GUI_Surface* tile = block ? GetTileSurface(block->bgGraphic) : nullptr;
             if (!tile)
                 continue;
             SDL_Rect to{static_cast<Sint16>(left + c * m_blockWidth), static_cast<Sint16>(top + r * m_blockHeight),
@@ -766,7 +766,7 @@ void kaMapReader::RestoreParallax()
     m_parallax.Reset();
     try
     {
-        m_parallax.Adopt(new kaGuiSurface(m_parallaxName.GetString(), false));
+        m_parallax.Adopt(new GUI_Surface(m_parallaxName.GetString(), false));
     }
     catch (const GUI_Exception& error)
     {
@@ -774,7 +774,7 @@ void kaMapReader::RestoreParallax()
     }
 }
 
-void kaMapReader::DrawParallax(kaGuiSurface* target)
+void kaMapReader::DrawParallax(GUI_Surface* target)
 {
     if (!m_parallax || !target)
         return;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class kaGuiSurface;
+class GUI_Surface;
 
 // One block of a map as the editor stores it: the graphics it shows and the
 // bits left to the game. Old maps store the graphics as byte offsets into the
@@ -108,8 +108,8 @@ public:
     // Draw the visible cells of the current layer over the whole target. The
     // first keys the tiles on pixel value 0, the second on the top-left
     // pixel of the first block graphic.
-    void MapDrawBG(kaGuiSurface* target);
-    void MapDrawBGT(kaGuiSurface* target);
+    void MapDrawBG(GUI_Surface* target);
+    void MapDrawBGT(GUI_Surface* target);
 
     // Keeps the view inside the map.
     void MapMoveTo(int x, int y);
@@ -149,7 +149,7 @@ public:
     int GetNumBlockGraphics() const { return static_cast<int>(m_tiles.size()); }
     int GetNumAnims() const { return static_cast<int>(m_anims.size()); }
     // The surface of one block graphic; null for a number the map lacks.
-    kaGuiSurface* GetTileSurface(int graphic) const;
+    GUI_Surface* GetTileSurface(int graphic) const;
 
     // Keeps the image name and loads it (see RestoreParallax).
     void CreateParallax(const char* imageName);
@@ -157,7 +157,7 @@ public:
     // loaded; an image that cannot be loaded is warned about and not drawn.
     void RestoreParallax();
     // Tiles the image over the target, scrolled by half the view position.
-    void DrawParallax(kaGuiSurface* target);
+    void DrawParallax(GUI_Surface* target);
 
 private:
     // A chunk's place in the file image.
@@ -212,7 +212,7 @@ private:
 
     const sTileStructure* BlockOfCell(int cell) const;
     void SetTileKeys(eKeyMode mode);
-    void DrawLayer(kaGuiSurface* target);
+    void DrawLayer(GUI_Surface* target);
 
     int m_errorCode;
     int m_mapType;
@@ -237,14 +237,14 @@ private:
     std::vector<Uint8> m_graphics;
     std::vector<Sint16> m_layers[MAX_LAYERS];
     int m_layer;
-    std::vector<kaGuiSurface*> m_tiles;
+    std::vector<GUI_Surface*> m_tiles;
     eKeyMode m_keyMode;
     int m_viewX;
     int m_viewY;
     int m_viewWidth;
     int m_viewHeight;
     kaString m_parallaxName;
-    kaRefPtr<kaGuiSurface> m_parallax;
+    kaRefPtr<GUI_Surface> m_parallax;
 };
 
 #endif

@@ -2,8 +2,8 @@
 
 #include "engine/kaAssetSource.h"
 #include "FuzzSeeds.h"
+#include "engine/kaDataArchive.h"
 #include "engine/kaFileTestSupport.h"
-#include "engine/kaTessera.h"
 #include "engine/kaVector2.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 //   Text records
 //   Binary values
 //   Opening, position and appending
-//   Strings, vectors and file names
+//   File names
 //   Data archive and loose files
 
 // ==== Helpers and fixture ====
@@ -405,47 +405,7 @@ TEST_F(kaFileFixture, AppendingKeepsWhatWasThere)
     EXPECT_EQ(ReadDiskFile(path), "one;two;");
 }
 
-// ==== Strings, vectors and file names ====
-TEST_F(kaFileFixture, StringAndVectorFileOperations)
-{
-    EXPECT_EQ(Written([](kaFile& f) {
-                  EXPECT_TRUE(kaString("say \"hi\" now").WriteAscii(&f));
-                  EXPECT_TRUE(kaString("bin").Write(&f));
-                  EXPECT_TRUE(kaVector2(2.0f, 0.5f).Write(&f));
-              }),
-              std::string("\"say \"hi\" now\"\x03\0\0\0bin\0\0\0\x40\0\0\0\x3F", 29));
-
-    kaFile file;
-    OpenWith(file, std::string("\"say \"hi\" now\"\x03\0\0\0bin\0\0\0\x40\0\0\0\x3F", 29));
-    kaString text;
-    EXPECT_TRUE(text.ReadAscii(&file));
-    EXPECT_STREQ(text.GetString(), "say ");
-    ASSERT_TRUE(file.SetFilePointerPos(14));
-    kaString binary;
-    EXPECT_TRUE(binary.Read(&file));
-    EXPECT_STREQ(binary.GetString(), "bin");
-    kaVector2 v;
-    EXPECT_TRUE(v.Read(&file));
-    EXPECT_TRUE(v == kaVector2(2.0f, 0.5f));
-    EXPECT_FALSE(v.Read(&file));
-    EXPECT_TRUE(v == kaVector2(0.0f, 0.0f));
-
-    kaFile lines;
-    OpenWith(lines, "\"two\r\nlines\"\"open");
-    kaString joined;
-    EXPECT_TRUE(joined.ReadAscii(&lines));
-    EXPECT_STREQ(joined.GetString(), "twolines");
-    kaString unterminated;
-    EXPECT_FALSE(unterminated.ReadAscii(&lines));
-
-    EXPECT_FALSE(text.ReadAscii(nullptr));
-    EXPECT_FALSE(text.WriteAscii(nullptr));
-    EXPECT_FALSE(text.Read(nullptr));
-    EXPECT_FALSE(text.Write(nullptr));
-    EXPECT_FALSE(v.Read(nullptr));
-    EXPECT_FALSE(v.Write(nullptr));
-}
-
+// ==== File names ====
 TEST(kaFileStatic, FileExtensions)
 {
     EXPECT_STREQ(kaFile::GetFileExtention(0), ".png");
@@ -590,14 +550,13 @@ TEST(kaFileCompressed, ReadsAZipMadeByTheStandardZipTool)
 
 TEST(kaFileCompressed, WithoutAnArchiveNothingIsFound)
 {
-    void* previous = kaTessera::g_sDataFile;
-    kaTessera::g_sDataFile = nullptr;
+    void* const previous = kaDataArchive::Exchange(nullptr);
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("a")), nullptr);
     EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 0u);
     EXPECT_FALSE(kaFile::DecompressFileToHd(kaString("a"), true));
     kaAssetSource source("data/none.png", kaAssetSource::KIND_PICTURE);
     EXPECT_FALSE(source.IsFound());
-    kaTessera::g_sDataFile = previous;
+    kaDataArchive::Exchange(previous);
 }
 
 TEST(kaFileCompressed, DecompressesToDiskAndDeletesAgain)

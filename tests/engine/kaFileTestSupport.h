@@ -1,7 +1,7 @@
 #ifndef KA_FILE_TEST_SUPPORT_H
 #define KA_FILE_TEST_SUPPORT_H
 
-#include "engine/kaTessera.h"
+#include "engine/kaDataArchive.h"
 
 #include <gtest/gtest.h>
 #include <unzip.h>
@@ -207,23 +207,21 @@ class DataArchive
 public:
     // Opens a zip the test has written already.
     explicit DataArchive(const std::string& path)
-        : m_previous(kaTessera::g_sDataFile)
+        : m_previous(kaDataArchive::Exchange(unzOpen(path.c_str())))
     {
-        kaTessera::g_sDataFile = unzOpen(path.c_str());
-        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
+        EXPECT_NE(kaDataArchive::Get(), nullptr);
     }
     DataArchive(const std::string& path, const std::vector<ZipMember>& members)
-        : m_previous(kaTessera::g_sDataFile)
+        : m_previous(kaDataArchive::Exchange(nullptr))
     {
         WriteZip(path, members);
-        kaTessera::g_sDataFile = unzOpen(path.c_str());
-        EXPECT_NE(kaTessera::g_sDataFile, nullptr);
+        kaDataArchive::Exchange(unzOpen(path.c_str()));
+        EXPECT_NE(kaDataArchive::Get(), nullptr);
     }
     ~DataArchive()
     {
-        if (kaTessera::g_sDataFile)
-            unzClose(kaTessera::g_sDataFile);
-        kaTessera::g_sDataFile = m_previous;
+        if (void* archive = kaDataArchive::Exchange(m_previous))
+            unzClose(archive);
     }
     DataArchive(const DataArchive&) = delete;
     DataArchive& operator=(const DataArchive&) = delete;

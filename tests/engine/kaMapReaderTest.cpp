@@ -21,9 +21,10 @@ int GraphicAt(const kaMapReader& reader, int column, int row)
 
 // What opaque drawing leaves of a tile's pixel over BACKGROUND: pixel value 0
 // lets it show through.
-Uint32 DrawnRgb(kaGuiSurface* tile, int x, int y)
+Uint32 DrawnRgb(GUI_Surface* tile, int x, int y)
 {
-    return RawAt(tile, x, y) == 0 ? BACKGROUND : RgbAt(tile, x, y);
+    kaGuiSurface view(*tile);
+    return RawAt(&view, x, y) == 0 ? BACKGROUND : RgbAt(&view, x, y);
 }
 }
 
@@ -104,7 +105,7 @@ TEST(kaMapReader, ADrawnViewShowsTheGraphicOfEachCellsBlock)
 
         // Every pixel of the cell is the graphic's, or shows through where
         // the graphic's pixel value is 0.
-        kaGuiSurface* tile = reader.GetTileSurface(c.graphic);
+        GUI_Surface* tile = reader.GetTileSurface(c.graphic);
         ASSERT_NE(tile, nullptr);
         int wrong = 0;
         for (int y = 0; y < bh; ++y)

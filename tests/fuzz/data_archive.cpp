@@ -2,7 +2,7 @@
 #include "FuzzFolder.h"
 #include "engine/kaAssetSource.h"
 #include "engine/kaFile.h"
-#include "engine/kaTessera.h"
+#include "engine/kaDataArchive.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unzFile archive = unzOpen((folder / "data.dat").c_str());
     if (!archive)
         return 0;
-    kaTessera::g_sDataFile = archive;
+    kaDataArchive::Exchange(archive);
 
     // Names first: reading a member moves the archive's current entry.
     std::vector<std::string> names;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (SDL_RWops* stream = source.OpenMemoryStream())
             SDL_RWclose(stream);
     }
-    kaTessera::g_sDataFile = nullptr;
+    kaDataArchive::Exchange(nullptr);
     unzClose(archive);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "FuzzFolder.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaSprite.h"
-#include "engine/kaTessera.h"
+#include "engine/kaDataArchive.h"
 #include "engine/kaVideoSystem.h"
 
 #include <SDL.h>
@@ -87,12 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Exercise("loose", target);
 
     WriteZip(folder / "data.zip", {{"packed.anm", description}});
-    void* const previous = kaTessera::g_sDataFile;
-    kaTessera::g_sDataFile = unzOpen("data.zip");
+    void* const previous = kaDataArchive::Exchange(unzOpen("data.zip"));
     Exercise("packed", target);
-    if (kaTessera::g_sDataFile)
-        unzClose(kaTessera::g_sDataFile);
-    kaTessera::g_sDataFile = previous;
+    if (void* archive = kaDataArchive::Exchange(previous))
+        unzClose(archive);
     if (fchdir(started) != 0)
         std::abort();
     close(started);

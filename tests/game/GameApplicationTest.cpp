@@ -1,4 +1,5 @@
 #include "engine/kaAudioDevice.h"
+#include "engine/kaDataArchive.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaLanguageDatabase.h"
@@ -135,12 +136,11 @@ TEST(GameApplication, StartIsRefusedInOneLineWithoutDataOrLanguageFile)
     kaTessera::GetInstance();
     for (const Case& c : cases)
     {
-        void* const previous = kaTessera::g_sDataFile;
-        kaTessera::g_sDataFile = nullptr;
+        void* const previous = kaDataArchive::Exchange(nullptr);
         if (!c.members.empty())
         {
             WriteZip(scratch / "data.dat", c.members);
-            kaTessera::g_sDataFile = unzOpen((scratch / "data.dat").c_str());
+            kaDataArchive::Exchange(unzOpen((scratch / "data.dat").c_str()));
         }
         testing::internal::CaptureStderr();
         GameApplication application;
@@ -148,9 +148,8 @@ TEST(GameApplication, StartIsRefusedInOneLineWithoutDataOrLanguageFile)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;
         EXPECT_EQ(kaVideoSystem::GetInstance()->GetScreenSurface(), nullptr) << c.what;
         application.Quit();
-        if (kaTessera::g_sDataFile)
-            unzClose(kaTessera::g_sDataFile);
-        kaTessera::g_sDataFile = previous;
+        if (void* archive = kaDataArchive::Exchange(previous))
+            unzClose(archive);
     }
 }
 

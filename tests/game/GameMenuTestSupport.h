@@ -7,6 +7,7 @@
 #include "engine/kaTimer.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaMenuScreen.h"
+#include "engine/kaTessera.h"
 #include "game/GameApplication.h"
 #include "game/ProfileStore.h"
 #include "game/menu/GameMenu.h"

@@ -11,7 +11,7 @@
 #include "engine/kaMusic.h"
 #include "engine/kaSound.h"
 #include "engine/kaSprite.h"
-#include "engine/kaTessera.h"
+#include "engine/kaDataArchive.h"
 #include "engine/kaVideoSystem.h"
 #include "game/GameLanguages.h"
 
@@ -201,16 +201,14 @@ protected:
         // The game's own audio device: 22050 Hz, 16-bit stereo.
         kaAudioDevice::GetInstance()->Open();
         TTF_Init();
-        kaTessera::g_sDataFile = unzOpen("data.dat");
+        kaDataArchive::Open("data.dat");
         GameLanguages::RegisterAll(*kaLanguageDatabase::GetInstance());
         kaLanguageDatabase::GetInstance()->SetLanguage(GameLanguages::ENGLISH);
     }
     static void TearDownTestSuite()
     {
         kaLanguageDatabase::GetInstance()->SetLanguage(GameLanguages::ENGLISH);
-        if (kaTessera::g_sDataFile)
-            unzClose(kaTessera::g_sDataFile);
-        kaTessera::g_sDataFile = nullptr;
+        kaDataArchive::Close();
         TTF_Quit();
         kaAudioDevice::GetInstance()->Close();
     }
@@ -273,7 +271,7 @@ TEST_F(DataCheck, GameFolderHoldsTheArchiveAndNoLooseData)
     struct stat info;
     EXPECT_EQ(stat("data.dat", &info), 0);
     EXPECT_NE(stat("data", &info), 0) << "loose data would hide the archive's";
-    ASSERT_NE(kaTessera::g_sDataFile, nullptr);
+    ASSERT_NE(kaDataArchive::Get(), nullptr);
     EXPECT_STREQ(kaLanguageDatabase::GetInstance()->GetStringDatabase()->GetLanguageName(), "english");
 }
 
@@ -304,17 +302,17 @@ TEST_F(DataCheck, WindowIconIsAMarbleWithSeeThroughCorners)
 TEST_F(DataCheck, TheArchiveHoldsTheFileOfEveryLanguageAndNoOther)
 {
     std::set<std::string> files;
-    ASSERT_EQ(unzGoToFirstFile(kaTessera::g_sDataFile), UNZ_OK);
+    ASSERT_EQ(unzGoToFirstFile(kaDataArchive::Get()), UNZ_OK);
     do
     {
         char name[256];
         unz_file_info info;
-        ASSERT_EQ(unzGetCurrentFileInfo(kaTessera::g_sDataFile, &info, name, sizeof(name), nullptr, 0, nullptr, 0),
+        ASSERT_EQ(unzGetCurrentFileInfo(kaDataArchive::Get(), &info, name, sizeof(name), nullptr, 0, nullptr, 0),
                   UNZ_OK);
         const std::string member = name;
         if (member.size() > 4 && member.compare(member.size() - 4, 4, ".xml") == 0)
             files.insert(member);
-    } while (unzGoToNextFile(kaTessera::g_sDataFile) == UNZ_OK);
+    } while (unzGoToNextFile(kaDataArchive::Get()) == UNZ_OK);
     std::set<std::string> table;
     for (int id = 0; id < GameLanguages::GetCount(); ++id)
         table.insert(GameLanguages::FindById(id)->file);
