@@ -448,15 +448,17 @@ void GameApplication::PauseRoundInBackground()
 
 void GameApplication::DrainEvents()
 {
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (video->PollEvent(&event))
         HandleEvent(event);
 }
 
 void GameApplication::DrainEventsWithMenu(bool forwardToRound)
 {
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (video->PollEvent(&event))
     {
         HandleEvent(event);
         PassEventToMenu(event);

@@ -1,0 +1,253 @@
+#include "engine/kaCanvasScaler.h"
+
+#include <cstring>
+
+namespace
+{
+// A channel of a few bits spread over 0 to 255 by repeating its top bits
+// below it, as SDL's blitters do: 0 stays 0 and the top value becomes 255.
+Uint32 Spread(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss)
+{
+    const Uint32 value = ((pixel & mask) >> shift) << loss;
+    return loss == 0 ? value : value | value >> (8 - loss);
+}
+
+// (a × (256 − w) + b × w) / 256 on each channel of two 0x00RRGGBB pixels.
+inline Uint32 Blend(Uint32 a, Uint32 b, Uint32 w)
+{
+    const Uint32 v = 256 - w;
+    const Uint32 redBlue = (((a & 0xFF00FF) * v + (b & 0xFF00FF) * w) >> 8) & 0xFF00FF;
+    const Uint32 green = (((a & 0x00FF00) * v + (b & 0x00FF00) * w) >> 8) & 0x00FF00;
+    return redBlue | green;
+}
+
+Uint8* PixelAt(const SDL_Surface* surface, int x, int y)
+{
+    return static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel;
+}
+}
+
+bool kaCanvasScaler::sShape::operator==(const sShape& other) const
+{
+    return std::memcmp(this, &other, sizeof(*this)) == 0;
+}
+
+bool kaCanvasScaler::IsUsable(const SDL_PixelFormat* format)
+{
+    if (format->BytesPerPixel != 2 && format->BytesPerPixel != 4)
+        return false;
+    for (Uint8 loss : {format->Rloss, format->Gloss, format->Bloss})
+    {
+        if (loss > 3)
+            return false;
+    }
+    return true;
+}
+
+bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view)
+{
+    if (!canvas || !display || !IsUsable(canvas->format) || !IsUsable(display->format))
+        return false;
+    const SDL_Rect& picture = view.GetPicture();
+    if (picture.x < 0 || picture.y < 0 || picture.x + picture.w > display->w || picture.y + picture.h > display->h ||
+        canvas->w != view.GetCanvasWidth() || canvas->h != view.GetCanvasHeight())
+        return false;
+    if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) != 0)
+        return false;
+    Prepare(canvas, display, view);
+    if (view.GetWholeFactor() > 0)
+        DrawWhole(canvas, display, view);
+    else
+        DrawSmooth(canvas, display, view);
+    if (SDL_MUSTLOCK(display))
+        SDL_UnlockSurface(display);
+    return true;
+}
+
+void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* display, const kaViewport& view)
+{
+    const SDL_PixelFormat* from = canvas->format;
+    const SDL_PixelFormat* to = display->format;
+    const SDL_Rect& picture = view.GetPicture();
+    const sShape shape{{from->Rmask, from->Gmask, from->Bmask, from->BytesPerPixel},
+                       {to->Rmask, to->Gmask, to->Bmask, to->BytesPerPixel},
+                       picture.w, picture.h, canvas->w, canvas->h};
+    if (m_prepared && shape == m_shape)
+        return;
+    m_prepared = true;
+    m_shape = shape;
+    m_canvasFormat = *from;
+    m_displayFormat = *to;
+    m_canvasFormat.palette = nullptr;
+    m_displayFormat.palette = nullptr;
+    m_displayIsRgb = to->BytesPerPixel == 4 && to->Rmask == 0xFF0000 && to->Gmask == 0x00FF00 && to->Bmask == 0x0000FF;
+
+    m_rgbOf16.clear();
+    if (from->BytesPerPixel == 2)
+    {
+        m_rgbOf16.resize(65536);
+        for (Uint32 pixel = 0; pixel < 65536; ++pixel)
+            m_rgbOf16[pixel] = Spread(pixel, from->Rmask, from->Rshift, from->Rloss) << 16 |
+                               Spread(pixel, from->Gmask, from->Gshift, from->Gloss) << 8 |
+                               Spread(pixel, from->Bmask, from->Bshift, from->Bloss);
+    }
+
+    // Picture pixel centres sampled at their place on the canvas, in 1/256
+    // of a canvas pixel; the edges repeat the outermost pixels.
+    auto sampling = [](int pictureSize, int canvasSize, std::vector<int>& index, std::vector<Uint32>& weight) {
+        index.assign(pictureSize, 0);
+        weight.assign(pictureSize, 0);
+        for (int i = 0; i < pictureSize; ++i)
+        {
+            long long position = ((2LL * i + 1) * canvasSize * 256) / (2LL * pictureSize) - 128;
+            if (position < 0)
+                position = 0;
+            index[i] = static_cast<int>(position >> 8);
+            weight[i] = static_cast<Uint32>(position & 255);
+            if (index[i] >= canvasSize - 1)
+            {
+                index[i] = canvasSize - 1;
+                weight[i] = 0;
+            }
+        }
+    };
+    sampling(picture.w, canvas->w, m_columnFrom, m_columnWeight);
+    sampling(picture.h, canvas->h, m_rowFrom, m_rowWeight);
+    m_canvasRow.assign(canvas->w, 0);
+    m_pictureRow.assign(picture.w, 0);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        m_stretched[slot].assign(picture.w, 0);
+        m_stretchedRow[slot] = -1;
+    }
+}
+
+Uint32 kaCanvasScaler::ToRgb(Uint32 pixel) const
+{
+    const SDL_PixelFormat& f = m_canvasFormat;
+    return Spread(pixel, f.Rmask, f.Rshift, f.Rloss) << 16 | Spread(pixel, f.Gmask, f.Gshift, f.Gloss) << 8 |
+           Spread(pixel, f.Bmask, f.Bshift, f.Bloss);
+}
+
+Uint32 kaCanvasScaler::ToDisplay(Uint32 rgb) const
+{
+    const SDL_PixelFormat& f = m_displayFormat;
+    return ((rgb >> 16 & 0xFF) >> f.Rloss) << f.Rshift | ((rgb >> 8 & 0xFF) >> f.Gloss) << f.Gshift |
+           ((rgb & 0xFF) >> f.Bloss) << f.Bshift;
+}
+
+void kaCanvasScaler::ReadRow(const SDL_Surface* canvas, int y, Uint32* out) const
+{
+    const Uint8* row = PixelAt(canvas, 0, y);
+    if (canvas->format->BytesPerPixel == 2)
+    {
+        const Uint16* pixels = reinterpret_cast<const Uint16*>(row);
+        const Uint32* table = m_rgbOf16.data();
+        for (int x = 0; x < canvas->w; ++x)
+            out[x] = table[pixels[x]];
+        return;
+    }
+    const Uint32* pixels = reinterpret_cast<const Uint32*>(row);
+    for (int x = 0; x < canvas->w; ++x)
+        out[x] = ToRgb(pixels[x]);
+}
+
+void kaCanvasScaler::WriteRow(const Uint32* rgb, SDL_Surface* display, int x, int y, int width) const
+{
+    Uint8* row = PixelAt(display, x, y);
+    if (m_displayIsRgb)
+    {
+        std::memcpy(row, rgb, static_cast<size_t>(width) * 4);
+        return;
+    }
+    if (display->format->BytesPerPixel == 2)
+    {
+        Uint16* pixels = reinterpret_cast<Uint16*>(row);
+        for (int i = 0; i < width; ++i)
+            pixels[i] = static_cast<Uint16>(ToDisplay(rgb[i]));
+        return;
+    }
+    Uint32* pixels = reinterpret_cast<Uint32*>(row);
+    for (int i = 0; i < width; ++i)
+        pixels[i] = ToDisplay(rgb[i]);
+}
+
+void kaCanvasScaler::DrawWhole(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view)
+{
+    const SDL_Rect& picture = view.GetPicture();
+    const int factor = view.GetWholeFactor();
+    const size_t rowBytes = static_cast<size_t>(picture.w) * display->format->BytesPerPixel;
+    Uint32* canvasRow = m_canvasRow.data();
+    Uint32* pictureRow = m_pictureRow.data();
+    for (int y = 0; y < canvas->h; ++y)
+    {
+        const int top = picture.y + y * factor;
+        ReadRow(canvas, y, canvasRow);
+        if (factor == 1)
+        {
+            WriteRow(canvasRow, display, picture.x, top, picture.w);
+        }
+        else
+        {
+            Uint32* out = pictureRow;
+            for (int x = 0; x < canvas->w; ++x)
+            {
+                for (int i = 0; i < factor; ++i)
+                    *out++ = canvasRow[x];
+            }
+            WriteRow(pictureRow, display, picture.x, top, picture.w);
+        }
+        const Uint8* first = PixelAt(display, picture.x, top);
+        for (int i = 1; i < factor; ++i)
+            std::memcpy(PixelAt(display, picture.x, top + i), first, rowBytes);
+    }
+}
+
+const Uint32* kaCanvasScaler::StretchedRow(const SDL_Surface* canvas, int y, int slot)
+{
+    for (int s = 0; s < 2; ++s)
+    {
+        if (m_stretchedRow[s] == y)
+            return m_stretched[s].data();
+    }
+    Uint32* row = m_canvasRow.data();
+    ReadRow(canvas, y, row);
+    Uint32* out = m_stretched[slot].data();
+    const int last = canvas->w - 1;
+    const int width = static_cast<int>(m_columnFrom.size());
+    for (int x = 0; x < width; ++x)
+    {
+        const int from = m_columnFrom[x];
+        const Uint32 w = m_columnWeight[x];
+        out[x] = w == 0 ? row[from] : Blend(row[from], row[from < last ? from + 1 : last], w);
+    }
+    m_stretchedRow[slot] = y;
+    return out;
+}
+
+void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view)
+{
+    const SDL_Rect& picture = view.GetPicture();
+    const int last = canvas->h - 1;
+    // The stretched rows are kept from one picture row to the next, not
+    // from one frame to the next: the canvas changes in between.
+    m_stretchedRow[0] = m_stretchedRow[1] = -1;
+    Uint32* blended = m_pictureRow.data();
+    for (int y = 0; y < picture.h; ++y)
+    {
+        const int from = m_rowFrom[y];
+        const Uint32 w = m_rowWeight[y];
+        // The upper row goes into the slot the lower row does not use.
+        const Uint32* upper = StretchedRow(canvas, from, from & 1);
+        if (w == 0)
+        {
+            WriteRow(upper, display, picture.x, picture.y + y, picture.w);
+            continue;
+        }
+        const int next = from < last ? from + 1 : last;
+        const Uint32* lower = StretchedRow(canvas, next, next & 1);
+        for (int x = 0; x < picture.w; ++x)
+            blended[x] = Blend(upper[x], lower[x], w);
+        WriteRow(blended, display, picture.x, picture.y + y, picture.w);
+    }
+}
