@@ -4,6 +4,7 @@
 #include "engine/kaTessera.h"
 #include "game/HighscoreEntry.h"
 #include "game/ProfileStore.h"
+#include "game/SettingsFile.h"
 
 #include <tinyxml.h>
 
@@ -28,17 +29,6 @@ const char* const OnlineHighscores::SERVER_SETTING = "highscore_server";
 
 namespace
 {
-// A settings file is a few lines; anything past this is not read.
-const long MAX_SETTINGS_SIZE = 65536;
-
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 kaString WithoutTrailingSlashes(kaString address)
 {
     int length = address.GetLength();
@@ -213,17 +203,10 @@ kaString OnlineHighscores::FindServerAddress()
     if (variable && *variable)
         return kaString(variable);
 
-    FILE* file = std::fopen(GetSettingsFileName(), "rb");
-    if (file)
-    {
-        std::string text(MAX_SETTINGS_SIZE, '\0');
-        text.resize(std::fread(&text[0], 1, text.size(), file));
-        std::fclose(file);
-        const kaString setting = ReadServerSetting(text.data(), text.size());
-        if (!setting.IsEmpty())
-            return setting;
-    }
-    return kaString(DEFAULT_SERVER);
+    SettingsFile settings;
+    settings.Load(GetSettingsFileName());
+    const std::string setting = settings.Get(SERVER_SETTING);
+    return kaString(setting.empty() ? DEFAULT_SERVER : setting.c_str());
 }
 
 kaString OnlineHighscores::GetSettingsFileName()
@@ -235,22 +218,9 @@ kaString OnlineHighscores::GetSettingsFileName()
 
 kaString OnlineHighscores::ReadServerSetting(const char* text, size_t size)
 {
-    const std::string settings(text, size);
-    size_t start = 0;
-    while (start < settings.size())
-    {
-        size_t end = settings.find('\n', start);
-        if (end == std::string::npos)
-            end = settings.size();
-        const std::string line = Trim(settings.substr(start, end - start));
-        start = end + 1;
-        const size_t equals = line.find('=');
-        if (line.empty() || line[0] == '#' || equals == std::string::npos)
-            continue;
-        if (Trim(line.substr(0, equals)) == SERVER_SETTING)
-            return kaString(Trim(line.substr(equals + 1)).c_str());
-    }
-    return kaString("");
+    SettingsFile settings;
+    settings.Parse(text, size);
+    return kaString(settings.Get(SERVER_SETTING).c_str());
 }
 
 kaString OnlineHighscores::SubmitQuery(const char* name, int points, int mode)
