@@ -30,6 +30,8 @@ public:
         int display = DISPLAY_SAVED;
         // Another data archive; empty for the usual places.
         std::string dataPath;
+        // The window size as WindowScale writes it; empty for the saved one.
+        std::string windowScale;
         // Where rounds are recorded, and a recording to replay; empty for none.
         std::string recordPath;
         std::string replayPath;

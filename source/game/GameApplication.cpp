@@ -17,10 +17,12 @@
 #include "game/AmbientParticles.h"
 #include "game/GameFolders.h"
 #include "game/GameHud.h"
+#include "game/OnlineHighscores.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/PuzzleBoard.h"
 #include "game/RoundSession.h"
+#include "game/SettingsFile.h"
 #include "game/menu/GameMenu.h"
 #include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
@@ -28,7 +30,9 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 // Sections:
@@ -95,6 +99,7 @@ void GameApplication::ApplyCommandLine(const CommandLine::sSettings& settings)
     kaTessera::OpenDataArchive(archive.IsEmpty() ? nullptr : archive.GetString());
     m_saveFolder = GameFolders::FindSaveFolder();
     m_display = settings.display;
+    m_scaleArgument = settings.windowScale;
 }
 
 bool GameApplication::Init()
@@ -125,6 +130,8 @@ bool GameApplication::Init(int subsystems)
     if (m_display != CommandLine::DISPLAY_SAVED)
         m_store->GetOptions().SetFullScreen(m_display == CommandLine::DISPLAY_FULL_SCREEN);
     const bool fullScreen = m_store->GetOptions().IsFullScreen();
+    ReadWindowScale();
+    kaVideoSystem::GetInstance()->SetWindowScale(m_windowScale.GetHalves());
     const int started =
         engine->Init(subsystems, FRAME_RATE, CANVAS_WIDTH, CANVAS_HEIGHT, fullScreen, CANVAS_BITS_PER_PIXEL);
     // Nothing can be shown without a display, so the game stops here with a
@@ -137,6 +144,60 @@ bool GameApplication::Init(int subsystems)
         return false;
     }
     return started == kaTessera::INIT_OK;
+}
+
+namespace
+{
+const char* const WINDOW_SCALE_SETTING = "window_scale";
+
+// A setting as a line on the terminal can show it: at most 40 bytes, each
+// control or non-ASCII byte as "?".
+std::string Printable(const std::string& text)
+{
+    std::string shown = text.substr(0, 40);
+    for (char& c : shown)
+    {
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    }
+    return shown;
+}
+}
+
+void GameApplication::ReadWindowScale()
+{
+    m_windowScale = WindowScale();
+    if (!m_scaleArgument.empty() && WindowScale::Parse(m_scaleArgument, m_windowScale))
+    {
+        SaveWindowScale();
+        return;
+    }
+    SettingsFile settings;
+    const std::string path = OnlineHighscores::GetSettingsFileName().GetString();
+    settings.Load(path.c_str());
+    const std::string saved = settings.Get(WINDOW_SCALE_SETTING);
+    if (!saved.empty() && !WindowScale::Parse(saved, m_windowScale))
+        std::fprintf(stderr,
+                     "Marblefall: %s: %s = \"%s\" is no window size (auto, or 1 to 8 in steps of 0.5); the window "
+                     "takes the largest size that fits\n",
+                     path.c_str(), WINDOW_SCALE_SETTING, Printable(saved).c_str());
+}
+
+void GameApplication::SaveWindowScale()
+{
+    const std::string path = OnlineHighscores::GetSettingsFileName().GetString();
+    SettingsFile settings;
+    std::string failedAt;
+    const kaString folder = kaTessera::GetInstance()->GetSavePath();
+    bool saved = settings.Load(path.c_str()) && (folder.IsEmpty() || kaPlatformFiles::MakeFolders(folder, 0700));
+    if (saved)
+    {
+        settings.Set(WINDOW_SCALE_SETTING, m_windowScale.ToText());
+        saved = settings.Save(path.c_str(), failedAt);
+    }
+    if (!saved)
+        std::fprintf(stderr, "Marblefall: the window size could not be kept in %s (%s); it holds for this game only\n",
+                     path.c_str(), std::strerror(errno));
 }
 
 bool GameApplication::RefuseToStart(const char* what)
@@ -727,8 +788,24 @@ void GameApplication::SetEffectVolume(int volume)
 void GameApplication::SetFullScreen(bool fullScreen)
 {
     m_store->GetOptions().SetFullScreen(fullScreen);
+    if (kaVideoSystem::GetInstance()->IsFullscreen() == fullScreen)
+        return;
     kaTessera::GetInstance()->ToggleFullscreen();
     TakeScreenFromGui();
+}
+
+void GameApplication::SetWindowScale(const WindowScale& scale)
+{
+    if (scale == m_windowScale)
+        return;
+    m_windowScale = scale;
+    kaVideoSystem::GetInstance()->SetWindowScale(scale.GetHalves());
+    SaveWindowScale();
+}
+
+std::vector<WindowScale> GameApplication::GetWindowScaleChoices() const
+{
+    return WindowScale::Choices(kaVideoSystem::GetInstance()->GetLargestWindowScale());
 }
 
 // ==== What the round asks ====

@@ -8,6 +8,7 @@
 #include "engine/kaString.h"
 #include "game/BoardFeedback.h"
 #include "game/CommandLine.h"
+#include "game/WindowScale.h"
 #include "game/menu/MenuHost.h"
 
 #include <SDL.h>
@@ -136,6 +137,9 @@ public:
     void SetMusicVolume(int volume) override;
     void SetEffectVolume(int volume) override;
     void SetFullScreen(bool fullScreen) override;
+    void SetWindowScale(const WindowScale& scale) override;
+    WindowScale GetWindowScale() const override { return m_windowScale; }
+    std::vector<WindowScale> GetWindowScaleChoices() const override;
     // The loop ends after this frame.
     void RequestQuit() override { m_quitRequested = true; }
 
@@ -210,6 +214,11 @@ private:
     bool CloseRound(bool showResult);
     // After the display mode changed, draws on the GUI's new screen.
     void TakeScreenFromGui();
+    // The window size from the command line, which is then kept, or else
+    // from the settings file; a setting that is no window size is said once
+    // and read as Automatic.
+    void ReadWindowScale();
+    void SaveWindowScale();
 
     kaFiniteStateMachine* m_stateMachine;
     kaGuiSurface* m_screen;
@@ -217,6 +226,9 @@ private:
     kaString m_saveFolder;
     kaString m_dataPlaces;
     int m_display;
+    // The window size the command line asked for; empty for the saved one.
+    std::string m_scaleArgument;
+    WindowScale m_windowScale;
     std::unique_ptr<ProfileStore> m_store;
     std::unique_ptr<RoundSession> m_round;
     kaRefPtr<GameMenu> m_menu;

@@ -17,10 +17,15 @@ const int MUSIC_SLIDER = 20;
 const int EFFECTS_SLIDER = 21;
 const int FACE_FULL_SCREEN = 47;
 const int FACE_CLOSE = 46;
+const int FACE_VALUE = 406;
+const int TEXT_AUTOMATIC = 313;
+const int TEXT_FACTOR = 314;
+const int VALUE_POINT_SIZE = 16;
 }
 
 OptionsController::OptionsController(GameMenu& menu)
-    : MenuController(menu, "optionmenu"), m_music(nullptr), m_effects(nullptr), m_fullScreen(nullptr)
+    : MenuController(menu, "optionmenu"), m_music(nullptr), m_effects(nullptr), m_fullScreen(nullptr),
+      m_windowSize(nullptr)
 {
 }
 
@@ -44,7 +49,40 @@ void OptionsController::Init()
         panel->AddWidget(widget);
         widget->DecRef();
     }
+    // Below the full-screen toggle until the panel's artwork gives the
+    // window size a row of its own.
+    m_windowSize = new kaGuiButton(HasText(FACE_VALUE) ? Text(FACE_VALUE) : "", 382, 318, m_menu.GetFont(VALUE_POINT_SIZE),
+                                   WindowSizeText(Host().GetWindowScale()).c_str(), nullptr);
+    m_windowSize->SetClick(kaGuiCallback::Make([this] { WindowSizeClicked(); }).Get());
+    panel->AddWidget(m_windowSize);
+    m_windowSize->DecRef();
     AddButton(FACE_CLOSE, 188, 386, [this] { CloseClicked(); });
+}
+
+std::string OptionsController::WindowSizeText(const WindowScale& scale)
+{
+    const int id = scale.IsAutomatic() ? TEXT_AUTOMATIC : TEXT_FACTOR;
+    if (!HasText(id))
+        return scale.ToText();
+    const std::string text = Text(id);
+    const size_t place = text.find("{1}");
+    if (scale.IsAutomatic() || place == std::string::npos)
+        return text;
+    return text.substr(0, place) + scale.FactorText() + text.substr(place + 3);
+}
+
+void OptionsController::WindowSizeClicked()
+{
+    const std::vector<WindowScale> choices = Host().GetWindowScaleChoices();
+    const WindowScale now = Host().GetWindowScale();
+    size_t next = 0;
+    for (size_t i = 0; i < choices.size(); ++i)
+    {
+        if (choices[i] == now)
+            next = (i + 1) % choices.size();
+    }
+    Host().SetWindowScale(choices[next]);
+    m_windowSize->SetText(WindowSizeText(choices[next]).c_str());
 }
 
 int OptionsController::VolumeOf(kaGuiSlider* slider)
