@@ -144,7 +144,9 @@ bool kaStringDatabase::Load(const kaString& file)
     bool parsed = false;
     if (read && text.size() <= MAX_FILE_SIZE && !IsNestedDeeperThan(text, MAX_DEPTH))
     {
-        document.Parse(text.c_str());
+        // Language files are UTF-8 whatever their declaration says, so
+        // character references come out as UTF-8 too.
+        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
         parsed = !document.Error();
     }
     const TiXmlElement* root = parsed ? document.FirstChildElement("stringdb") : nullptr;
@@ -191,4 +193,12 @@ kaString kaStringDatabase::GetDescriptor(int id) const
 {
     const auto found = m_strings.find(id);
     return found != m_strings.end() ? found->second.descriptor : kaString();
+}
+
+std::vector<int> kaStringDatabase::GetIds() const
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_strings)
+        ids.push_back(entry.first);
+    return ids;
 }

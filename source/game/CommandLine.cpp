@@ -1,5 +1,6 @@
 #include "game/CommandLine.h"
 
+#include "game/GameLanguages.h"
 #include "game/WindowScale.h"
 
 #include <getopt.h>
@@ -48,6 +49,8 @@ const sOptionRow OPTIONS[] = {
     {"record", "FILE", "write each round to FILE as it ends", nullptr, 0, &Settings::recordPath, nullptr, nullptr},
     {"replay", "FILE", "play the round recorded in FILE and say if it ends the same", nullptr, 0, &Settings::replayPath,
      nullptr, nullptr},
+    {"language", "NAME", "play in the language NAME (listed below)", nullptr, 0, &Settings::language, nullptr,
+     nullptr},
 };
 const int OPTION_COUNT = static_cast<int>(sizeof(OPTIONS) / sizeof(OPTIONS[0]));
 // getopt_long's answer for row i; above every character, so no short option
@@ -114,6 +117,11 @@ bool CommandLine::Parse(int argc, char* const* argv)
         m_error = std::string("unexpected argument ") + argv[optind];
         return false;
     }
+    if (!m_settings.language.empty() && !GameLanguages::FindByName(m_settings.language))
+    {
+        m_error = "unknown language " + m_settings.language + " (the languages are " + GameLanguages::ListNames() + ")";
+        return false;
+    }
     return true;
 }
 
@@ -129,5 +137,5 @@ std::string CommandLine::Usage(const char* program)
         left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
         usage += left + row.help + "\n";
     }
-    return usage;
+    return usage + "\nLanguages: " + GameLanguages::ListNames() + "\n";
 }

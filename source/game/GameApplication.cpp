@@ -113,6 +113,7 @@ bool GameApplication::Init(int subsystems)
     kaTessera* engine = kaTessera::GetInstance();
     engine->SetSavePath(m_saveFolder);
     m_quitRequested = false;
+    m_keysUsedByMenu.clear();
 
     // Without its data the game could only show a black window.
     if (!kaTessera::g_sDataFile)
@@ -449,7 +450,7 @@ float GameApplication::FrameFactorFor(Uint32 elapsedMs)
 }
 
 // ==== Events and input ====
-void GameApplication::HandleEvent(const SDL_Event& event)
+bool GameApplication::HandleEvent(const SDL_Event& event)
 {
     switch (event.type)
     {
@@ -473,15 +474,30 @@ void GameApplication::HandleEvent(const SDL_Event& event)
         m_exposed = true;
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym != SDLK_F4 || !(event.key.keysym.mod & KMOD_ALT))
-            break;
-        [[fallthrough]];
+    {
+        const SDLKey key = event.key.keysym.sym;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F4 && alt)
+        {
+            CloseRequested();
+            return true;
+        }
+        if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt))
+        {
+            SetFullScreen(!m_store || !m_store->GetOptions().IsFullScreen());
+            if (m_menu)
+                m_menu->ShowOptions();
+            return true;
+        }
+        break;
+    }
     case SDL_QUIT:
         CloseRequested();
-        break;
+        return true;
     default:
         break;
     }
+    return false;
 }
 
 void GameApplication::CloseRequested()
@@ -521,9 +537,15 @@ void GameApplication::DrainEventsWithMenu(bool forwardToRound)
     SDL_Event event;
     while (video->PollEvent(&event))
     {
-        HandleEvent(event);
-        PassEventToMenu(event);
-        if (forwardToRound)
+        if (HandleEvent(event))
+            continue;
+        // A key the menu used is not the round's, nor is its release.
+        if (event.type == SDL_KEYUP && m_keysUsedByMenu.erase(event.key.keysym.sym) > 0)
+            continue;
+        const bool used = PassEventToMenu(event);
+        if (used && event.type == SDL_KEYDOWN)
+            m_keysUsedByMenu.insert(event.key.keysym.sym);
+        if (forwardToRound && !used)
             m_round->Forward(event);
         const bool released = event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT;
         const SDLKey key = event.key.keysym.sym;
@@ -552,12 +574,12 @@ bool GameApplication::IsGoOnPressed()
     return clicked || keyed || drained;
 }
 
-void GameApplication::PassEventToMenu(const SDL_Event& event)
+bool GameApplication::PassEventToMenu(const SDL_Event& event)
 {
     if (!m_menu)
-        return;
+        return false;
     SDL_Event copy = event;
-    m_menu->Update(&copy);
+    return m_menu->Update(&copy) != 0;
 }
 
 void GameApplication::DrawMenu()
@@ -787,6 +809,8 @@ void GameApplication::SetEffectVolume(int volume)
 
 void GameApplication::SetFullScreen(bool fullScreen)
 {
+    if (!m_store)
+        return;
     m_store->GetOptions().SetFullScreen(fullScreen);
     if (kaVideoSystem::GetInstance()->IsFullscreen() == fullScreen)
         return;

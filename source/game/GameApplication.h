@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 class AmbientParticles;
@@ -112,9 +113,11 @@ public:
     // notes.
     bool ReplayDiffered() const;
 
-    // The application's own reaction to an event: focus, Alt+F4, closing.
-    // Every state that drains the event queue passes each event here first.
-    void HandleEvent(const SDL_Event& event);
+    // The application's own reaction to an event: focus, Alt+F4, closing,
+    // F11 and Alt+Return for full screen. Every state that drains the event
+    // queue passes each event here first; true when it was the
+    // application's alone.
+    bool HandleEvent(const SDL_Event& event);
     // Loads the sound of every slot and makes the music object; the first
     // part of Run, before the first frame.
     void LoadSounds();
@@ -200,7 +203,8 @@ private:
     void StateProfiles(eProcessState phase);
     void StateCredits(eProcessState phase);
 
-    void PassEventToMenu(const SDL_Event& event);
+    // True when the menu used the event up.
+    bool PassEventToMenu(const SDL_Event& event);
     void DrawMenu();
     void BeginRound();
     // Picks the piece the state wants and fades it in once the other one has
@@ -250,6 +254,8 @@ private:
     // between two frames.
     bool m_goOnEvent;
     Uint32 m_frameStart;
+    // Keys pressed on the menu, whose release is the menu's too.
+    std::set<int> m_keysUsedByMenu;
 };
 
 static kaSingleton<GameApplication>::Guard s_gameApplicationGuard;

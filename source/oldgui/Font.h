@@ -8,7 +8,8 @@
 class GUI_Surface;
 
 // What every font offers: text rendered into a new surface, or straight onto
-// a target, and the size a text would take.
+// a target, and the size a text would take. Texts are UTF-8, except for the
+// bitmap font, which has one cell per byte.
 class GUI_Font : public GUI_Object
 {
 public:

@@ -6,6 +6,7 @@
 #include "oldgui/Screen.h"
 #include "oldgui/Surface.h"
 #include "oldgui/Toolkit.h"
+#include "oldgui/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,7 +97,9 @@ bool GUI_TextEntry::HandleKey(const SDL_keysym& key)
     {
         if (m_length == 0)
             return true;
-        m_buffer[static_cast<size_t>(--m_length)] = '\0';
+        // A whole character goes: half of one would draw as a broken one.
+        m_length = static_cast<int>(GUI_Utf8::PreviousStart(m_buffer.data(), static_cast<size_t>(m_length)));
+        m_buffer[static_cast<size_t>(m_length)] = '\0';
         TextChanged();
         return true;
     }

@@ -7,9 +7,10 @@
 
 class GUI_Font;
 
-// A one-line text field of a fixed maximum length. A click gives it the
-// keyboard focus; printable characters are appended, Backspace removes the
-// last one and Return gives the focus up.
+// A one-line text field of a fixed maximum length in bytes. A click gives it
+// the keyboard focus; printable ASCII characters are appended, Backspace
+// removes the last character (all bytes of a UTF-8 one) and Return gives
+// the focus up. The text is drawn as UTF-8.
 class GUI_TextEntry : public GUI_Widget
 {
 public:

@@ -4,7 +4,7 @@
 #include "engine/kaError.h"
 #include "oldgui/Exception.h"
 #include "oldgui/Surface.h"
-
+#include "oldgui/Utf8.h"
 
 GUI_TrueTypeFont::GUI_TrueTypeFont(const char* fileName, int pointSize)
     : GUI_Font(fileName), m_source(new kaAssetSource(fileName)), m_font(nullptr)
@@ -44,7 +44,9 @@ SDL_Surface* GUI_TrueTypeFont::RenderImage(const char* s, SDL_Color color, eRend
     KA_VERIFY(s != nullptr);
     if (!*s)
         return nullptr;
-    return how == RENDER_SOLID ? TTF_RenderText_Solid(m_font, s, color) : TTF_RenderText_Blended(m_font, s, color);
+    const std::vector<Uint16> text = GUI_Utf8::ToFontText(s);
+    return how == RENDER_SOLID ? TTF_RenderUNICODE_Solid(m_font, text.data(), color)
+                               : TTF_RenderUNICODE_Blended(m_font, text.data(), color);
 }
 
 void GUI_TrueTypeFont::KeepRenderedTransparency(GUI_Surface* text, eRender how)
@@ -69,7 +71,7 @@ SDL_Rect GUI_TrueTypeFont::GetTextSize(const char* s)
     SDL_Rect size{0, 0, 0, 0};
     int w = 0;
     int h = 0;
-    if (*s && TTF_SizeText(m_font, s, &w, &h) == 0)
+    if (*s && TTF_SizeUNICODE(m_font, GUI_Utf8::ToFontText(s).data(), &w, &h) == 0)
     {
         size.w = static_cast<Uint16>(w);
         size.h = static_cast<Uint16>(h);

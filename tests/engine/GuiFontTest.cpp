@@ -100,6 +100,32 @@ TEST(GUI_TrueTypeFont, MeasuresAndRendersFromALooseFile)
     font->DecRef();
 }
 
+// Read byte by byte, "é" would be the two characters "Ã©"; read as UTF-8 it
+// is one, as wide as "e". Broken bytes and characters the font lacks still
+// draw something a player can see.
+TEST(GUI_TrueTypeFont, MeasuresAndDrawsUtf8TextCharacterByCharacter)
+{
+    kaGui gui;
+    GUI_TrueTypeFont* font = new GUI_TrueTypeFont(TEST_FONT, 20);
+    const auto width = [font](const char* text) { return font->GetTextSize(text).w; };
+    EXPECT_EQ(width("\xC3\xA9"), width("e"));
+    EXPECT_EQ(width("\xC3\xB3"), width("o"));
+    EXPECT_GT(width("\xC3\xA9"), 0);
+    EXPECT_EQ(width("a\x80"), width("a\xEF\xBF\xBD")) << "a stray byte is the replacement character";
+    EXPECT_EQ(width("\xF0\x9F\x90\x9F"), width("\xEF\xBF\xBD")) << "beyond 16 bits, too";
+    // The font has no CJK characters: its replacement box stands in.
+    EXPECT_GT(width("\xE4\xB8\xAD"), 0);
+    for (const char* text : {"\xD0\x96\xC3\xA9", "\xE4\xB8\xAD", "a\xE2\x82"})
+    {
+        GUI_Surface* rendered = font->RenderQuality(text, SDL_Color{255, 255, 255, 0});
+        ASSERT_NE(rendered, nullptr) << text;
+        EXPECT_EQ(rendered->GetWidth(), width(text)) << text;
+        EXPECT_FALSE(IsBlank(rendered)) << text;
+        rendered->DecRef();
+    }
+    font->DecRef();
+}
+
 TEST(GUI_TrueTypeFont, ReadsADataArchiveMemberThatOutlivesTheArchive)
 {
     kaGui gui;

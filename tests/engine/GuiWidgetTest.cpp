@@ -293,6 +293,18 @@ TEST_F(WidgetTest, LabelKeepsTheFirst255Characters)
     EXPECT_EQ(m_font->rendered.size(), 1u);
 }
 
+TEST_F(WidgetTest, LabelCutsALongUtf8TextAfterAWholeCharacter)
+{
+    // 150 two-byte characters: byte 255 is the first half of the 128th.
+    std::string longText;
+    for (int i = 0; i < 150; ++i)
+        longText += "\xC3\xA9";
+    GUI_Label* label = Add(new GUI_Label("label", 0, 0, 100, 20, m_font, longText.c_str()));
+    EXPECT_EQ(std::string(label->GetText()), longText.substr(0, 254));
+    label->SetText(("x" + longText).c_str());
+    EXPECT_EQ(std::string(label->GetText()), "x" + longText.substr(0, 254));
+}
+
 TEST_F(WidgetTest, PictureIsCentredAndItsCaptionGetsEventsFirst)
 {
     GUI_Surface* image = Solid(10, 6, BLUE);
@@ -379,6 +391,22 @@ TEST_F(WidgetTest, TextEntrySetTextTakesNoMoreThanTheLimit)
     EXPECT_STREQ(entry->GetText(), "abc") << "a longer text is ignored";
     entry->SetText("");
     EXPECT_STREQ(entry->GetText(), "");
+}
+
+TEST_F(WidgetTest, TextEntryBackspaceRemovesAWholeUtf8Character)
+{
+    GUI_TextEntry* entry = Add(new GUI_TextEntry("entry", 10, 10, 100, 20, m_font, 14));
+    // "Zoë Łu", then a character beyond U+FFFF and a stray byte.
+    entry->SetText("Zo\xC3\xAB \xC5\x81u\xF0\x9F\x90\x9F\x80");
+    Send(Press(20, 20));
+    Send(Release(20, 20));
+    const char* const expected[] = {"Zo\xC3\xAB \xC5\x81u\xF0\x9F\x90\x9F", "Zo\xC3\xAB \xC5\x81u",
+                                    "Zo\xC3\xAB \xC5\x81", "Zo\xC3\xAB ", "Zo\xC3\xAB", "Zo", "Z"};
+    for (const char* text : expected)
+    {
+        Send(Key(SDLK_BACKSPACE, 8));
+        EXPECT_STREQ(entry->GetText(), text);
+    }
 }
 
 TEST_F(WidgetTest, TextEntryRendersItsTextOnlyWhenItChanges)

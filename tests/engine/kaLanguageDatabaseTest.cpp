@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,7 +50,25 @@ TEST_F(kaStringDatabaseFixture, CountIsHighestIdPlusOneAndEachIdKeepsItsCaption)
     EXPECT_EQ(Text(m_db.GetDescriptor(5)), "five");
     EXPECT_EQ(Text(m_db.GetDescriptor(3)), "");
     EXPECT_EQ(Text(m_db.GetLanguageName()), "testish");
+    EXPECT_EQ(m_db.GetIds(), (std::vector<int>{1, 3, 5}));
     KeepFuzzSeed("language", "lang.xml", ReadDiskFile(m_scratch / "lang.xml"));
+}
+
+// Texts keep their UTF-8 bytes, and character references become UTF-8,
+// even where an old file declares another encoding.
+TEST_F(kaStringDatabaseFixture, TextsAreUtf8WhateverTheDeclarationSays)
+{
+    const std::string entries = "<string stringid=\"1\" caption=\"Gr\xC3\xB6\xC3\x9F" "e\"/>\n"
+                                "<string stringid=\"2\" caption=\"&#x141;&#xF3;d&#378; &#x416;\"/>\n";
+    for (const std::string& declaration : {std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+                                           std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
+                                           std::string("\xEF\xBB\xBF"), std::string()})
+    {
+        ASSERT_TRUE(LoadText(declaration + "<stringdb language=\"polish\">\n" + entries + "</stringdb>\n"))
+            << declaration;
+        EXPECT_EQ(Text(m_db.GetString(1)), "Gr\xC3\xB6\xC3\x9F" "e") << declaration;
+        EXPECT_EQ(Text(m_db.GetString(2)), "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x96") << declaration;
+    }
 }
 
 TEST_F(kaStringDatabaseFixture, IdsOutsideZeroTo65535AreSkipped)

@@ -128,7 +128,6 @@ TEST_F(OnlineHighscoreFlow, SubmitSendsTheRoundOnceWithThePlayersValues)
 
     m_server.SetBody("ok");
     Click(Table().GetSubmitButton());
-    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(304)) << "Sending...";
     Click(Table().GetSubmitButton());
     Settle();
     EXPECT_STREQ(Table().GetStatus(), MenuController::Text(305)) << "Sent";

@@ -152,6 +152,11 @@ void GameMenu::OpenOptionsOverRound()
     m_options->OpenOverRound();
 }
 
+void GameMenu::ShowOptions()
+{
+    m_options->ShowOptions();
+}
+
 void GameMenu::CloseRoundPanels()
 {
     m_inGame->CloseQuestion();

@@ -61,6 +61,8 @@ public:
     void AskBackToMenu();
     void OpenOptionsOverRound();
     void CloseRoundPanels();
+    // The options panel shows the options as they are now.
+    void ShowOptions();
 
     // Once a frame: what follows the screens' finished exchanges with the
     // highscore server.

@@ -36,8 +36,8 @@ const int SWITCH_X = 149;
 const int SWITCH_Y = 460;
 const int RESET_QUESTION = 93;
 const int FACE_RETRY = 405;
-const int RETRY_X = 615;
-const int RETRY_Y = 464;
+const int SUBMIT_X = 477;
+const int SUBMIT_Y = 464;
 const int SENDING_TEXT = 304;
 const int SENT_TEXT = 305;
 const int UNREACHABLE_TEXT = 306;
@@ -45,8 +45,13 @@ const int LOCAL_TABLE_TEXT = 307;
 const int ONLINE_TABLE_TEXT = 308;
 const int NO_ONLINE_SCORES_TEXT = 309;
 const int MESSAGE_POINT_SIZE = 16;
-const int HEADING_Y = 100;
-const int STATUS_Y = 436;
+// The heading ends where the table's own heading line does.
+const int HEADING_X = 473;
+const int HEADING_Y = 127;
+const int HEADING_WIDTH = 200;
+const int STATUS_X = 139;
+const int STATUS_Y = 441;
+const int STATUS_WIDTH = 548;
 const Uint32 HEADING_COLOUR = 0xFFD080;
 const Uint32 STATUS_COLOUR = 0xFFB060;
 
@@ -77,16 +82,18 @@ void HighscoreController::Init()
     MakeScreen(800, 600, true);
     AddPicture(BACKGROUND, 0, 0, 800, 600);
     AddPicture(TABLE, 69, 61, 688, 520);
-    AddButton(FACE_BACK, 339, 474, [this] { Back(); });
-    m_submit = AddButton(FACE_SUBMIT, 477, 464, [this] { Submit(); });
+    GetScreen()->SetBackButton(AddButton(FACE_BACK, 339, 474, [this] { Back(); }));
+    m_submit = AddButton(FACE_SUBMIT, SUBMIT_X, SUBMIT_Y, [this] { Submit(); });
     m_showOnline = AddButton(FACE_SHOW_ONLINE, SWITCH_X, SWITCH_Y, [this] { ShowOnlineTable(); });
     m_showLocal = AddButton(FACE_SHOW_LOCAL, SWITCH_X, SWITCH_Y, [this] { ShowLocal(); });
     Park(m_showLocal);
     m_reset = AddButton(FACE_RESET, 629, 73, [this] { Reset(); });
-    m_retry = AddButton(FACE_RETRY, RETRY_X, RETRY_Y, [this] { Retry(); });
-    Park(m_retry);
-    m_heading = AddLabel(0, HEADING_Y, 800, 0, MESSAGE_POINT_SIZE, Text(LOCAL_TABLE_TEXT), HEADING_COLOUR, 0);
-    m_status = AddLabel(0, STATUS_Y, 800, 0, MESSAGE_POINT_SIZE, " ", STATUS_COLOUR, 0);
+    // Retry takes Submit's place while a failed exchange can be tried again.
+    m_retry = AddButton(FACE_RETRY, SUBMIT_X, SUBMIT_Y, [this] { Retry(); });
+    ShowRetry(false);
+    m_heading = AddLabel(HEADING_X, HEADING_Y, HEADING_WIDTH, 0, MESSAGE_POINT_SIZE, Text(LOCAL_TABLE_TEXT),
+                         HEADING_COLOUR, GUI_FLAG_HORIZ_RIGHT);
+    m_status = AddLabel(STATUS_X, STATUS_Y, STATUS_WIDTH, 0, MESSAGE_POINT_SIZE, " ", STATUS_COLOUR, 0);
     m_resetQuestion.reset(new QuestionController(RESET_QUESTION, " ", [this](bool yes) { ResetAnswered(yes); }));
 
     GUI_Font* font = m_menu.GetFont(TABLE_POINT_SIZE);
@@ -246,7 +253,7 @@ void HighscoreController::Fetch()
 {
     m_fetchWanted = false;
     Say("");
-    Park(m_retry);
+    ShowRetry(false);
     struct sFetched
     {
         HighscoreEntry rows[ProfileStore::TABLE_ROWS];
@@ -295,7 +302,7 @@ bool HighscoreController::SendPending()
     if (m_exchange.IsBusy() || !submission.Load())
         return false;
     Say(Text(SENDING_TEXT));
-    Park(m_retry);
+    ShowRetry(false);
     std::shared_ptr<bool> sent = std::make_shared<bool>(false);
     OnlineHighscores server(OnlineHighscores::FindServerAddress());
     server.SetCancel(m_exchange.GetCancelFlag());
@@ -321,17 +328,30 @@ void HighscoreController::Failed(eExchange exchange)
     m_failed = exchange;
     m_fetchWanted = false;
     Say(Text(UNREACHABLE_TEXT));
-    Place(m_retry, RETRY_X, RETRY_Y);
+    ShowRetry(true);
 }
 
 void HighscoreController::Retry()
 {
-    Park(m_retry);
+    ShowRetry(false);
     if (m_failed == EXCHANGE_SUBMIT)
         SendPending();
     else if (m_failed == EXCHANGE_FETCH)
         ShowOnlineTable();
     m_failed = EXCHANGE_NONE;
+}
+
+void HighscoreController::ShowRetry(bool shown)
+{
+    if (shown)
+    {
+        Park(m_submit);
+        Place(m_retry, SUBMIT_X, SUBMIT_Y);
+        return;
+    }
+    Park(m_retry);
+    m_submit->SetPosition(SUBMIT_X, SUBMIT_Y);
+    m_submit->SetEnabled(m_maySubmit);
 }
 
 void HighscoreController::Poll()
@@ -362,7 +382,7 @@ void HighscoreController::ShowLocal()
     if (m_failed == EXCHANGE_FETCH)
     {
         m_failed = EXCHANGE_NONE;
-        Park(m_retry);
+        ShowRetry(false);
         Say("");
     }
     ShowTable(-1);

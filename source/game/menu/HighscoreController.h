@@ -69,6 +69,8 @@ private:
     bool SendPending();
     void Fetch();
     void Failed(eExchange exchange);
+    // Retry in Submit's place, or Submit back as it was.
+    void ShowRetry(bool shown);
     void Say(const char* text);
     void Reset();
     void ResetAnswered(bool yes);

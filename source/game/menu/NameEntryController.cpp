@@ -1,5 +1,6 @@
 #include "game/menu/NameEntryController.h"
 
+#include "engine/kaGuiButton.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaGuiTextEntry.h"
 #include "engine/kaSprite.h"
@@ -23,7 +24,9 @@ const int FACE_OK = 16;
 const int FACE_CANCEL = 103;
 const int POINT_SIZE = 20;
 const int MESSAGE_POINT_SIZE = 16;
-const int MESSAGE_Y = 112;
+const int MESSAGE_X = 20;
+const int MESSAGE_Y = 184;
+const int MESSAGE_WIDTH = 445;
 const Uint32 MESSAGE_COLOUR = 0xFFB060;
 const int NAME_EMPTY_TEXT = 300;
 const int NAME_TAKEN_TEXT = 301;
@@ -56,10 +59,11 @@ void NameEntryController::Init()
     }
     panel->AddWidget(m_entry);
     m_entry->DecRef();
-    AddButton(FACE_OK, 49, 133, [this] { Accept(); });
-    AddButton(FACE_CANCEL, 253, 134, [this] { Cancel(); });
-    // Between the entry and the buttons, where the player looks.
-    m_message = AddLabel(0, MESSAGE_Y, GetWidth(), 0, MESSAGE_POINT_SIZE, "", MESSAGE_COLOUR, 0);
+    panel->SetDefaultButton(AddButton(FACE_OK, 49, 133, [this] { Accept(); }));
+    panel->SetBackButton(AddButton(FACE_CANCEL, 253, 134, [this] { Cancel(); }));
+    panel->SetFirstFocus(m_entry);
+    // Under the buttons, in the panel's strip for it.
+    m_message = AddLabel(MESSAGE_X, MESSAGE_Y, MESSAGE_WIDTH, 0, MESSAGE_POINT_SIZE, " ", MESSAGE_COLOUR, 0);
 }
 
 void NameEntryController::OpenForSelectedProfile()

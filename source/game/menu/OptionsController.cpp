@@ -21,6 +21,8 @@ const int FACE_VALUE = 406;
 const int TEXT_AUTOMATIC = 313;
 const int TEXT_FACTOR = 314;
 const int VALUE_POINT_SIZE = 16;
+// Where the panel's captions leave room for the values, right of them.
+const int VALUE_X = 284;
 }
 
 OptionsController::OptionsController(GameMenu& menu)
@@ -32,16 +34,12 @@ OptionsController::OptionsController(GameMenu& menu)
 void OptionsController::Init()
 {
     kaMenuScreen* panel = MakeScreenOver(BACKGROUND, false);
-    const GameOptions& options = Store().GetOptions();
-    m_music = new kaGuiSlider(Text(MUSIC_SLIDER), 282, 107, nullptr);
-    m_effects = new kaGuiSlider(Text(EFFECTS_SLIDER), 282, 192, nullptr);
-    PlaceKnob(m_music, options.GetMusicVolume());
-    PlaceKnob(m_effects, options.GetEffectVolume());
+    m_music = new kaGuiSlider(Text(MUSIC_SLIDER), VALUE_X, 85, nullptr);
+    m_effects = new kaGuiSlider(Text(EFFECTS_SLIDER), VALUE_X, 149, nullptr);
     m_music->SetMovedCallback(kaGuiCallback::Make([this] { MusicMoved(); }).Get());
     m_effects->SetMovedCallback(kaGuiCallback::Make([this] { EffectsMoved(); }).Get());
-    m_fullScreen = new kaGuiToggleButton(Text(FACE_FULL_SCREEN), 412, 266, nullptr, nullptr, nullptr);
-    if (options.IsFullScreen())
-        m_fullScreen->On();
+    m_fullScreen = new kaGuiToggleButton(Text(FACE_FULL_SCREEN), VALUE_X, 206, nullptr, nullptr, nullptr);
+    ShowOptions();
     m_fullScreen->SetClick(kaGuiCallback::Make([this] { FullScreenToggled(); }).Get());
     for (GUI_Widget* widget : {static_cast<GUI_Widget*>(m_music), static_cast<GUI_Widget*>(m_effects),
                                static_cast<GUI_Widget*>(m_fullScreen)})
@@ -49,14 +47,24 @@ void OptionsController::Init()
         panel->AddWidget(widget);
         widget->DecRef();
     }
-    // Below the full-screen toggle until the panel's artwork gives the
-    // window size a row of its own.
-    m_windowSize = new kaGuiButton(HasText(FACE_VALUE) ? Text(FACE_VALUE) : "", 382, 318, m_menu.GetFont(VALUE_POINT_SIZE),
-                                   WindowSizeText(Host().GetWindowScale()).c_str(), nullptr);
+    m_windowSize = new kaGuiButton(HasText(FACE_VALUE) ? Text(FACE_VALUE) : "", VALUE_X, 262,
+                                   m_menu.GetFont(VALUE_POINT_SIZE), WindowSizeText(Host().GetWindowScale()).c_str(),
+                                   nullptr);
     m_windowSize->SetClick(kaGuiCallback::Make([this] { WindowSizeClicked(); }).Get());
     panel->AddWidget(m_windowSize);
     m_windowSize->DecRef();
-    AddButton(FACE_CLOSE, 188, 386, [this] { CloseClicked(); });
+    panel->SetBackButton(AddButton(FACE_CLOSE, 195, 406, [this] { CloseClicked(); }));
+}
+
+void OptionsController::ShowOptions()
+{
+    const GameOptions& options = Store().GetOptions();
+    PlaceKnob(m_music, options.GetMusicVolume());
+    PlaceKnob(m_effects, options.GetEffectVolume());
+    if (options.IsFullScreen())
+        m_fullScreen->On();
+    else
+        m_fullScreen->Off();
 }
 
 std::string OptionsController::WindowSizeText(const WindowScale& scale)

@@ -19,6 +19,8 @@ public:
     explicit OptionsController(GameMenu& menu);
 
     void Init() override;
+    // The sliders and the toggle as the options are now.
+    void ShowOptions();
     void OpenOverMainMenu();
     void OpenOverRound();
     bool IsOpen() const;
