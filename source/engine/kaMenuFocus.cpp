@@ -9,7 +9,6 @@
 #include "oldgui/Widget.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -86,6 +85,16 @@ int CentreX(const SDL_Rect& r)
 int CentreY(const SDL_Rect& r)
 {
     return r.y + r.h / 2;
+}
+
+// The gap between two spans on one axis; none where they overlap.
+long Gap(int from, int fromLength, int to, int toLength)
+{
+    if (to >= from + fromLength)
+        return to - (from + fromLength);
+    if (from >= to + toLength)
+        return from - (to + toLength);
+    return 0;
 }
 }
 
@@ -231,7 +240,9 @@ GUI_Widget* kaMenuFocus::Nearest(const std::vector<GUI_Widget*>& order, int dx, 
                            static_cast<long>(dy) * (CentreY(to) - CentreY(from));
         if (along <= 0)
             continue;
-        const long aside = std::labs(dx != 0 ? CentreY(to) - CentreY(from) : CentreX(to) - CentreX(from));
+        // Measured between the edges: a small toggle under the left end of
+        // a wide slider lies straight below it.
+        const long aside = dx != 0 ? Gap(from.y, from.h, to.y, to.h) : Gap(from.x, from.w, to.x, to.w);
         // Straight ahead first; a step aside counts double.
         const long cost = along + 2 * aside;
         if (!best || cost < bestCost)
