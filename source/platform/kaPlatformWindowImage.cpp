@@ -54,6 +54,9 @@ bool kaPlatformWindowImage::Open(int width, int height)
     if (width <= 0 || height <= 0 || SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 ||
         !info.info.x11.display)
         return false;
+    // SDL's requests that made the window may still wait in its buffer;
+    // another connection would not find the window before they are done.
+    XSync(info.info.x11.display, False);
     // A connection of its own: waiting for the server here must not take
     // events out of SDL's queue.
     m_connection = new sConnection;
@@ -70,8 +73,11 @@ bool kaPlatformWindowImage::Open(int width, int height)
     g_errorDisplay = c.display;
     g_errorSeen = false;
 
+    // SDL may take a DirectColor visual (Xvfb offers one first); its pixels
+    // are laid out as TrueColor's, through the colour map SDL set up.
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(c.display, c.window, &attributes) || attributes.visual->c_class != TrueColor)
+    if (!XGetWindowAttributes(c.display, c.window, &attributes) ||
+        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
     {
         Close();
         return false;
