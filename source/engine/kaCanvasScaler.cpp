@@ -55,10 +55,12 @@ bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const
     if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) != 0)
         return false;
     Prepare(canvas, display, view);
+    FindChangedRows(canvas);
     if (view.GetWholeFactor() > 0)
         DrawWhole(canvas, display, view);
     else
         DrawSmooth(canvas, display, view);
+    m_whole = false;
     if (SDL_MUSTLOCK(display))
         SDL_UnlockSurface(display);
     return true;
@@ -76,6 +78,9 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
         return;
     m_prepared = true;
     m_shape = shape;
+    m_whole = true;
+    m_lastCanvas.assign(static_cast<size_t>(canvas->w) * canvas->h * from->BytesPerPixel, 0);
+    m_rowChanged.assign(canvas->h, true);
     m_canvasFormat = *from;
     m_displayFormat = *to;
     m_canvasFormat.palette = nullptr;
@@ -119,6 +124,20 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     {
         m_stretched[slot].assign(picture.w, 0);
         m_stretchedRow[slot] = -1;
+    }
+}
+
+void kaCanvasScaler::FindChangedRows(const SDL_Surface* canvas)
+{
+    const size_t rowBytes = static_cast<size_t>(canvas->w) * canvas->format->BytesPerPixel;
+    for (int y = 0; y < canvas->h; ++y)
+    {
+        const Uint8* row = PixelAt(canvas, 0, y);
+        Uint8* last = m_lastCanvas.data() + y * rowBytes;
+        const bool changed = m_whole || std::memcmp(row, last, rowBytes) != 0;
+        if (changed)
+            std::memcpy(last, row, rowBytes);
+        m_rowChanged[y] = changed;
     }
 }
 
@@ -181,6 +200,8 @@ void kaCanvasScaler::DrawWhole(const SDL_Surface* canvas, SDL_Surface* display, 
     Uint32* pictureRow = m_pictureRow.data();
     for (int y = 0; y < canvas->h; ++y)
     {
+        if (!m_rowChanged[y])
+            continue;
         const int top = picture.y + y * factor;
         ReadRow(canvas, y, canvasRow);
         if (factor == 1)
@@ -237,6 +258,9 @@ void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display,
     {
         const int from = m_rowFrom[y];
         const Uint32 w = m_rowWeight[y];
+        const int next = from < last ? from + 1 : last;
+        if (!m_rowChanged[from] && (w == 0 || !m_rowChanged[next]))
+            continue;
         // The upper row goes into the slot the lower row does not use.
         const Uint32* upper = StretchedRow(canvas, from, from & 1);
         if (w == 0)
@@ -244,7 +268,6 @@ void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display,
             WriteRow(upper, display, picture.x, picture.y + y, picture.w);
             continue;
         }
-        const int next = from < last ? from + 1 : last;
         const Uint32* lower = StretchedRow(canvas, next, next & 1);
         for (int x = 0; x < picture.w; ++x)
             blended[x] = Blend(upper[x], lower[x], w);

@@ -11,12 +11,18 @@
 // factor turns each canvas pixel into a square of display pixels, so the
 // picture stays crisp; any other size is filtered bilinearly, so it looks
 // smooth instead of uneven. The canvas and the display may each be 16 or 32
-// bits a pixel with 5 to 8 bits a colour; the bars are left alone.
+// bits a pixel with 5 to 8 bits a colour; the bars are left alone. Only
+// the picture rows whose canvas rows changed since the last Draw are drawn
+// again: scaling is most of what showing a frame costs, and most of a
+// frame is as it was.
 class kaCanvasScaler
 {
 public:
     // False, drawing nothing, when a format is not one of those.
     bool Draw(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view);
+    // The display no longer holds the last picture (a new window, a new
+    // mode): the next Draw draws all of it.
+    void Forget() { m_whole = true; }
 
 private:
     // What the tables were made for.
@@ -39,6 +45,9 @@ private:
     Uint32 ToDisplay(Uint32 rgb) const;
     void ReadRow(const SDL_Surface* canvas, int y, Uint32* out) const;
     void WriteRow(const Uint32* rgb, SDL_Surface* display, int x, int y, int width) const;
+    // Marks the canvas rows that differ from the last Draw's, and keeps
+    // them for the next.
+    void FindChangedRows(const SDL_Surface* canvas);
 
     void DrawWhole(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view);
     void DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view);
@@ -64,6 +73,11 @@ private:
     // Two stretched canvas rows and which rows they hold (-1: none yet).
     std::vector<Uint32> m_stretched[2];
     int m_stretchedRow[2] = {-1, -1};
+    // The canvas as last drawn, row after row without padding, and which
+    // of its rows this Draw found changed.
+    std::vector<Uint8> m_lastCanvas;
+    std::vector<bool> m_rowChanged;
+    bool m_whole = true;
 };
 
 #endif

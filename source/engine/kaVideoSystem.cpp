@@ -174,6 +174,8 @@ bool kaVideoSystem::SetMode(bool fullScreen)
         m_display = SDL_GetVideoSurface();
         if (m_display)
             m_windowImage.Open(m_display->w, m_display->h);
+        m_scaler.Forget();
+        m_showWhole = true;
         return false;
     }
     m_display = display;
@@ -182,6 +184,7 @@ bool kaVideoSystem::SetMode(bool fullScreen)
     SDL_FillRect(display, nullptr, 0);
     m_viewport = kaViewport(m_width, m_height, display->w, display->h);
     m_windowImage.Open(display->w, display->h);
+    m_scaler.Forget();
     m_showWhole = true;
     return true;
 }
@@ -225,6 +228,9 @@ bool kaVideoSystem::Flip()
     if (!m_screen || !m_display)
         return true;
     SDL_Surface* target = m_windowImage.GetSurface() ? m_windowImage.GetSurface() : m_display;
+    // A flipped display holds the frame before last, not the last.
+    if (target == m_display && (m_display->flags & SDL_DOUBLEBUF))
+        m_scaler.Forget();
     m_scaler.Draw(m_screen->GetSurface(), target, m_viewport);
     if (m_showWhole)
     {
@@ -246,7 +252,8 @@ void kaVideoSystem::Show(const SDL_Rect& rect)
         if (m_windowImage.Show(&rect, 1))
             return;
         // The window went away under the picture; SDL shows the frames
-        // until the next mode.
+        // until the next mode, from its own surface.
+        m_scaler.Forget();
         m_showWhole = true;
         return;
     }

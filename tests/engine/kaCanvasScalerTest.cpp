@@ -177,3 +177,48 @@ TEST(kaCanvasScaler, TheEndsOfEachChannelStayWhole)
         EXPECT_EQ(Get(display.get(), 2, 1), c[1]) << std::hex << c[0];
     }
 }
+
+// Rows that did not change are not drawn again, so a second frame must
+// still come out as a first frame would, and a display that lost the
+// picture gets all of it back once forgotten.
+TEST(kaCanvasScaler, ALaterFrameComesOutAsAFirstFrameWould)
+{
+    const struct
+    {
+        int width, height;
+    } sizes[] = {{16, 12}, {13, 10}, {8, 6}, {30, 20}};
+    for (const auto& size : sizes)
+    {
+        for (int bits : {16, 32})
+        {
+            SurfacePtr canvas = PatternCanvas();
+            const SurfacePtr display = Make(size.width, size.height, bits);
+            const kaViewport view(8, 6, display->w, display->h);
+            kaCanvasScaler scaler;
+            ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view));
+            // One pixel in the middle, one at the bottom edge.
+            Put(canvas.get(), 3, 2, SDL_MapRGB(canvas->format, 255, 255, 255));
+            Put(canvas.get(), 7, 5, 0);
+            ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view));
+
+            const SurfacePtr fresh = Make(size.width, size.height, bits);
+            kaCanvasScaler first;
+            ASSERT_TRUE(first.Draw(canvas.get(), fresh.get(), view));
+            auto same = [&](const char* when) {
+                for (int y = 0; y < display->h; ++y)
+                    for (int x = 0; x < display->w; ++x)
+                        ASSERT_EQ(Get(display.get(), x, y), Get(fresh.get(), x, y))
+                            << when << " at " << x << "," << y << " of " << size.width << "x" << size.height << ", "
+                            << bits << " bits";
+            };
+            same("after a change");
+
+            // The bars are the video system's, so only the picture is lost.
+            SDL_Rect picture = view.GetPicture();
+            SDL_FillRect(display.get(), &picture, SDL_MapRGB(display->format, 9, 9, 9));
+            scaler.Forget();
+            ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view));
+            same("after forgetting");
+        }
+    }
+}
