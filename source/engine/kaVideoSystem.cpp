@@ -66,6 +66,7 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
         SDL_SetError("no display is set (DISPLAY is empty)");
         return nullptr;
     }
+    kaGamepad::PreferStandardLayout();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == -1)
         return nullptr;
     m_videoStarted = true;
@@ -93,6 +94,7 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
         ReleaseScreen();
         return nullptr;
     }
+    m_gamepad.Open(SDL_GetTicks());
     // Registered after SDL made its connection, so it runs before anything
     // SDL or the engine left for the exit.
     static const bool s_exitGuarded = std::atexit(LeaveWithDisplayOpen) == 0;
@@ -211,6 +213,7 @@ void kaVideoSystem::Quit()
     ClearSpriteDatabase();
     ReleaseScreen();
     m_windowImage.Close();
+    m_gamepad.Close();
     m_display = nullptr;
     if (m_videoStarted)
     {
@@ -270,10 +273,21 @@ void kaVideoSystem::Show(const SDL_Rect& rect)
 
 int kaVideoSystem::PollEvent(SDL_Event* event)
 {
-    if (!SDL_PollEvent(event))
-        return 0;
-    TakeEvent(*event);
-    return 1;
+    const Uint32 now = SDL_GetTicks();
+    m_gamepad.Tick(now);
+    for (;;)
+    {
+        if (m_gamepad.NextKey(*event))
+            return 1;
+        if (!SDL_PollEvent(event))
+            return 0;
+        if (m_gamepad.Take(*event, now))
+            continue;
+        if (event->type == SDL_KEYDOWN)
+            m_gamepad.KeyboardUsed();
+        TakeEvent(*event);
+        return 1;
+    }
 }
 
 void kaVideoSystem::TakeEvent(SDL_Event& event)

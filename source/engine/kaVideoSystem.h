@@ -2,6 +2,7 @@
 #define KA_VIDEO_SYSTEM_H
 
 #include "engine/kaCanvasScaler.h"
+#include "engine/kaGamepad.h"
 #include "engine/kaSingleton.h"
 #include "engine/kaString.h"
 #include "engine/kaViewport.h"
@@ -58,7 +59,8 @@ public:
     // Scales the canvas into the window and shows it.
     bool Flip();
     // SDL_PollEvent for the game: a resized window gets its new mode, mouse
-    // positions and motions come in canvas pixels.
+    // positions and motions come in canvas pixels, and a gamepad's events
+    // come as the keys they stand for.
     int PollEvent(SDL_Event* event);
     // The same for an event already taken from SDL's queue.
     void TakeEvent(SDL_Event& event);
@@ -68,6 +70,8 @@ public:
     void WarpMouse(int x, int y) const;
     // Where the canvas lies in the window.
     const kaViewport& GetViewport() const { return m_viewport; }
+    // The pads, open from Init to Quit.
+    const kaGamepad& GetGamepad() const { return m_gamepad; }
 
     void FillScreen(Uint8 r, Uint8 g, Uint8 b);
     void ClearScreen() { FillScreen(0, 0, 0); }
@@ -121,6 +125,7 @@ private:
     kaViewport m_viewport;
     kaCanvasScaler m_scaler;
     kaPlatformWindowImage m_windowImage;
+    kaGamepad m_gamepad;
     std::map<kaString, kaSprite*, kaStringLess> m_sprites;
 };
 
