@@ -1,5 +1,6 @@
 #include "game/CommandLine.h"
 
+#include "game/GameKeys.h"
 #include "game/GameLanguages.h"
 #include "game/WindowScale.h"
 
@@ -137,5 +138,5 @@ std::string CommandLine::Usage(const char* program)
         left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
         usage += left + row.help + "\n";
     }
-    return usage + "\nLanguages: " + GameLanguages::ListNames() + "\n";
+    return usage + "\nLanguages: " + GameLanguages::ListNames() + "\n\n" + GameKeys::Describe();
 }

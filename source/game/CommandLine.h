@@ -48,7 +48,7 @@ public:
 
     const sSettings& GetSettings() const { return m_settings; }
     const std::string& GetError() const { return m_error; }
-    // The usage text, one line per option, then the languages.
+    // The usage text, one line per option, then the languages and the keys.
     static std::string Usage(const char* program);
 
 private:
