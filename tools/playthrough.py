@@ -96,10 +96,11 @@ class Game:
         """The game window's place and size on the screen: x, y, w, h."""
         found = subprocess.run(["xdotool", "search", "--sync", "--name", "^Marblefall$"], check=True,
                                capture_output=True, text=True).stdout.split()[0]
-        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found], check=True,
-                               capture_output=True, text=True).stdout
-        geometry = dict(line.split("=") for line in shell.split())
-        return tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        # xwininfo's absolute corner is the client area's; xdotool's is off
+        # by the frame under a window manager that reparents.
+        info = subprocess.run(["xwininfo", "-id", found], check=True, capture_output=True, text=True).stdout
+        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def picture(self):
         """Where the canvas lies on the screen: x, y, w, h, as the game

@@ -119,11 +119,10 @@ def main():
             time.sleep(3.0)
             x, y, w, h = game.window()
             want_w, want_h = int(SCREEN_W * float(scale)), int(SCREEN_H * float(scale))
-            # A window taller than the desktop is made to fit by the window
-            # manager; the picture then keeps 4:3 inside it.
-            fits = want_h <= screen_h
-            check((w, h) == (want_w, want_h) if fits else w <= screen_w and h <= screen_h,
-                  "%sx: window %dx%d (asked for %dx%d)" % (scale, w, h, want_w, want_h))
+            # Asked for on the command line, a window larger than the desktop
+            # is made all the same; the window manager leaves it so.
+            check((w, h) == (want_w, want_h), "%sx: window %dx%d (asked for %dx%d%s)"
+                  % (scale, w, h, want_w, want_h, "" if want_h <= screen_h else ", taller than the desktop"))
             game.shot("title")
             into_round(game)
             swap(game, scale + "x")
