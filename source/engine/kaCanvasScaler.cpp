@@ -1,9 +1,14 @@
 #include "engine/kaCanvasScaler.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
+// Canvas pixels compared and drawn again together: small enough that a
+// bubble rising beside the board leaves the board alone.
+const int BLOCK = 16;
+
 // A channel of a few bits spread over 0 to 255 by repeating its top bits
 // below it, as SDL's blitters do: 0 stays 0 and the top value becomes 255.
 Uint32 Spread(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss)
@@ -55,7 +60,7 @@ bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const
     if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) != 0)
         return false;
     Prepare(canvas, display, view);
-    FindChangedRows(canvas);
+    FindChangedBlocks(canvas);
     if (view.GetWholeFactor() > 0)
         DrawWhole(canvas, display, view);
     else
@@ -80,7 +85,8 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     m_shape = shape;
     m_whole = true;
     m_lastCanvas.assign(static_cast<size_t>(canvas->w) * canvas->h * from->BytesPerPixel, 0);
-    m_rowChanged.assign(canvas->h, true);
+    m_blocks = (canvas->w + BLOCK - 1) / BLOCK;
+    m_blockChanged.assign(static_cast<size_t>(canvas->h) * m_blocks, 1);
     m_canvasFormat = *from;
     m_displayFormat = *to;
     m_canvasFormat.palette = nullptr;
@@ -118,7 +124,20 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     };
     sampling(picture.w, canvas->w, m_columnFrom, m_columnWeight);
     sampling(picture.h, canvas->h, m_rowFrom, m_rowWeight);
+    // A picture column needs its canvas column and the next one.
+    m_blockStart.assign(m_blocks, 0);
+    m_blockEnd.assign(m_blocks, 0);
+    for (int b = 0; b < m_blocks; ++b)
+    {
+        const int low = b * BLOCK - 1;
+        const int high = std::min(canvas->w - 1, b * BLOCK + BLOCK - 1);
+        m_blockStart[b] = static_cast<int>(std::lower_bound(m_columnFrom.begin(), m_columnFrom.end(), low) -
+                                           m_columnFrom.begin());
+        m_blockEnd[b] = static_cast<int>(std::upper_bound(m_columnFrom.begin(), m_columnFrom.end(), high) -
+                                         m_columnFrom.begin());
+    }
     m_canvasRow.assign(canvas->w, 0);
+    m_lowerRow.assign(canvas->w, 0);
     m_pictureRow.assign(picture.w, 0);
     for (int slot = 0; slot < 2; ++slot)
     {
@@ -127,18 +146,35 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     }
 }
 
-void kaCanvasScaler::FindChangedRows(const SDL_Surface* canvas)
+void kaCanvasScaler::FindChangedBlocks(const SDL_Surface* canvas)
 {
-    const size_t rowBytes = static_cast<size_t>(canvas->w) * canvas->format->BytesPerPixel;
+    const size_t pixelBytes = canvas->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(canvas->w) * pixelBytes;
+    const size_t blockBytes = BLOCK * pixelBytes;
     for (int y = 0; y < canvas->h; ++y)
     {
         const Uint8* row = PixelAt(canvas, 0, y);
         Uint8* last = m_lastCanvas.data() + y * rowBytes;
-        const bool changed = m_whole || std::memcmp(row, last, rowBytes) != 0;
-        if (changed)
-            std::memcpy(last, row, rowBytes);
-        m_rowChanged[y] = changed;
+        Uint8* changed = m_blockChanged.data() + static_cast<size_t>(y) * m_blocks;
+        for (int b = 0; b < m_blocks; ++b)
+        {
+            const size_t begin = b * blockBytes;
+            const size_t bytes = std::min(blockBytes, rowBytes - begin);
+            changed[b] = m_whole || std::memcmp(row + begin, last + begin, bytes) != 0;
+            if (changed[b])
+                std::memcpy(last + begin, row + begin, bytes);
+        }
     }
+}
+
+int kaCanvasScaler::NextRun(const Uint8* one, const Uint8* other, int block, int& end) const
+{
+    while (block < m_blocks && !one[block] && !other[block])
+        ++block;
+    end = block;
+    while (end < m_blocks && (one[end] || other[end]))
+        ++end;
+    return block;
 }
 
 Uint32 kaCanvasScaler::ToRgb(Uint32 pixel) const
@@ -155,20 +191,20 @@ Uint32 kaCanvasScaler::ToDisplay(Uint32 rgb) const
            ((rgb & 0xFF) >> f.Bloss) << f.Bshift;
 }
 
-void kaCanvasScaler::ReadRow(const SDL_Surface* canvas, int y, Uint32* out) const
+void kaCanvasScaler::ReadSpan(const SDL_Surface* canvas, int y, int first, int end, Uint32* out) const
 {
     const Uint8* row = PixelAt(canvas, 0, y);
     if (canvas->format->BytesPerPixel == 2)
     {
         const Uint16* pixels = reinterpret_cast<const Uint16*>(row);
         const Uint32* table = m_rgbOf16.data();
-        for (int x = 0; x < canvas->w; ++x)
-            out[x] = table[pixels[x]];
+        for (int x = first; x < end; ++x)
+            *out++ = table[pixels[x]];
         return;
     }
     const Uint32* pixels = reinterpret_cast<const Uint32*>(row);
-    for (int x = 0; x < canvas->w; ++x)
-        out[x] = ToRgb(pixels[x]);
+    for (int x = first; x < end; ++x)
+        *out++ = ToRgb(pixels[x]);
 }
 
 void kaCanvasScaler::WriteRow(const Uint32* rgb, SDL_Surface* display, int x, int y, int width) const
@@ -195,32 +231,36 @@ void kaCanvasScaler::DrawWhole(const SDL_Surface* canvas, SDL_Surface* display, 
 {
     const SDL_Rect& picture = view.GetPicture();
     const int factor = view.GetWholeFactor();
-    const size_t rowBytes = static_cast<size_t>(picture.w) * display->format->BytesPerPixel;
+    const int pixelBytes = display->format->BytesPerPixel;
     Uint32* canvasRow = m_canvasRow.data();
     Uint32* pictureRow = m_pictureRow.data();
     for (int y = 0; y < canvas->h; ++y)
     {
-        if (!m_rowChanged[y])
-            continue;
         const int top = picture.y + y * factor;
-        ReadRow(canvas, y, canvasRow);
-        if (factor == 1)
+        const Uint8* changed = m_blockChanged.data() + static_cast<size_t>(y) * m_blocks;
+        int end = 0;
+        for (int b = NextRun(changed, changed, 0, end); b < m_blocks; b = NextRun(changed, changed, end, end))
         {
-            WriteRow(canvasRow, display, picture.x, top, picture.w);
-        }
-        else
-        {
+            const int first = b * BLOCK;
+            const int width = std::min(canvas->w, end * BLOCK) - first;
+            const int left = picture.x + first * factor;
+            ReadSpan(canvas, y, first, first + width, canvasRow);
+            if (factor == 1)
+            {
+                WriteRow(canvasRow, display, left, top, width);
+                continue;
+            }
             Uint32* out = pictureRow;
-            for (int x = 0; x < canvas->w; ++x)
+            for (int x = 0; x < width; ++x)
             {
                 for (int i = 0; i < factor; ++i)
                     *out++ = canvasRow[x];
             }
-            WriteRow(pictureRow, display, picture.x, top, picture.w);
+            WriteRow(pictureRow, display, left, top, width * factor);
+            const Uint8* firstRow = PixelAt(display, left, top);
+            for (int i = 1; i < factor; ++i)
+                std::memcpy(PixelAt(display, left, top + i), firstRow, static_cast<size_t>(width) * factor * pixelBytes);
         }
-        const Uint8* first = PixelAt(display, picture.x, top);
-        for (int i = 1; i < factor; ++i)
-            std::memcpy(PixelAt(display, picture.x, top + i), first, rowBytes);
     }
 }
 
@@ -232,7 +272,7 @@ const Uint32* kaCanvasScaler::StretchedRow(const SDL_Surface* canvas, int y, int
             return m_stretched[s].data();
     }
     Uint32* row = m_canvasRow.data();
-    ReadRow(canvas, y, row);
+    ReadSpan(canvas, y, 0, canvas->w, row);
     Uint32* out = m_stretched[slot].data();
     const int last = canvas->w - 1;
     const int width = static_cast<int>(m_columnFrom.size());
@@ -244,6 +284,31 @@ const Uint32* kaCanvasScaler::StretchedRow(const SDL_Surface* canvas, int y, int
     }
     m_stretchedRow[slot] = y;
     return out;
+}
+
+void kaCanvasScaler::DrawSpan(const SDL_Surface* canvas, SDL_Surface* display, const SDL_Rect& picture, int y,
+                              int upper, int lower, Uint32 w, int start, int end)
+{
+    const int last = canvas->w - 1;
+    const int first = m_columnFrom[start];
+    const int after = std::min(last, m_columnFrom[end - 1] + 1) + 1;
+    const Uint32* above = m_canvasRow.data();
+    const Uint32* below = m_lowerRow.data();
+    ReadSpan(canvas, upper, first, after, m_canvasRow.data());
+    if (w != 0)
+        ReadSpan(canvas, lower, first, after, m_lowerRow.data());
+    Uint32* out = m_pictureRow.data();
+    for (int x = start; x < end; ++x)
+    {
+        const int from = m_columnFrom[x] - first;
+        const int next = m_columnFrom[x] < last ? from + 1 : from;
+        const Uint32 across = m_columnWeight[x];
+        Uint32 pixel = across == 0 ? above[from] : Blend(above[from], above[next], across);
+        if (w != 0)
+            pixel = Blend(pixel, across == 0 ? below[from] : Blend(below[from], below[next], across), w);
+        *out++ = pixel;
+    }
+    WriteRow(m_pictureRow.data(), display, picture.x + start, picture.y + y, end - start);
 }
 
 void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view)
@@ -259,9 +324,25 @@ void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display,
         const int from = m_rowFrom[y];
         const Uint32 w = m_rowWeight[y];
         const int next = from < last ? from + 1 : last;
-        if (!m_rowChanged[from] && (w == 0 || !m_rowChanged[next]))
+        const Uint8* upperChanged = m_blockChanged.data() + static_cast<size_t>(from) * m_blocks;
+        const Uint8* lowerChanged = w == 0 ? upperChanged : m_blockChanged.data() + static_cast<size_t>(next) * m_blocks;
+        int end = 0;
+        int b = NextRun(upperChanged, lowerChanged, 0, end);
+        if (b == m_blocks)
             continue;
-        // The upper row goes into the slot the lower row does not use.
+        if (b != 0 || end != m_blocks)
+        {
+            // Part of the row: only the columns its changed blocks reach.
+            for (; b < m_blocks; b = NextRun(upperChanged, lowerChanged, end, end))
+            {
+                if (m_blockStart[b] < m_blockEnd[end - 1])
+                    DrawSpan(canvas, display, picture, y, from, next, w, m_blockStart[b], m_blockEnd[end - 1]);
+            }
+            continue;
+        }
+        // The whole row, from stretched canvas rows that the next picture
+        // row may use again. The upper row goes into the slot the lower
+        // row does not use.
         const Uint32* upper = StretchedRow(canvas, from, from & 1);
         if (w == 0)
         {

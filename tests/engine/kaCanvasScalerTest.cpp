@@ -178,27 +178,35 @@ TEST(kaCanvasScaler, TheEndsOfEachChannelStayWhole)
     }
 }
 
-// Rows that did not change are not drawn again, so a second frame must
-// still come out as a first frame would, and a display that lost the
-// picture gets all of it back once forgotten.
+// Only the blocks of the canvas that changed are drawn again, so a second
+// frame must still come out as a first frame would, whether a change lies
+// inside a block, at the edge between two or at the canvas's; a display
+// that lost the picture gets all of it back once forgotten.
 TEST(kaCanvasScaler, ALaterFrameComesOutAsAFirstFrameWould)
 {
     const struct
     {
         int width, height;
-    } sizes[] = {{16, 12}, {13, 10}, {8, 6}, {30, 20}};
+    } sizes[] = {{40, 30}, {80, 60}, {120, 90}, {52, 39}, {100, 75}, {60, 40}, {30, 20}};
     for (const auto& size : sizes)
     {
         for (int bits : {16, 32})
         {
-            SurfacePtr canvas = PatternCanvas();
+            SurfacePtr canvas = Make(40, 30, 16);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    Put(canvas.get(), x, y, SDL_MapRGB(canvas->format, static_cast<Uint8>(x * 6), static_cast<Uint8>(y * 8),
+                                                        static_cast<Uint8>(255 - x * 5)));
             const SurfacePtr display = Make(size.width, size.height, bits);
-            const kaViewport view(8, 6, display->w, display->h);
+            const kaViewport view(40, 30, display->w, display->h);
             kaCanvasScaler scaler;
             ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view));
-            // One pixel in the middle, one at the bottom edge.
-            Put(canvas.get(), 3, 2, SDL_MapRGB(canvas->format, 255, 255, 255));
-            Put(canvas.get(), 7, 5, 0);
+            // Inside the second block, at the end of the first, at the
+            // corners.
+            Put(canvas.get(), 17, 3, SDL_MapRGB(canvas->format, 255, 255, 255));
+            Put(canvas.get(), 15, 10, SDL_MapRGB(canvas->format, 255, 0, 0));
+            Put(canvas.get(), 39, 29, 0);
+            Put(canvas.get(), 0, 0, 0);
             ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view));
 
             const SurfacePtr fresh = Make(size.width, size.height, bits);
