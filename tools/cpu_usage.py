@@ -5,6 +5,11 @@ screen 60 times a second, all on the same virtual display: the share of one
 core each process takes, the frames it shows a second, and the share the X
 server takes meanwhile. Each figure is the median of several runs.
 
+With --scale the game is also measured scaled, in a window at that scale
+or full screen on the whole display, beside the bare program scaling its
+canvas the same way, and beside the game at 1x in the same run; --before
+adds an earlier build, full screen or in its window as it could.
+
 Run it through tools/cpu-usage.sh, which builds the programs and starts the
 virtual display.
 """
@@ -75,6 +80,17 @@ def measure(pid, counter, seconds):
             100.0 * (end[3] - start[3]) / wall if server else float("nan"))
 
 
+def start_window_manager():
+    """openbox, as a light desktop would have, so the window gets a frame
+    and a place; None where it is not installed."""
+    try:
+        manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except FileNotFoundError:
+        return None
+    time.sleep(1.0)
+    return manager
+
+
 def measure_bare(program, arguments, env, library, seconds):
     counter = FrameCounter(library)
     process = subprocess.Popen([program] + arguments, env=dict(os.environ, **env, **counter.env),
@@ -88,10 +104,10 @@ def measure_bare(program, arguments, env, library, seconds):
         counter.remove()
 
 
-def measure_game(game_dir, out_dir, library, seconds):
+def measure_game(game_dir, out_dir, library, seconds, args=(), scaled=False):
     counter = FrameCounter(library)
     os.environ.update(counter.env)
-    game = Game(game_dir, out_dir)
+    game = Game(game_dir, out_dir, args=args, scaled=scaled)
     for name in counter.env:
         del os.environ[name]
     figures = {}
@@ -125,6 +141,12 @@ def main():
     parser.add_argument("--out", default="cpu-usage", help="folder for screenshots and logs")
     parser.add_argument("--game", help="folder of the game and its data.dat to measure instead of the "
                                        "build's, such as an earlier build to compare with")
+    parser.add_argument("--display", default="800x600",
+                        help="size of the virtual display, WxH (tools/cpu-usage.sh starts it so)")
+    parser.add_argument("--scale", help="also measure the game and the bare program scaled: in a window "
+                                        "at this scale (1, 1.5, 2, ... or auto), or 'full' for full screen")
+    parser.add_argument("--before", help="folder of an earlier build's game to measure in the same run, "
+                                         "full screen with --scale full, else in its window")
     parser.add_argument("--variants", action="store_true",
                         help="also measure the bare program with a colour key on its screen, "
                              "with SDL's software renderer, also without OpenGL for the window, "
@@ -143,17 +165,43 @@ def main():
                        ("bare, software, X framebuffer", [],
                         {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}),
                        ("bare, 32-bit screen", ["--bpp", "32"], {})]
+    # The game as it is measured: a label, its folder, its command line and
+    # whether its window is scaled.
+    game_cases = [("game", game_dir, [], False)]
+    manager = None
+    if options.scale:
+        full = options.scale == "full"
+        if full:
+            bare_cases.append(("bare, full screen scaled", ["--fullscreen"], {}))
+        else:
+            halves = 0 if options.scale == "auto" else int(round(float(options.scale) * 2))
+            bare_cases.append(("bare, %sx scaled" % options.scale, ["--scale", str(halves)], {}))
+        game_cases = [("game 1x", game_dir, ["--windowed", "--scale", "1"], True),
+                      ("game %s" % ("full screen" if full else options.scale + "x"), game_dir,
+                       ["--fullscreen"] if full else ["--windowed", "--scale", options.scale], True)]
+        if options.before:
+            game_cases.append(("before, %s" % ("full screen" if full else "window"), options.before,
+                               ["--fullscreen" if full else "--windowed"], True))
+        manager = start_window_manager()
     results = {}
-    for run in range(options.runs):
-        for name, arguments, env in bare_cases:
-            results.setdefault(name, []).append(measure_bare(bare, arguments, env, library, options.seconds))
-        run_dir = os.path.join(options.out, "run%d" % (run + 1))
-        os.makedirs(run_dir, exist_ok=True)
-        for name, figures in measure_game(game_dir, run_dir, library, options.seconds).items():
-            results.setdefault("game, " + name, []).append(figures)
-        print("run %d of %d done" % (run + 1, options.runs), file=sys.stderr)
+    try:
+        for run in range(options.runs):
+            for name, arguments, env in bare_cases:
+                results.setdefault(name, []).append(measure_bare(bare, arguments, env, library, options.seconds))
+            for label, folder, arguments, scaled in game_cases:
+                run_dir = os.path.join(options.out, "run%d" % (run + 1), label.replace(" ", "-").replace(",", ""))
+                os.makedirs(run_dir, exist_ok=True)
+                figures = measure_game(folder, run_dir, library, options.seconds, arguments, scaled)
+                for name, figure in figures.items():
+                    results.setdefault(label + ", " + name, []).append(figure)
+            print("run %d of %d done" % (run + 1, options.runs), file=sys.stderr)
+    finally:
+        if manager:
+            manager.terminate()
+            manager.wait()
 
-    print("medians of %d runs of %.0f s each; CPU in %% of one core" % (options.runs, options.seconds))
+    print("display %s; medians of %d runs of %.0f s each; CPU in %% of one core"
+          % (options.display, options.runs, options.seconds))
     print("%-30s %8s %10s %10s" % ("", "CPU %", "frames/s", "X server %"))
     for name, runs in results.items():
         cpu, fps, server = (statistics.median(column) for column in zip(*runs))

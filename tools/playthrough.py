@@ -50,9 +50,12 @@ def low_table_save():
 
 
 class Game:
-    def __init__(self, game_dir, out_dir, files=None):
+    def __init__(self, game_dir, out_dir, files=None, args=(), scaled=False):
         """files: name and bytes of files to lay beside the program before
-        it starts, such as a save file or settings."""
+        it starts, such as a save file or settings; args: its command line.
+        scaled: the window may lie anywhere at any size, so points on the
+        800 x 600 canvas are found on the screen through the window's
+        place and size, as the game shows the canvas in it."""
         self.out_dir = out_dir
         self.archive = zipfile.ZipFile(os.path.join(game_dir, "data.dat"))
         # A fresh folder of its own, seeded with a low table the round can beat.
@@ -67,8 +70,9 @@ class Game:
         self.log = open(os.path.join(out_dir, "game.log"), "w")
         self.audio = os.path.join(out_dir, "game-audio.raw")
         env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
-        self.process = subprocess.Popen(["./marblefall"], cwd=self.run_dir, env=env, stdout=self.log,
+        self.process = subprocess.Popen(["./marblefall"] + list(args), cwd=self.run_dir, env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT)
+        self.scaled = scaled
         self.started = time.time()
         self.shots = 0
 
@@ -88,13 +92,42 @@ class Game:
     def xdo(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
+    def window(self):
+        """The game window's place and size on the screen: x, y, w, h."""
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^Marblefall$"], check=True,
+                               capture_output=True, text=True).stdout.split()[0]
+        # xwininfo's absolute corner is the client area's; xdotool's is off
+        # by the frame under a window manager that reparents.
+        info = subprocess.run(["xwininfo", "-id", found], check=True, capture_output=True, text=True).stdout
+        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def picture(self):
+        """Where the canvas lies on the screen: x, y, w, h, as the game
+        fits it into its window at 4:3 and centres it."""
+        x, y, w, h = self.window()
+        if w * SCREEN_H <= h * SCREEN_W:
+            pw, ph = w, (w * SCREEN_H + SCREEN_W // 2) // SCREEN_W
+        else:
+            pw, ph = (h * SCREEN_W + SCREEN_H // 2) // SCREEN_H, h
+        return x + (w - pw) // 2, y + (h - ph) // 2, pw, ph
+
+    def on_screen(self, point):
+        """The screen position of the middle of a canvas pixel."""
+        if not self.scaled:
+            return point
+        x, y, w, h = self.picture()
+        return (x + (2 * point[0] + 1) * w // (2 * SCREEN_W), y + (2 * point[1] + 1) * h // (2 * SCREEN_H))
+
     def click(self, point, wait=0.5):
+        point = self.on_screen(point)
         self.xdo("mousemove", point[0], point[1])
         time.sleep(0.15)
         self.xdo("click", 1)
         time.sleep(wait)
 
     def drag(self, start, end, wait=0.5):
+        start, end = self.on_screen(start), self.on_screen(end)
         self.xdo("mousemove", start[0], start[1])
         time.sleep(0.15)
         self.xdo("mousedown", 1)

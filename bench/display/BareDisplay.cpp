@@ -2,11 +2,18 @@
 // changing frame 60 times a second and sleeps in between. tools/cpu-usage.sh
 // measures the game beside it.
 //   marblefall_bare_display [--bpp N] [--colorkey] [--still] [--seconds N]
+//                           [--scale HALVES | --fullscreen]
 // --colorkey puts a magenta colour key on the display surface, as the game
 // once did; --still shows the same frame every time, with every 16-bit
 // colour once in the top left 256 x 256 pixels, so that screenshots of two
-// ways of presenting can be compared pixel by pixel. Without --seconds it
-// runs until it is ended.
+// ways of presenting can be compared pixel by pixel. --scale (in halves: 3
+// is 1.5x, 0 the largest that fits) and --fullscreen draw on an 800 x 600
+// canvas that the engine's video system scales into the window or the
+// desktop as it does for the game, and nothing else of the engine runs.
+// Without --seconds it runs until it is ended.
+#include "engine/kaGuiSurface.h"
+#include "engine/kaVideoSystem.h"
+
 #include <SDL.h>
 
 #include <csignal>
@@ -30,6 +37,8 @@ int main(int argc, char** argv)
     bool colorKey = false;
     bool still = false;
     int seconds = 0;
+    int halves = -1;
+    bool fullScreen = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--bpp") == 0 && i + 1 < argc)
@@ -40,20 +49,33 @@ int main(int argc, char** argv)
             still = true;
         else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            halves = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--fullscreen") == 0)
+            fullScreen = true;
         else
         {
-            std::fprintf(stderr, "usage: %s [--bpp N] [--colorkey] [--still] [--seconds N]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--bpp N] [--colorkey] [--still] [--seconds N] [--scale HALVES | --fullscreen]\n",
+                         argv[0]);
             return 2;
         }
     }
     std::signal(SIGTERM, End);
     std::signal(SIGINT, End);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0)
+    const bool scaled = halves >= 0 || fullScreen;
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
+    SDL_Surface* screen = nullptr;
+    if (scaled)
     {
-        std::fprintf(stderr, "no display: %s\n", SDL_GetError());
-        return 1;
+        video->SetWindowScale(halves < 0 ? kaVideoSystem::SCALE_ONE : halves);
+        kaGuiSurface* canvas = video->Init(800, 600, fullScreen, bitsPerPixel);
+        screen = canvas ? canvas->GetSurface() : nullptr;
     }
-    SDL_Surface* screen = SDL_SetVideoMode(800, 600, bitsPerPixel, 0);
+    else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == 0)
+    {
+        screen = SDL_SetVideoMode(800, 600, bitsPerPixel, 0);
+    }
     if (!screen)
     {
         std::fprintf(stderr, "no %d-bit 800x600 mode: %s\n", bitsPerPixel, SDL_GetError());
@@ -68,7 +90,7 @@ int main(int argc, char** argv)
     for (long frame = 1; !g_end && (seconds <= 0 || frame <= 60L * seconds); ++frame)
     {
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (scaled ? video->PollEvent(&event) : SDL_PollEvent(&event))
         {
             if (event.type == SDL_QUIT)
                 g_end = 1;
@@ -87,12 +109,16 @@ int main(int argc, char** argv)
             }
             SDL_UnlockSurface(screen);
         }
-        SDL_UpdateRect(screen, 0, 0, 0, 0);
+        if (scaled)
+            video->Flip();
+        else
+            SDL_UpdateRect(screen, 0, 0, 0, 0);
         const Uint32 due = origin + static_cast<Uint32>((frame * 1000 + 59) / 60);
         const Uint32 now = SDL_GetTicks();
         if (static_cast<Sint32>(due - now) > 0)
             SDL_Delay(due - now);
     }
+    video->Quit();
     SDL_Quit();
     return 0;
 }

@@ -1,7 +1,10 @@
 // Loaded before SDL (LD_PRELOAD) into a program under measurement: counts
-// the frames it shows in an 8-byte file named by MARBLEFALL_FRAME_COUNTER,
-// which another process reads while the program runs.
+// the frames it shows, through SDL or straight to the X server, in an
+// 8-byte file named by MARBLEFALL_FRAME_COUNTER, which another process
+// reads while the program runs.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -74,5 +77,16 @@ int SDL_Flip(SDL_Surface* screen)
     static const auto next = Next<int (*)(SDL_Surface*)>("SDL_Flip");
     sShown shown;
     return next(screen);
+}
+
+// The engine shows a scaled frame through the X server's shared memory.
+Bool XShmPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int sourceX, int sourceY, int x, int y,
+                  unsigned int width, unsigned int height, Bool sendEvent)
+{
+    static const auto next =
+        Next<Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int, Bool)>(
+            "XShmPutImage");
+    sShown shown;
+    return next(display, drawable, gc, image, sourceX, sourceY, x, y, width, height, sendEvent);
 }
 }

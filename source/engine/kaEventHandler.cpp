@@ -2,6 +2,7 @@
 
 #include "engine/kaGuiObject.h"
 #include "engine/kaTimer.h"
+#include "engine/kaVideoSystem.h"
 
 namespace
 {
@@ -75,7 +76,7 @@ int kaEventHandler::GetTriggeredEventCount() const
 
 int kaEventHandler::PollEvent(SDL_Event* event)
 {
-    return SDL_PollEvent(event);
+    return kaVideoSystem::GetInstance()->PollEvent(event);
 }
 
 bool kaEventHandler::IsDue(const sTriggeredEvent& event)

@@ -51,6 +51,12 @@ public:
         const GUI_Label* label = CaptionLabel();
         return label ? label->GetText() : "";
     }
+    // Replaces the caption's text; nothing without a label caption.
+    void SetText(const char* text)
+    {
+        if (GUI_Label* label = CaptionLabel())
+            label->SetText(text);
+    }
     void SetTextColor(Uint32 rgb)
     {
         if (GUI_Label* label = CaptionLabel())

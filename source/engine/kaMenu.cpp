@@ -5,6 +5,7 @@
 #include "engine/kaMenuScreen.h"
 #include "engine/kaMusic.h"
 #include "engine/kaSound.h"
+#include "engine/kaVideoSystem.h"
 #include "oldgui/AbstractButton.h"
 #include "oldgui/Callback.h"
 #include "oldgui/CardStack.h"
@@ -89,7 +90,7 @@ void kaMenu::FollowPointer()
     // one under it now lights up; no hover sound, as nothing moved.
     int x = 0;
     int y = 0;
-    SDL_GetMouseState(&x, &y);
+    kaVideoSystem::GetInstance()->GetMouseState(&x, &y);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = static_cast<Uint16>(x);

@@ -9,7 +9,6 @@
 #include "oldgui/Widget.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {

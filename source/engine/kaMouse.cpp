@@ -1,6 +1,7 @@
 #include "engine/kaMouse.h"
 
 #include "engine/kaSprite.h"
+#include "engine/kaVideoSystem.h"
 
 kaMouse::kaMouse(kaSprite* cursor)
     : m_seenDown{}, m_buttonState(0)
@@ -17,7 +18,7 @@ void kaMouse::Update(float)
 {
     int x = 0;
     int y = 0;
-    const int buttons = SDL_GetMouseState(&x, &y);
+    const int buttons = kaVideoSystem::GetInstance()->GetMouseState(&x, &y);
     if (m_cursor)
         m_cursor->SetPos(x, y);
     TakeButtonState(buttons);
@@ -36,7 +37,7 @@ void kaMouse::TakeButtonState(int mask)
 
 void kaMouse::GetPosition(int& x, int& y) const
 {
-    SDL_GetMouseState(&x, &y);
+    kaVideoSystem::GetInstance()->GetMouseState(&x, &y);
 }
 
 void kaMouse::GetRelativePosition(int& dx, int& dy) const
@@ -46,12 +47,12 @@ void kaMouse::GetRelativePosition(int& dx, int& dy) const
 
 void kaMouse::WarpToPosition(int x, int y)
 {
-    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+    kaVideoSystem::GetInstance()->WarpMouse(x, y);
 }
 
 int kaMouse::GetButtonState() const
 {
-    return SDL_GetMouseState(nullptr, nullptr);
+    return kaVideoSystem::GetInstance()->GetMouseState(nullptr, nullptr);
 }
 
 int kaMouse::GetRelativeButtonState() const

@@ -28,14 +28,23 @@ void LeaveWithDisplayOpen()
 }
 
 kaVideoSystem::kaVideoSystem()
-    : m_screen(nullptr), m_width(-1), m_height(-1), m_bitsPerPixel(-1), m_fullScreen(false),
-      m_videoStarted(false)
+    : m_screen(nullptr), m_display(nullptr), m_width(-1), m_height(-1), m_bitsPerPixel(-1), m_fullScreen(false),
+      m_videoStarted(false), m_windowScale(SCALE_ONE), m_windowWidth(0), m_windowHeight(0), m_desktopWidth(0),
+      m_desktopHeight(0), m_showWhole(true), m_viewport(1, 1)
 {
 }
 
 kaVideoSystem::~kaVideoSystem()
 {
     Quit();
+}
+
+namespace
+{
+// Room left around a window for its frame and the desktop's panels.
+const int ROOM_PERCENT = 10;
+const Uint32 MASKS_16[3] = {0xF800, 0x07E0, 0x001F};
+const Uint32 MASKS_32[3] = {0xFF0000, 0x00FF00, 0x0000FF};
 }
 
 kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bitsPerPixel)
@@ -45,80 +54,156 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
     m_height = height;
     m_bitsPerPixel = bitsPerPixel;
     m_fullScreen = fullScreen;
+    m_viewport = kaViewport(width, height);
 
+    if (bitsPerPixel != 16 && bitsPerPixel != 32)
+    {
+        SDL_SetError("a canvas of %d bits a pixel cannot be shown", bitsPerPixel);
+        return nullptr;
+    }
     if (!kaPlatform::HasDisplayToOpen())
     {
         SDL_SetError("no display is set (DISPLAY is empty)");
         return nullptr;
     }
+    kaGamepad::PreferStandardLayout();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == -1)
         return nullptr;
     m_videoStarted = true;
     if (kaPlatform::IsUnrequestedHeadlessVideo())
         return nullptr;
+    // Before any mode is set this is the desktop's own resolution.
     const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
-    // A full screen on a larger desktop is scaled, and scaling looks the
-    // way SDL's OpenGL path makes it look.
-    if (!fullScreen || (desktop && desktop->current_w == width && desktop->current_h == height))
-        PreferPlainPresenting();
-    if (!SetMode(fullScreen ? SDL_FULLSCREEN : 0))
+    m_desktopWidth = desktop && desktop->current_w > 0 ? desktop->current_w : width;
+    m_desktopHeight = desktop && desktop->current_h > 0 ? desktop->current_h : height;
+    WindowSizeFor(m_windowScale, m_windowWidth, m_windowHeight);
+    PreferPlainPresenting();
+
+    const Uint32* masks = bitsPerPixel == 16 ? MASKS_16 : MASKS_32;
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bitsPerPixel, masks[0], masks[1], masks[2], 0);
+    if (!canvas)
         return nullptr;
+    SDL_FillRect(canvas, nullptr, 0);
+    m_screen = new kaGuiSurface("screen", canvas);
+    // The wrapper keys out magenta as on any picture, but the canvas is only
+    // ever drawn on: with a key a magenta frame would never be shown.
+    m_screen->ClearColorKey();
+    if (!SetMode(fullScreen))
+    {
+        ReleaseScreen();
+        return nullptr;
+    }
+    m_gamepad.Open(SDL_GetTicks());
     // Registered after SDL made its connection, so it runs before anything
     // SDL or the engine left for the exit.
     static const bool s_exitGuarded = std::atexit(LeaveWithDisplayOpen) == 0;
     g_displayOpen = s_exitGuarded;
 
-    std::printf("- SDL initialized: %dx%dx%dbpp, %s\n\n", width, height,
-                m_screen->GetSurface()->format->BitsPerPixel, fullScreen ? "Fullscreen" : "Windowed");
+    std::printf("- SDL initialized: %dx%dx%dbpp, %s\n\n", width, height, canvas->format->BitsPerPixel,
+                fullScreen ? "Fullscreen" : "Windowed");
     std::fflush(stdout);
     return m_screen;
 }
 
 void kaVideoSystem::PreferPlainPresenting()
 {
-    // The screen is a finished picture that only needs copying to the
-    // window. SDL would otherwise put it through OpenGL, which on a software
-    // rasteriser takes about four times as long for the same pixels. Read
-    // when the mode is set; settings made outside still win.
+    // The picture only needs copying to the window. SDL would otherwise put
+    // it through OpenGL, which on a software rasteriser takes about four
+    // times as long for the same pixels. Read when the mode is set;
+    // settings made outside still win.
     kaPlatform::SetVariableUnlessSet("SDL_RENDER_DRIVER", "software");
     kaPlatform::SetVariableUnlessSet("SDL_FRAMEBUFFER_ACCELERATION", "0");
 }
 
-kaGuiSurface* kaVideoSystem::SetMode(Uint32 flags)
+void kaVideoSystem::WindowSizeFor(int halves, int& width, int& height) const
 {
-    // SDL owns the display surface; a failed mode change leaves no screen
-    // rather than a wrapper around nothing.
-    SDL_Surface* display = SDL_SetVideoMode(m_width, m_height, m_bitsPerPixel, flags);
+    if (halves == SCALE_AUTOMATIC)
+        halves = GetLargestWindowScale();
+    width = m_width * halves / 2;
+    height = m_height * halves / 2;
+}
+
+int kaVideoSystem::GetLargestWindowScale() const
+{
+    int width = 0;
+    int height = 0;
+    GetDesktopSize(width, height);
+    const long long roomyWidth = static_cast<long long>(width) * (100 - ROOM_PERCENT);
+    const long long roomyHeight = static_cast<long long>(height) * (100 - ROOM_PERCENT);
+    int largest = SCALE_ONE;
+    for (int halves = SCALE_ONE + 1; halves <= SCALE_MOST; ++halves)
+    {
+        if (static_cast<long long>(m_width) * halves * 50 > roomyWidth ||
+            static_cast<long long>(m_height) * halves * 50 > roomyHeight)
+            break;
+        largest = halves;
+    }
+    return largest;
+}
+
+void kaVideoSystem::GetDesktopSize(int& width, int& height) const
+{
+    width = m_desktopWidth > 0 ? m_desktopWidth : m_width;
+    height = m_desktopHeight > 0 ? m_desktopHeight : m_height;
+}
+
+void kaVideoSystem::SetWindowScale(int halves)
+{
+    if (halves != SCALE_AUTOMATIC)
+        halves = halves < SCALE_ONE ? SCALE_ONE : (halves > SCALE_MOST ? SCALE_MOST : halves);
+    m_windowScale = halves;
+    if (m_width <= 0)
+        return;
+    WindowSizeFor(halves, m_windowWidth, m_windowHeight);
+    if (m_display && !m_fullScreen)
+        SetMode(false);
+}
+
+bool kaVideoSystem::SetMode(bool fullScreen)
+{
+    int width = m_windowWidth;
+    int height = m_windowHeight;
+    if (fullScreen)
+        GetDesktopSize(width, height);
+    m_windowImage.Close();
+    // The window's own pixels are the canvas's depth, so pictures made for
+    // the display (SDL_DisplayFormat) are made for the canvas too.
+    SDL_Surface* display = SDL_SetVideoMode(width, height, m_bitsPerPixel, fullScreen ? SDL_FULLSCREEN : SDL_RESIZABLE);
     if (!display)
-        return nullptr;
+    {
+        // SDL keeps the old mode when the new one fails.
+        m_display = SDL_GetVideoSurface();
+        if (m_display)
+            m_windowImage.Open(m_display->w, m_display->h);
+        m_scaler.Forget();
+        m_showWhole = true;
+        return false;
+    }
+    m_display = display;
+    m_fullScreen = fullScreen;
     // The display's memory holds whatever was there before.
     SDL_FillRect(display, nullptr, 0);
-    m_screen = new kaGuiSurface("screen", display);
-    // The wrapper keys out magenta as on any picture, but the screen is only
-    // ever drawn on: with a key a magenta frame would never be shown, and SDL
-    // would present every frame through its slow keyed conversion.
-    m_screen->ClearColorKey();
-    return m_screen;
+    m_viewport = kaViewport(m_width, m_height, display->w, display->h);
+    m_windowImage.Open(display->w, display->h);
+    m_scaler.Forget();
+    m_showWhole = true;
+    return true;
 }
 
 kaGuiSurface* kaVideoSystem::ToggleFullscreen()
 {
-    if (!m_videoStarted)
+    if (!m_videoStarted || !m_screen)
         return nullptr;
-    ReleaseScreen();
-    m_fullScreen = !m_fullScreen;
-    if (SetMode(m_fullScreen ? SDL_FULLSCREEN : 0))
-        return m_screen;
-    // The other mode is not to be had: go back to the one that worked.
-    m_fullScreen = !m_fullScreen;
-    return SetMode(m_fullScreen ? SDL_FULLSCREEN : 0);
+    // The other mode may not be had; the one that worked stays then.
+    SetMode(!m_fullScreen);
+    return m_screen;
 }
 
 void kaVideoSystem::ReleaseScreen()
 {
     if (!m_screen)
         return;
-    m_screen->SetSurface(nullptr, false);
     m_screen->DecRef();
     m_screen = nullptr;
 }
@@ -127,6 +212,9 @@ void kaVideoSystem::Quit()
 {
     ClearSpriteDatabase();
     ReleaseScreen();
+    m_windowImage.Close();
+    m_gamepad.Close();
+    m_display = nullptr;
     if (m_videoStarted)
     {
         // The images were converted for this display.
@@ -140,20 +228,129 @@ void kaVideoSystem::Quit()
 
 bool kaVideoSystem::Flip()
 {
-    if (!m_screen)
+    if (!m_screen || !m_display)
         return true;
-    SDL_Surface* display = m_screen->GetSurface();
-    if (display->flags & SDL_DOUBLEBUF)
+    SDL_Surface* target = m_windowImage.GetSurface() ? m_windowImage.GetSurface() : m_display;
+    // A flipped display holds the frame before last, not the last.
+    if (target == m_display && (m_display->flags & SDL_DOUBLEBUF))
+        m_scaler.Forget();
+    m_scaler.Draw(m_screen->GetSurface(), target, m_viewport);
+    if (m_showWhole)
     {
-        while (SDL_Flip(display) == -1)
-        {
-        }
+        const SDL_Rect whole{0, 0, static_cast<Uint16>(target->w), static_cast<Uint16>(target->h)};
+        Show(whole);
     }
     else
     {
-        SDL_UpdateRect(display, 0, 0, m_width, m_height);
+        Show(m_viewport.GetPicture());
     }
+    m_showWhole = false;
     return true;
+}
+
+void kaVideoSystem::Show(const SDL_Rect& rect)
+{
+    if (m_windowImage.GetSurface())
+    {
+        if (m_windowImage.Show(&rect, 1))
+            return;
+        // The window went away under the picture; SDL shows the frames
+        // until the next mode, from its own surface.
+        m_scaler.Forget();
+        m_showWhole = true;
+        return;
+    }
+    if (m_display->flags & SDL_DOUBLEBUF)
+    {
+        while (SDL_Flip(m_display) == -1)
+        {
+        }
+        return;
+    }
+    SDL_Rect copy = rect;
+    SDL_UpdateRects(m_display, 1, &copy);
+}
+
+int kaVideoSystem::PollEvent(SDL_Event* event)
+{
+    const Uint32 now = SDL_GetTicks();
+    m_gamepad.Tick(now);
+    for (;;)
+    {
+        if (m_gamepad.NextKey(*event))
+            return 1;
+        if (!SDL_PollEvent(event))
+            return 0;
+        if (m_gamepad.Take(*event, now))
+            continue;
+        if (event->type == SDL_KEYDOWN)
+            m_gamepad.KeyboardUsed();
+        TakeEvent(*event);
+        return 1;
+    }
+}
+
+void kaVideoSystem::TakeEvent(SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_VIDEORESIZE:
+        if (m_display && !m_fullScreen && event.resize.w > 0 && event.resize.h > 0)
+        {
+            m_windowWidth = event.resize.w;
+            m_windowHeight = event.resize.h;
+            SetMode(false);
+        }
+        break;
+    case SDL_VIDEOEXPOSE:
+        m_showWhole = true;
+        break;
+    case SDL_MOUSEMOTION:
+    {
+        int x = event.motion.x;
+        int y = event.motion.y;
+        int fromX = x - event.motion.xrel;
+        int fromY = y - event.motion.yrel;
+        m_viewport.WindowToCanvas(x, y);
+        m_viewport.WindowToCanvas(fromX, fromY);
+        event.motion.x = static_cast<Uint16>(x);
+        event.motion.y = static_cast<Uint16>(y);
+        event.motion.xrel = static_cast<Sint16>(x - fromX);
+        event.motion.yrel = static_cast<Sint16>(y - fromY);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    {
+        int x = event.button.x;
+        int y = event.button.y;
+        m_viewport.WindowToCanvas(x, y);
+        event.button.x = static_cast<Uint16>(x);
+        event.button.y = static_cast<Uint16>(y);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+Uint8 kaVideoSystem::GetMouseState(int* x, int* y) const
+{
+    int windowX = 0;
+    int windowY = 0;
+    const Uint8 buttons = SDL_GetMouseState(&windowX, &windowY);
+    m_viewport.WindowToCanvas(windowX, windowY);
+    if (x)
+        *x = windowX;
+    if (y)
+        *y = windowY;
+    return buttons;
+}
+
+void kaVideoSystem::WarpMouse(int x, int y) const
+{
+    m_viewport.CanvasToWindow(x, y);
+    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
 }
 
 void kaVideoSystem::FillScreen(Uint8 r, Uint8 g, Uint8 b)

@@ -1,6 +1,8 @@
 #include "game/CommandLine.h"
 
+#include "game/GameKeys.h"
 #include "game/GameLanguages.h"
+#include "game/WindowScale.h"
 
 #include <getopt.h>
 
@@ -18,22 +20,38 @@ struct sOptionRow
     // An option without an argument sets this field to value...
     int CommandLine::sSettings::*choice;
     int value;
-    // ...one with an argument stores it here.
+    // ...one with an argument stores it here,
     std::string CommandLine::sSettings::*text;
+    // after this check, when there is one, and otherwise says what it takes.
+    bool (*check)(const std::string& argument);
+    const char* takes;
 };
+
+bool IsWindowScale(const std::string& argument)
+{
+    WindowScale scale;
+    return WindowScale::Parse(argument, scale);
+}
 
 using Settings = CommandLine::sSettings;
 
 const sOptionRow OPTIONS[] = {
-    {"help", nullptr, "show this help and exit", &Settings::action, CommandLine::ACTION_HELP, nullptr},
-    {"version", nullptr, "show the version and exit", &Settings::action, CommandLine::ACTION_VERSION, nullptr},
-    {"windowed", nullptr, "play in a window from now on", &Settings::display, CommandLine::DISPLAY_WINDOWED, nullptr},
-    {"fullscreen", nullptr, "play full screen from now on", &Settings::display, CommandLine::DISPLAY_FULL_SCREEN,
+    {"help", nullptr, "show this help and exit", &Settings::action, CommandLine::ACTION_HELP, nullptr, nullptr,
      nullptr},
-    {"data", "PATH", "read the game's data from the archive PATH", nullptr, 0, &Settings::dataPath},
-    {"record", "FILE", "write each round to FILE as it ends", nullptr, 0, &Settings::recordPath},
-    {"replay", "FILE", "play the round recorded in FILE and say if it ends the same", nullptr, 0, &Settings::replayPath},
-    {"language", "NAME", "play in the language NAME (listed below)", nullptr, 0, &Settings::language},
+    {"version", nullptr, "show the version and exit", &Settings::action, CommandLine::ACTION_VERSION, nullptr,
+     nullptr, nullptr},
+    {"windowed", nullptr, "play in a window from now on", &Settings::display, CommandLine::DISPLAY_WINDOWED, nullptr,
+     nullptr, nullptr},
+    {"fullscreen", nullptr, "play full screen from now on", &Settings::display, CommandLine::DISPLAY_FULL_SCREEN,
+     nullptr, nullptr, nullptr},
+    {"scale", "N", "open the window N times 800 x 600 from now on (1, 1.5, 2, ... up to 8; auto: the largest that fits)",
+     nullptr, 0, &Settings::windowScale, IsWindowScale, "auto or 1 to 8 in steps of 0.5"},
+    {"data", "PATH", "read the game's data from the archive PATH", nullptr, 0, &Settings::dataPath, nullptr, nullptr},
+    {"record", "FILE", "write each round to FILE as it ends", nullptr, 0, &Settings::recordPath, nullptr, nullptr},
+    {"replay", "FILE", "play the round recorded in FILE and say if it ends the same", nullptr, 0, &Settings::replayPath,
+     nullptr, nullptr},
+    {"language", "NAME", "play in the language NAME (listed below)", nullptr, 0, &Settings::language, nullptr,
+     nullptr},
 };
 const int OPTION_COUNT = static_cast<int>(sizeof(OPTIONS) / sizeof(OPTIONS[0]));
 // getopt_long's answer for row i; above every character, so no short option
@@ -85,6 +103,11 @@ bool CommandLine::Parse(int argc, char* const* argv)
                            : std::string("unknown option -") + static_cast<char>(optopt);
             return false;
         }
+        if (OPTIONS[row].check && !OPTIONS[row].check(optarg))
+        {
+            m_error = "option " + Named(OPTIONS[row]) + " takes " + OPTIONS[row].takes + ", not \"" + optarg + "\"";
+            return false;
+        }
         if (OPTIONS[row].text)
             m_settings.*OPTIONS[row].text = optarg;
         else
@@ -115,5 +138,5 @@ std::string CommandLine::Usage(const char* program)
         left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
         usage += left + row.help + "\n";
     }
-    return usage + "\nLanguages: " + GameLanguages::ListNames() + "\n";
+    return usage + "\nLanguages: " + GameLanguages::ListNames() + "\n\n" + GameKeys::Describe();
 }

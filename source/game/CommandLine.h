@@ -30,6 +30,8 @@ public:
         int display = DISPLAY_SAVED;
         // Another data archive; empty for the usual places.
         std::string dataPath;
+        // The window size as WindowScale writes it; empty for the saved one.
+        std::string windowScale;
         // Where rounds are recorded, and a recording to replay; empty for none.
         std::string recordPath;
         std::string replayPath;
@@ -46,7 +48,7 @@ public:
 
     const sSettings& GetSettings() const { return m_settings; }
     const std::string& GetError() const { return m_error; }
-    // The usage text, one line per option, then the languages.
+    // The usage text, one line per option, then the languages and the keys.
     static std::string Usage(const char* program);
 
 private:

@@ -100,6 +100,7 @@ void GameApplication::ApplyCommandLine(const CommandLine::sSettings& settings)
     m_saveFolder = GameFolders::FindSaveFolder();
     m_display = settings.display;
     m_languageArgument = settings.language;
+    m_scaleArgument = settings.windowScale;
 }
 
 bool GameApplication::Init()
@@ -141,6 +142,8 @@ bool GameApplication::Init(int subsystems)
     if (m_display != CommandLine::DISPLAY_SAVED)
         m_store->GetOptions().SetFullScreen(m_display == CommandLine::DISPLAY_FULL_SCREEN);
     const bool fullScreen = m_store->GetOptions().IsFullScreen();
+    ReadWindowScale();
+    kaVideoSystem::GetInstance()->SetWindowScale(m_windowScale.GetHalves());
     SDL_ClearError();
     const int started =
         engine->Init(subsystems, FRAME_RATE, CANVAS_WIDTH, CANVAS_HEIGHT, fullScreen, CANVAS_BITS_PER_PIXEL);
@@ -154,6 +157,30 @@ bool GameApplication::Init(int subsystems)
         return false;
     }
     return started == kaTessera::INIT_OK;
+}
+
+namespace
+{
+const char* const WINDOW_SCALE_SETTING = "window_scale";
+}
+
+void GameApplication::ReadWindowScale()
+{
+    m_windowScale = WindowScale();
+    if (!m_scaleArgument.empty() && WindowScale::Parse(m_scaleArgument, m_windowScale))
+    {
+        KeepSetting(WINDOW_SCALE_SETTING, m_windowScale.ToText(), "the window size");
+        return;
+    }
+    SettingsFile settings;
+    const std::string path = OnlineHighscores::GetSettingsFileName().GetString();
+    settings.Load(path.c_str());
+    const std::string saved = settings.Get(WINDOW_SCALE_SETTING);
+    if (!saved.empty() && !WindowScale::Parse(saved, m_windowScale))
+        std::fprintf(stderr,
+                     "Marblefall: %s: %s = \"%s\" is no window size (auto, or 1 to 8 in steps of 0.5); the window "
+                     "takes the largest size that fits\n",
+                     path.c_str(), WINDOW_SCALE_SETTING, SettingsFile::Printable(saved).c_str());
 }
 
 bool GameApplication::RefuseToStart(const char* what)
@@ -479,15 +506,17 @@ void GameApplication::PauseRoundInBackground()
 
 void GameApplication::DrainEvents()
 {
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (video->PollEvent(&event))
         HandleEvent(event);
 }
 
 void GameApplication::DrainEventsWithMenu(bool forwardToRound)
 {
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (video->PollEvent(&event))
     {
         if (HandleEvent(event))
             continue;
@@ -764,8 +793,24 @@ void GameApplication::SetFullScreen(bool fullScreen)
     if (!m_store)
         return;
     m_store->GetOptions().SetFullScreen(fullScreen);
+    if (kaVideoSystem::GetInstance()->IsFullscreen() == fullScreen)
+        return;
     kaTessera::GetInstance()->ToggleFullscreen();
     TakeScreenFromGui();
+}
+
+void GameApplication::SetWindowScale(const WindowScale& scale)
+{
+    if (scale == m_windowScale)
+        return;
+    m_windowScale = scale;
+    kaVideoSystem::GetInstance()->SetWindowScale(scale.GetHalves());
+    KeepSetting(WINDOW_SCALE_SETTING, m_windowScale.ToText(), "the window size");
+}
+
+std::vector<WindowScale> GameApplication::GetWindowScaleChoices() const
+{
+    return WindowScale::Choices(kaVideoSystem::GetInstance()->GetLargestWindowScale());
 }
 
 // ==== Languages and settings ====

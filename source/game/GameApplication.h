@@ -9,6 +9,7 @@
 #include "game/BoardFeedback.h"
 #include "game/CommandLine.h"
 #include "game/GameLanguages.h"
+#include "game/WindowScale.h"
 #include "game/menu/MenuHost.h"
 
 #include <SDL.h>
@@ -142,6 +143,9 @@ public:
     void SetFullScreen(bool fullScreen) override;
     void SetLanguage(int id) override;
     int GetLanguage() const override;
+    void SetWindowScale(const WindowScale& scale) override;
+    WindowScale GetWindowScale() const override { return m_windowScale; }
+    std::vector<WindowScale> GetWindowScaleChoices() const override;
     // The loop ends after this frame.
     void RequestQuit() override { m_quitRequested = true; }
 
@@ -228,6 +232,10 @@ private:
     bool CloseRound(bool showResult);
     // After the display mode changed, draws on the GUI's new screen.
     void TakeScreenFromGui();
+    // The window size from the command line, which is then kept, or else
+    // from the settings file; a setting that is no window size is said once
+    // and read as Automatic.
+    void ReadWindowScale();
 
     kaFiniteStateMachine* m_stateMachine;
     kaGuiSurface* m_screen;
@@ -241,6 +249,9 @@ private:
     int m_languageWanted;
     // The round's depth as the frame shows it.
     int m_depth;
+    // The window size the command line asked for; empty for the saved one.
+    std::string m_scaleArgument;
+    WindowScale m_windowScale;
     std::unique_ptr<ProfileStore> m_store;
     std::unique_ptr<RoundSession> m_round;
     kaRefPtr<GameMenu> m_menu;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace
@@ -244,6 +245,21 @@ std::string kaPlatform::GetMessagesLocale()
             return std::getenv(variable);
     }
     return std::string();
+}
+
+int kaPlatform::CountInputDevices()
+{
+    DIR* folder = opendir("/dev/input");
+    if (!folder)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(folder))
+    {
+        if (std::strncmp(entry->d_name, "event", 5) == 0 || std::strncmp(entry->d_name, "js", 2) == 0)
+            ++count;
+    }
+    closedir(folder);
+    return count;
 }
 
 void kaPlatform::CatchEndSignals()

@@ -65,6 +65,10 @@ public:
     // first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, the
     // order in which the C library takes them; empty when none is.
     static std::string GetMessagesLocale();
+    // How many input devices the system has (the event and joystick nodes
+    // of /dev/input); -1 where they cannot be listed. A change means a
+    // device came or went.
+    static int CountInputDevices();
 
     // From now on SIGTERM and SIGINT only leave a mark that TakeEndSignal
     // reports (once per signal), so the program can end in its own order.

@@ -102,6 +102,38 @@ TEST(CommandLine, RecordAndReplayTakeAFileEach)
     }
 }
 
+TEST(CommandLine, ScaleTakesAutoOrAWindowSizeAndRefusesAnythingElse)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        std::string error;
+        std::string windowScale;
+    };
+    const Case cases[] = {
+        {{"--windowed"}, "", ""},
+        {{"--scale", "2"}, "", "2"},
+        {{"--scale=1.5", "--windowed"}, "", "1.5"},
+        {{"--scale", "auto"}, "", "auto"},
+        {{"--scale", "3", "--scale", "1"}, "", "1"},
+        {{"--scale"}, "option --scale needs an argument (N)", ""},
+        {{"--scale", "abc"}, "option --scale takes auto or 1 to 8 in steps of 0.5, not \"abc\"", ""},
+        {{"--scale", "1.25"}, "option --scale takes auto or 1 to 8 in steps of 0.5, not \"1.25\"", ""},
+        {{"--scale", "0"}, "option --scale takes auto or 1 to 8 in steps of 0.5, not \"0\"", ""},
+        {{"--scale", "9"}, "option --scale takes auto or 1 to 8 in steps of 0.5, not \"9\"", ""},
+        {{"--scale", "-2"}, "option --scale takes auto or 1 to 8 in steps of 0.5, not \"-2\"", ""},
+        {{"--scale="}, "option --scale takes auto or 1 to 8 in steps of 0.5, not \"\"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        CommandLine commandLine;
+        const std::string words = c.words.size() > 1 ? c.words[0] + " " + c.words[1] : c.words[0];
+        EXPECT_EQ(Parse(commandLine, c.words), c.error.empty()) << words;
+        EXPECT_EQ(commandLine.GetError(), c.error) << words;
+        EXPECT_EQ(commandLine.GetSettings().windowScale, c.windowScale) << words;
+    }
+}
+
 TEST(CommandLine, LanguageTakesTheNameOfALanguageTheGameSpeaks)
 {
     struct Case
@@ -151,8 +183,8 @@ TEST(CommandLine, UsageNamesEveryOptionWithItsArgument)
 {
     const std::string usage = CommandLine::Usage("/usr/games/marblefall");
     EXPECT_EQ(usage.rfind("Usage: /usr/games/marblefall [OPTION]...\n", 0), 0u) << usage;
-    for (const char* line : {"\n  --help ", "\n  --version ", "\n  --windowed ", "\n  --fullscreen ", "\n  --data PATH ",
-                             "\n  --record FILE ", "\n  --replay FILE ", "\n  --language NAME ",
+    for (const char* line : {"\n  --help ", "\n  --version ", "\n  --windowed ", "\n  --fullscreen ", "\n  --scale N ",
+                             "\n  --data PATH ", "\n  --record FILE ", "\n  --replay FILE ", "\n  --language NAME ",
                              "\nLanguages: english, german, french, spanish, italian, brazilian, polish, russian\n"})
         EXPECT_NE(usage.find(line), std::string::npos) << line << " in\n" << usage;
 }

@@ -454,7 +454,7 @@ TEST_F(GameMenuFlow, ButtonFacesFollowThePointerWhenAScreenIsShown)
     app->RunFrame();
     int x = 0;
     int y = 0;
-    SDL_GetMouseState(&x, &y);
+    kaVideoSystem::GetInstance()->GetMouseState(&x, &y);
     const SDL_Rect area = OnScreen(back);
     ASSERT_FALSE(x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h);
     EXPECT_FALSE(back->GetFlags() & GUI_FLAG_INSIDE);

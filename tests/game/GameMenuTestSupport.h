@@ -5,6 +5,7 @@
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaTickSource.h"
 #include "engine/kaTimer.h"
+#include "engine/kaVideoSystem.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaMenuScreen.h"
 #include "engine/kaTessera.h"
@@ -77,8 +78,11 @@ protected:
 
     static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0); }
 
+    // A pointer event at a canvas position, as the window reports it: the
+    // test display may be full screen at another size than the canvas.
     static SDL_Event Mouse(Uint8 type, int x, int y)
     {
+        kaVideoSystem::GetInstance()->GetViewport().CanvasToWindow(x, y);
         SDL_Event event{};
         event.type = type;
         if (type == SDL_MOUSEMOTION)

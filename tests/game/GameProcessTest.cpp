@@ -313,6 +313,20 @@ TEST(GameProcess, TheCommandLinesLanguageWinsOnceWithoutBeingKept)
     EXPECT_NE(again.Output().find("- language: polish\n"), std::string::npos) << again.Output();
 }
 
+// The command line's window size is kept from now on, beside the lines the
+// player wrote in the settings file.
+TEST(GameProcess, TheWindowSizeOfTheCommandLineIsKept)
+{
+    ScratchFolder folder;
+    PrepareGameFolder(folder);
+    WriteDiskFile(folder / "Marblefall.cfg", "# mine\nhighscore_server = http://a\nwindow_scale = 3\n");
+    std::vector<std::string> command = GAME;
+    command.push_back("--scale=2");
+    Program game(command, folder.Path(), HEADLESS);
+    RunUntilStartedThenEnd(game);
+    EXPECT_EQ(ReadDiskFile(folder / "Marblefall.cfg"), "# mine\nhighscore_server = http://a\nwindow_scale = 2\n");
+}
+
 // The display goes away under a running game: the X library then ends the
 // process from inside a call, and nothing may touch the display after that.
 TEST(GameProcess, LosingTheDisplayEndsTheGameWithAWord)

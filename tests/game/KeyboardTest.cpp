@@ -104,7 +104,7 @@ TEST_F(Keyboard, EachScreenHasItsFocusOrder)
         {"players", {"tgl_profile", "tgl_profile", "btn_rename", "btn_delete", "btn_choose", "btn_prof_cancel"}},
         {"options", {"slider", "slider", "tgl_check", "btn_value", "btn_opt_close"}},
         {"highscores", {"btn_reset", "btn_online", "btn_hs_back"}},
-        {"help", {"btn_help_never", "btn_help_continue"}},
+        {"help", {"btn_help_controls", "btn_help_never", "btn_help_continue"}},
         {"credits", {"btn_credits_back"}},
         {"round", {"board", "btn_hint", "btn_ig_options", "btn_ig_quit"}},
         {"back to menu?", {"btn_yes", "btn_no"}},
@@ -261,4 +261,35 @@ TEST_F(Keyboard, FromTheTitleThroughARoundToTheTableAndOutWithoutTheMouse)
     EXPECT_EQ(Focused(), "btn_quit");
     Key(SDLK_RETURN);
     EXPECT_TRUE(app->IsQuitRequested());
+}
+
+TEST_F(Keyboard, TheHelpTurnsToItsControlsPageAndBackByMouseAndByKeys)
+{
+    StartWithPlayer("Ann");
+    HelpController& help = Menu().GetHelp();
+    Menu().ShowScreen(help);
+    app->RunFrame();
+    ASSERT_FALSE(help.IsShowingControls()) << "the help opens at the rules";
+    Click(Named(help.GetScreen(), "btn_help_controls"));
+    ASSERT_TRUE(help.IsShowingControls());
+    EXPECT_EQ(Named(help.GetScreen(), "btn_help_controls")->GetFlags() & GUI_FLAG_HIDDEN, GUI_FLAG_HIDDEN)
+        << "one page button at a time";
+    Click(Named(help.GetScreen(), "btn_help_rules"));
+    ASSERT_FALSE(help.IsShowingControls());
+
+    TabTo("btn_help_controls");
+    Key(SDLK_RETURN);
+    ASSERT_TRUE(help.IsShowingControls());
+    EXPECT_EQ(Focused(), "btn_help_rules") << "the keys turn back from where they turned";
+    Key(SDLK_SPACE);
+    EXPECT_FALSE(help.IsShowingControls());
+    TabTo("btn_help_controls");
+    Key(SDLK_RETURN);
+    ASSERT_TRUE(help.IsShowingControls());
+    Key(SDLK_ESCAPE);
+    app->RunFrame();
+    ASSERT_EQ(State(), GameApplication::STATE_MAIN_MENU);
+    Menu().ShowScreen(help);
+    app->RunFrame();
+    EXPECT_FALSE(help.IsShowingControls()) << "and opens at the rules again";
 }

@@ -3,11 +3,13 @@
 
 #include "game/menu/MenuController.h"
 
+class kaGuiButton;
 class kaGuiPicture;
 
-// The rules of the game on one picture, with Continue and Don't show again.
-// Opened by Play, it leads into the round; opened from the main menu, back
-// to it.
+// The rules of the game on one picture, with Continue and Don't show again,
+// and the keys and gamepad buttons on a second one; a button in the title
+// band turns from one page to the other. Opened by Play, it leads into the
+// round; opened from the main menu, back to it. It opens at the rules.
 class HelpController : public MenuController
 {
 public:
@@ -24,12 +26,17 @@ public:
     // turned it off.
     void ShowBeforeRound();
     int GetContext() const { return m_context; }
+    bool IsShowingControls() const;
 
 private:
     void Continue();
     void DontShowAgain();
+    void ShowPage(bool controls);
 
     kaGuiPicture* m_picture;
+    kaGuiButton* m_toControls;
+    kaGuiButton* m_toRules;
+    kaGuiButton* m_dontShow;
     int m_context;
 };
 

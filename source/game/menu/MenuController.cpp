@@ -4,6 +4,7 @@
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaLanguageDatabase.h"
+#include "engine/kaStringDatabase.h"
 #include "game/menu/GameMenu.h"
 #include "oldgui/CardStack.h"
 #include "oldgui/Font.h"
@@ -26,6 +27,12 @@ const char* MenuController::Text(int id)
 {
     const char* text = kaLanguageDatabase::GetInstance()->GetString(id).GetString();
     return text ? text : "";
+}
+
+bool MenuController::HasText(int id)
+{
+    const kaStringDatabase* texts = kaLanguageDatabase::GetInstance()->GetStringDatabase();
+    return texts && texts->HasString(id);
 }
 
 MenuHost& MenuController::Host() const

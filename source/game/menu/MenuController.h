@@ -34,6 +34,9 @@ public:
 
     // The text or file name under a language id.
     static const char* Text(int id);
+    // Whether the language file has the id at all: Text gives the first
+    // entry's text for one it lacks.
+    static bool HasText(int id);
 
 protected:
     // What the screens ask of the game, and what it remembers.

@@ -1,6 +1,10 @@
 #ifndef MENU_HOST_H
 #define MENU_HOST_H
 
+#include "game/WindowScale.h"
+
+#include <vector>
+
 // What the game's screens ask of the game around them, by intent: the
 // screens decide what a click means, the host decides which state the game
 // is in. The application implements it; tests may give a fake.
@@ -29,7 +33,15 @@ public:
     // Options, 0 to 128, kept in the store and heard at once.
     virtual void SetMusicVolume(int volume) = 0;
     virtual void SetEffectVolume(int volume) = 0;
+    // Full screen or a window; nothing when the display already is so.
     virtual void SetFullScreen(bool fullScreen) = 0;
+    // The window size: kept in the settings file and, in a window, seen at
+    // once.
+    virtual void SetWindowScale(const WindowScale& scale) = 0;
+    virtual WindowScale GetWindowScale() const = 0;
+    // What this desktop offers: Automatic, then 1x up to the largest window
+    // that fits it.
+    virtual std::vector<WindowScale> GetWindowScaleChoices() const = 0;
     // The language the game speaks, by its id: kept in the settings file;
     // every screen is built anew in it before the next frame.
     virtual void SetLanguage(int id) = 0;

@@ -4,6 +4,7 @@
 #include "engine/kaGuiSurface.h"
 #include "engine/kaGuiTextEntry.h"
 #include "engine/kaSprite.h"
+#include "engine/kaVideoSystem.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/menu/GameMenu.h"
@@ -31,6 +32,12 @@ const Uint32 MESSAGE_COLOUR = 0xFFB060;
 const int NAME_EMPTY_TEXT = 300;
 const int NAME_TAKEN_TEXT = 301;
 const int CHARACTER_REFUSED_TEXT = 302;
+const int PAD_TEXT = 312;
+
+bool PadInUse()
+{
+    return kaVideoSystem::GetInstance()->GetGamepad().IsInUse();
+}
 }
 
 NameEntryController::NameEntryController(GameMenu& menu)
@@ -96,7 +103,7 @@ void NameEntryController::Open(const char* text)
         Centre(GetScreen(), main->GetWidth(), main->GetHeight());
     }
     m_entry->SetText(text);
-    Say("");
+    Say(PadInUse() ? Text(PAD_TEXT) : "");
     main->Open(GetScreen());
     m_entry->SetFocus(true);
 }
@@ -118,7 +125,7 @@ void NameEntryController::Accept()
     switch (Store().CheckName(m_entry->GetText()))
     {
     case ProfileStore::NAME_EMPTY:
-        Say(Text(NAME_EMPTY_TEXT));
+        Say(Text(PadInUse() ? PAD_TEXT : NAME_EMPTY_TEXT));
         return;
     case ProfileStore::NAME_TAKEN:
         Say(Text(NAME_TAKEN_TEXT));

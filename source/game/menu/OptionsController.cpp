@@ -19,15 +19,18 @@ const int EFFECTS_SLIDER = 21;
 const int FACE_FULL_SCREEN = 47;
 const int FACE_CLOSE = 46;
 const int FACE_VALUE = 406;
+const int TEXT_AUTOMATIC = 313;
+const int TEXT_FACTOR = 314;
 // Where the panel's captions leave room for the values, right of them.
 const int VALUE_X = 284;
+const int WINDOW_SIZE_Y = 262;
 const int LANGUAGE_Y = 318;
 const int VALUE_POINT_SIZE = 20;
 }
 
 OptionsController::OptionsController(GameMenu& menu)
     : MenuController(menu, "optionmenu"), m_music(nullptr), m_effects(nullptr), m_fullScreen(nullptr),
-      m_language(nullptr)
+      m_windowSize(nullptr), m_language(nullptr)
 {
 }
 
@@ -47,6 +50,12 @@ void OptionsController::Init()
         panel->AddWidget(widget);
         widget->DecRef();
     }
+    m_windowSize = new kaGuiButton(Text(FACE_VALUE), VALUE_X, WINDOW_SIZE_Y,
+                                   m_menu.GetFont(VALUE_POINT_SIZE), WindowSizeText(Host().GetWindowScale()).c_str(),
+                                   nullptr);
+    m_windowSize->SetClick(kaGuiCallback::Make([this] { WindowSizeClicked(); }).Get());
+    panel->AddWidget(m_windowSize);
+    m_windowSize->DecRef();
     // Each language by its own name, so that a player lost in another
     // language finds theirs.
     const GameLanguages::sLanguage* language = GameLanguages::FindById(Host().GetLanguage());
@@ -67,6 +76,32 @@ void OptionsController::ShowOptions()
         m_fullScreen->On();
     else
         m_fullScreen->Off();
+}
+
+std::string OptionsController::WindowSizeText(const WindowScale& scale)
+{
+    const int id = scale.IsAutomatic() ? TEXT_AUTOMATIC : TEXT_FACTOR;
+    if (!HasText(id))
+        return scale.ToText();
+    const std::string text = Text(id);
+    const size_t place = text.find("{1}");
+    if (scale.IsAutomatic() || place == std::string::npos)
+        return text;
+    return text.substr(0, place) + scale.FactorText() + text.substr(place + 3);
+}
+
+void OptionsController::WindowSizeClicked()
+{
+    const std::vector<WindowScale> choices = Host().GetWindowScaleChoices();
+    const WindowScale now = Host().GetWindowScale();
+    size_t next = 0;
+    for (size_t i = 0; i < choices.size(); ++i)
+    {
+        if (choices[i] == now)
+            next = (i + 1) % choices.size();
+    }
+    Host().SetWindowScale(choices[next]);
+    m_windowSize->SetText(WindowSizeText(choices[next]).c_str());
 }
 
 int OptionsController::VolumeOf(kaGuiSlider* slider)

@@ -3,12 +3,17 @@
 
 #include "game/menu/MenuController.h"
 
+#include "game/WindowScale.h"
+
+#include <string>
+
 class kaGuiButton;
 class kaGuiSlider;
 class kaGuiToggleButton;
 
-// The options panel: music and effect volume, full screen, language, Close. It opens
-// over the main menu, or over the round, which then waits.
+// The options panel: music and effect volume, full screen, window size,
+// language, Close. It opens over the main menu, or over the round, which
+// then waits.
 class OptionsController : public MenuController
 {
 public:
@@ -25,6 +30,12 @@ public:
     kaGuiSlider* GetMusicSlider() const { return m_music; }
     kaGuiSlider* GetEffectSlider() const { return m_effects; }
     kaGuiToggleButton* GetFullScreenToggle() const { return m_fullScreen; }
+    // Shows the window size; a click takes the next of the desktop's
+    // choices, after the largest Automatic again.
+    kaGuiButton* GetWindowSizeButton() const { return m_windowSize; }
+    // "Automatic", "1.5×": the language file's texts, or the setting's own
+    // word where the file has none.
+    static std::string WindowSizeText(const WindowScale& scale);
     // Shows the language spoken; a click takes the next one, after the
     // last the first.
     kaGuiButton* GetLanguageButton() const { return m_language; }
@@ -36,6 +47,7 @@ private:
     void MusicMoved();
     void EffectsMoved();
     void FullScreenToggled();
+    void WindowSizeClicked();
     void LanguageClicked();
 
     // The volume, 0 to 128, that a slider's knob stands for, and back.
@@ -45,6 +57,7 @@ private:
     kaGuiSlider* m_music;
     kaGuiSlider* m_effects;
     kaGuiToggleButton* m_fullScreen;
+    kaGuiButton* m_windowSize;
     kaGuiButton* m_language;
 };
 
