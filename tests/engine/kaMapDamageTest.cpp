@@ -353,8 +353,8 @@ TEST(kaMapDamage, FlippedBytesAreRefusedOrLoadSafely)
 }
 
 // Animations that all name one large frame range once copied it each: a
-// 262 KB map took 2 GB (and a 4.7 MB one 23 GB). The range is held once,
-// whoever names it.
+// 262 KB map took 2 GB (and a 4.7 MB one more than 23 GB). The range is
+// held once, whoever names it.
 TEST(kaMapDamage, AnimationsSharingOneLargeFrameRangeHoldItOnce)
 {
     const auto sharedRange = [](int entries, int anims) {
@@ -377,6 +377,7 @@ TEST(kaMapDamage, AnimationsSharingOneLargeFrameRangeHoldItOnce)
         {"8,192 animations over one 128 KB range",
          ReadDiskFile(FuzzSeedPath("fmp", "map-shared-animation-ranges.fmp")), 8192},
         {"1,000 animations over one 1 MB range", sharedRange(262144, 1000), 1000},
+        {"32,767 animations over one 4 MB range", sharedRange(1048576, 32767), 32767},
     };
     for (const auto& c : cases)
     {

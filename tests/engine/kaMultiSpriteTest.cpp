@@ -1,3 +1,4 @@
+#include "ChildPeakMemory.h"
 #include "FuzzSeeds.h"
 #include "engine/kaMultiSprite.h"
 #include "engine/kaParticleEffect.h"
@@ -269,6 +270,21 @@ TEST_F(kaMultiSpriteFixture, EffectsTogetherGetNoMoreParticlesThanOneMay)
             particles += multi.GetEffect(i)->GetParticleCount();
         EXPECT_EQ(particles, c.particles);
     }
+
+    // The 256 started in a child, whose peak resident size is what they take.
+    WriteDiskFile(scratch / "crowd.ms", ReadDiskFile(FuzzSeedPath("multi_sprite", "multi-sprite-256-effects.ms")));
+    testing::internal::CaptureStderr();
+    const long long growth = PeakGrowthInChild([] {
+        kaMultiSprite multi;
+        multi.Create(kaString("crowd"), 0, 0);
+        for (int i = 0; i < multi.GetEffectCount(); ++i)
+            multi.GetEffect(i)->Restart();
+        multi.Update(1.0f);
+        return multi.GetEffectCount() == 256;
+    });
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(growth, -1) << "the multi-sprite did not start in the child";
+    EXPECT_LT(growth, 256ll << 20) << "bytes taken to start the 256 effects";
 }
 
 TEST_F(kaMultiSpriteFixture, PriorityReachesEverySpriteAndEffect)
