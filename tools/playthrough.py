@@ -263,6 +263,12 @@ def cell_centre(cell):
     return BOARD_X + cell[0] * CELL + CELL // 2, BOARD_Y + cell[1] * CELL + CELL // 2
 
 
+def open_table_from_result(game):
+    """Highscores on the panel that ends a round."""
+    result = game.centred("data/gui/panel_result.png")
+    game.click(game.face_centre("data/gui/btn_result_scores", 182, 380, result), wait=1.0)
+
+
 def walk(game):
     time.sleep(3)
     game.shot("title")
@@ -295,16 +301,16 @@ def walk(game):
     options = game.centred("data/gui/panel_options.png")
     track_w, track_h = game.size("data/gui/slider.png")
     knob_w, _ = game.size("data/gui/slider_button.png")
-    knob_right = (options[0] + 282 + track_w - knob_w // 2, options[1] + 107 + track_h // 2)
+    knob_right = (options[0] + 284 + track_w - knob_w // 2, options[1] + 85 + track_h // 2)
     game.drag(knob_right, (options[0] + 200, knob_right[1]))
     game.shot("options")
     check_w, check_h = game.size("data/gui/tgl_check_hf.png")
-    check = (options[0] + 412 + check_w // 2, options[1] + 266 + check_h // 2)
+    check = (options[0] + 284 + check_w // 2, options[1] + 206 + check_h // 2)
     game.click(check, wait=2.0)
     game.shot("options-windowed")
     game.click(check, wait=2.0)
     game.shot("options-full-screen-again")
-    game.click(game.face_centre("data/gui/btn_opt_close", 188, 386, options), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_opt_close", 195, 406, options), wait=0.8)
 
     # Help from the menu, and back.
     game.click(game.face_centre("data/gui/btn_help", 386, 150), wait=0.8)
@@ -327,7 +333,9 @@ def walk(game):
     game.click(game.face_centre("data/gui/btn_ig_quit", 11, 522), wait=0.8)
     game.shot("back-to-menu-question")
     box = ((SCREEN_W - 479) // 2, (SCREEN_H - 178) // 2)
-    game.click(game.face_centre("data/gui/btn_yes", 45, 139, box), wait=1.5)
+    game.click(game.face_centre("data/gui/btn_yes", 45, 139, box), wait=4.0)
+    game.shot("round-result-after-short-round")
+    open_table_from_result(game)
     game.shot("highscore-after-short-round")
     game.click(game.face_centre("data/gui/btn_hs_back", 339, 474), wait=0.8)
 
@@ -369,11 +377,10 @@ def walk(game):
         time.sleep(1.0)
     time.sleep(1.0)
     game.shot("game-over")
-    for _ in range(30):
-        subprocess.run(["import", "-window", "root", grab], check=True)
-        if brightness(grab, 790, 300) > 150:
-            break  # the table is shown
-        time.sleep(1.0)
+    # After the game-over pause, the panel of what the round came to.
+    time.sleep(4.0)
+    game.shot("round-result")
+    open_table_from_result(game)
     game.shot("highscore-new-score")
     game.click(game.face_centre("data/gui/btn_hs_back", 339, 474), wait=0.8)
     os.remove(grab)

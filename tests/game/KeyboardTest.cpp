@@ -102,7 +102,7 @@ TEST_F(Keyboard, EachScreenHasItsFocusOrder)
         {"main menu",
          {"btn_play", "btn_profiles", "btn_help", "btn_highscore", "btn_options", "btn_credits", "btn_quit"}},
         {"players", {"tgl_profile", "tgl_profile", "btn_rename", "btn_delete", "btn_choose", "btn_prof_cancel"}},
-        {"options", {"slider", "slider", "tgl_check", "btn_value", "btn_opt_close"}},
+        {"options", {"slider", "slider", "tgl_check", "btn_value", "btn_value", "btn_opt_close"}},
         {"highscores", {"btn_reset", "btn_online", "btn_hs_back"}},
         {"help", {"btn_help_controls", "btn_help_never", "btn_help_continue"}},
         {"credits", {"btn_credits_back"}},
