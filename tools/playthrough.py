@@ -377,8 +377,9 @@ def walk(game):
         time.sleep(1.0)
     time.sleep(1.0)
     game.shot("game-over")
-    # After the game-over pause, the panel of what the round came to.
-    time.sleep(4.0)
+    # After the game-over message has faded, the panel of what the round
+    # came to.
+    time.sleep(9.0)
     game.shot("round-result")
     open_table_from_result(game)
     game.shot("highscore-new-score")

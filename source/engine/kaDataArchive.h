@@ -14,6 +14,11 @@ public:
     static void Close();
     // The open archive as minizip's unzFile; null when there is none.
     static void* Get();
+    // Makes the open archive's first member of that name, compared without
+    // case, its current one; false when it has none. minizip would walk its
+    // whole directory for each name, and the archive holds thousands (every
+    // language's pictures), so the names are read once into an index.
+    static bool Locate(const char* name);
     // Puts archive in the place of the open one without closing either, and
     // returns the one it replaced: for code that lends the process its own
     // archive for a while and puts the old one back after.

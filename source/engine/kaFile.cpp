@@ -784,8 +784,7 @@ unsigned char* kaFile::OpenCompressedFile(const kaString& name, unsigned long li
     unzFile archive = kaDataArchive::Get();
     if (!archive || name.IsEmpty())
         return nullptr;
-    const int caseInsensitive = 2;
-    if (unzLocateFile(archive, name, caseInsensitive) != UNZ_OK)
+    if (!kaDataArchive::Locate(name))
         return nullptr;
     read.result = MEMBER_DAMAGED;
     unz_file_info info;

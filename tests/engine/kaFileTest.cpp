@@ -448,6 +448,32 @@ TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString()), nullptr);
 }
 
+// Names are read into an index once per archive: the one open now is
+// looked up, never one that was open before, and of two members whose
+// names differ only in case the first is found, as minizip finds it.
+TEST(kaFileCompressed, EachArchiveIsLookedUpInItsOwnNamesTheFirstTwinFound)
+{
+    ScratchFolder scratch;
+    WriteZip(scratch / "one.zip", {{"one.txt", "1"}, {"Twin.txt", "first"}, {"twin.TXT", "second"}});
+    WriteZip(scratch / "two.zip", {{"two.txt", "22"}});
+    auto read = [](const char* name) {
+        char* text = kaFile::OpenCompressedTextFile(kaString(name));
+        const std::string read = text ? text : "(none)";
+        if (text)
+            kaFile::CloseCompressedTextFile(text, true);
+        return read;
+    };
+    DataArchive one(scratch / "one.zip");
+    EXPECT_EQ(read("TWIN.txt"), "first");
+    EXPECT_EQ(read("two.txt"), "(none)");
+    {
+        DataArchive two(scratch / "two.zip");
+        EXPECT_EQ(read("two.txt"), "22");
+        EXPECT_EQ(read("one.txt"), "(none)");
+    }
+    EXPECT_EQ(read("one.txt"), "1") << "the first archive again, once the second is gone";
+}
+
 // A member is refused by the size it declares before any of it is inflated
 // (one declaring 4 GB of zeros once took 4.2 GB and 15 s to refuse), and by
 // its data when that does not come out as declared.
