@@ -1,9 +1,9 @@
+#include "board/BoardFeedback.h"
+#include "board/BoardItem.h"
+#include "board/PuzzleBoard.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaLanguageDatabase.h"
 #include "engine/kaVideoSystem.h"
-#include "game/BoardItem.h"
-#include "game/BoardFeedback.h"
-#include "game/PuzzleBoard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +115,11 @@ static void BM_RoundFrameOfAFullBoard(benchmark::State& state)
         return;
     }
     kaGuiSurface* screen = kaVideoSystem::GetInstance()->GetScreenSurface();
-    BoardFeedback feedback;
+    // Shown, so that it loads and draws its pictures.
+    struct sWatched : BoardFeedback
+    {
+        bool IsWatched() const override { return true; }
+    } feedback;
     PuzzleBoard board(feedback);
     board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
     // The board spirals in over three seconds; the round then waits for a

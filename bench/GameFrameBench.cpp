@@ -1,8 +1,8 @@
+#include "board/PuzzleBoard.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaIndicator.h"
 #include "engine/kaTessera.h"
 #include "game/GameApplication.h"
-#include "game/PuzzleBoard.h"
 
 #include <benchmark/benchmark.h>
 #include <unzip.h>

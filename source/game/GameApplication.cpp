@@ -1,5 +1,6 @@
 #include "game/GameApplication.h"
 
+#include "board/PuzzleBoard.h"
 #include "engine/kaAssetSource.h"
 #include "engine/kaAudioDevice.h"
 #include "engine/kaFiniteStateMachine.h"
@@ -19,7 +20,6 @@
 #include "game/GameHud.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
-#include "game/PuzzleBoard.h"
 #include "game/RoundSession.h"
 #include "game/menu/GameMenu.h"
 #include "oldgui/RealScreen.h"
@@ -334,6 +334,11 @@ void GameApplication::Quit()
 PlayerProfile* GameApplication::GetCurrentProfile() const
 {
     return m_store ? m_store->GetCurrentProfile() : nullptr;
+}
+
+RoundPlayer* GameApplication::GetPlayer()
+{
+    return GetCurrentProfile();
 }
 
 PuzzleBoard* GameApplication::GetBoard() const

@@ -1,8 +1,8 @@
 #include "game/RoundSession.h"
 
+#include "board/BoardFeedback.h"
 #include "engine/kaEventHandler.h"
 #include "engine/kaTessera.h"
-#include "game/BoardFeedback.h"
 #include "game/PlayerProfile.h"
 #include "platform/kaPlatform.h"
 

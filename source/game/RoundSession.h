@@ -1,11 +1,11 @@
 #ifndef ROUND_SESSION_H
 #define ROUND_SESSION_H
 
+#include "board/PuzzleBoard.h"
+#include "board/RoundRecording.h"
+#include "board/RoundReplayer.h"
 #include "engine/kaRefPtr.h"
-#include "game/PuzzleBoard.h"
 #include "game/RoundResult.h"
-#include "game/RoundRecording.h"
-#include "game/RoundReplayer.h"
 
 #include <SDL.h>
 

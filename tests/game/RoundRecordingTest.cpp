@@ -1,10 +1,11 @@
 #include "FuzzSeeds.h"
 #include "RoundTestBoard.h"
+#include "board/RoundRecording.h"
+#include "board/RoundReplayer.h"
 #include "engine/kaFileTestSupport.h"
-#include "game/RoundRecording.h"
-#include "game/RoundReplayer.h"
 
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <fcntl.h>
@@ -392,9 +393,12 @@ TEST_F(RoundReplay, ASeededBoardFollowsItsSeedThroughEveryFill)
         return boards;
     };
     const std::vector<std::string> first = fills(5);
-    // Whatever ran in between, the same seed gives the same fills.
-    for (int i = 0; i < 37; ++i)
-        BoardRandom::Next();
+    // Whatever another board draws in between, the same seed gives the same
+    // fills.
+    RecordingBoard other(feedback, 6);
+    other.Init(240, 48, 1, 0);
+    for (int frame = 0; frame < 37; ++frame)
+        other.Update(3.0f);
     EXPECT_EQ(fills(5), first);
     // The remix goes on from the seed rather than starting it over.
     EXPECT_NE(first[0], first[1]);
@@ -447,4 +451,53 @@ TEST_F(RoundReplay, TheCommittedRoundReplaysToItsRecordedOutcome)
     EXPECT_EQ(outcome.board, recording.GetOutcome().board);
     EXPECT_EQ(outcome, recording.GetOutcome())
         << outcome.Describe() << "\nrecorded: " << recording.GetOutcome().Describe();
+}
+
+TEST_F(RoundReplay, BoardsNobodyWatchesReplayAlikeOnManyThreadsAtOnce)
+{
+    RoundRecording played(20261215);
+    {
+        RecordingBoard board(feedback, played.GetSeed());
+        board.Init(240, 48, 1, 0);
+        board.RecordInto(&played);
+        Play(board, 1500);
+        played.SetOutcome(board);
+    }
+    RoundRecording committed;
+    std::string error;
+    ASSERT_TRUE(committed.Load(MARBLEFALL_TEST_DATA_DIR "/rounds/round.mfr", error)) << error;
+    const RoundRecording* const recordings[] = {&played, &committed};
+
+    // Each thread replays both rounds on boards of its own that load no
+    // pictures, all of them at once.
+    const int THREADS = 4;
+    std::vector<std::vector<RoundRecording::sOutcome>> outcomes(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                for (const RoundRecording* recording : recordings)
+                {
+                    BoardFeedback unseen;
+                    PuzzleBoard board(unseen, recording->GetSeed());
+                    board.Init(240, 48, PuzzleBoard::MODE_ARCADE, 0);
+                    RoundReplayer replayer(*recording);
+                    replayer.Run(board);
+                    outcomes[t].push_back(RoundRecording::DescribeBoard(board));
+                    if (board.GetPauseSprite() || board.GetIndicator(PuzzleBoard::INDICATOR_GAME_OVER))
+                        outcomes[t].back().board = "pictures were loaded";
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < THREADS; ++t)
+    {
+        ASSERT_EQ(outcomes[t].size(), 4u);
+        for (size_t i = 0; i < outcomes[t].size(); ++i)
+            EXPECT_EQ(outcomes[t][i], recordings[i % 2]->GetOutcome()) << "thread " << t << ", replay " << i;
+    }
 }

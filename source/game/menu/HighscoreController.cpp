@@ -1,10 +1,10 @@
 #include "game/menu/HighscoreController.h"
 
+#include "board/PuzzleBoard.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaString.h"
 #include "game/OnlineHighscores.h"
 #include "game/PlayerProfile.h"
-#include "game/PuzzleBoard.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/MenuHost.h"
 #include "oldgui/Font.h"

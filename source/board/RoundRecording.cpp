@@ -1,7 +1,7 @@
-#include "game/RoundRecording.h"
+#include "board/RoundRecording.h"
 
-#include "game/BoardItem.h"
-#include "game/PuzzleBoard.h"
+#include "board/BoardItem.h"
+#include "board/PuzzleBoard.h"
 
 #include <algorithm>
 #include <cerrno>
