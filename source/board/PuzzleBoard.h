@@ -33,6 +33,11 @@ struct sLevelData;
 class PuzzleBoard : public kaGuiObject
 {
 public:
+    // The version of these rules. Raise it with every change that makes a
+    // recorded round replay to anything else (the committed round's test
+    // fails on such a change): recordings carry it, and the highscore
+    // server checks only rounds of the version it plays.
+    static constexpr int RULES_VERSION = 1;
     static const int COLUMNS = 8;
     static const int ROWS = 8;
     static const int CELL_SIZE = 64;

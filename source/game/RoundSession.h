@@ -23,9 +23,9 @@ class PlayerProfile;
 class RoundSession
 {
 public:
-    // Where the board sits on the screen.
-    static constexpr int BOARD_X = 240;
-    static constexpr int BOARD_Y = 48;
+    // Where the board sits on the screen: where recorded clicks expect it.
+    static constexpr int BOARD_X = RoundRecording::BOARD_X;
+    static constexpr int BOARD_Y = RoundRecording::BOARD_Y;
 
     explicit RoundSession(BoardFeedback& feedback);
     ~RoundSession();
