@@ -41,7 +41,8 @@ protected:
 
     ScoreDatabase::eResult Add(const std::string& name, std::string& why)
     {
-        return m_database.Add({{GAME, 1, name, 10}, {GAME, 1, name + "2", 20}}, why);
+        std::vector<ScoreStore::sRound> rounds;
+        return m_database.Add({{GAME, 1, name, 10}, {GAME, 1, name + "2", 20}}, rounds, why);
     }
 
     ScratchFolder m_folder;

@@ -123,7 +123,8 @@ protected:
             for (int i = 0; i < 10; ++i)
                 rows.push_back({GAME, 1, "Player" + std::to_string(i), 1000 * (i + 1)});
             std::string why;
-            EXPECT_EQ(seed.Add(rows, why), ScoreDatabase::STORED) << why;
+            std::vector<ScoreStore::sRound> rounds;
+            EXPECT_EQ(seed.Add(rows, rounds, why), ScoreDatabase::STORED) << why;
         }
         m_program.reset(new ScoresProgram(Database()));
         EXPECT_GT(Port(), 0);
