@@ -179,9 +179,9 @@ sAnswerShape MeasureAnswer(const char* data, size_t size)
     return shape;
 }
 
-// The leading number of a score text as atoi reads it, held within the
-// range of a score.
-int ReadScore(const char* text)
+}
+
+int OnlineHighscores::ReadScore(const char* text)
 {
     if (!text)
         return 0;
@@ -194,12 +194,11 @@ int ReadScore(const char* text)
     return static_cast<int>(value);
 }
 
-kaString ReadName(const char* name)
+kaString OnlineHighscores::ReadName(const char* name)
 {
     // A row's name is never longer than a name the save file holds.
     const std::string text = name ? name : "";
     return kaString(text.substr(0, ProfileStore::MAX_NAME_LENGTH - 1).c_str());
-}
 }
 
 OnlineHighscores::OnlineHighscores(const kaString& server) : m_server(WithoutTrailingSlashes(server))
@@ -312,7 +311,7 @@ bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows) const
     return ReadAnswer(client->GetResponseBody(), client->GetResponseLength(), rows);
 }
 
-bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows)
+bool OnlineHighscores::ParseAnswer(const char* data, size_t size, TiXmlDocument& document)
 {
     if (!data)
         return false;
@@ -321,9 +320,14 @@ bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry*
         return false;
     // The parser wants a terminated text.
     const std::string text(data, size);
-    TiXmlDocument document;
     document.Parse(text.c_str());
-    if (document.Error())
+    return !document.Error();
+}
+
+bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows)
+{
+    TiXmlDocument document;
+    if (!ParseAnswer(data, size, document))
         return false;
     const TiXmlElement* entry = document.FirstChildElement("entry");
     if (!entry)
