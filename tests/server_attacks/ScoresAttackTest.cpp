@@ -501,8 +501,11 @@ TEST_F(ScoresAttack, SmallRequestsHaveNoOutsizedEffects)
 // their turn or are turned away.
 TEST_F(ScoresAttack, AFloodOfRoundsToCheckCannotSlowAFetch)
 {
-    // Ten minutes of play, the longest a check takes.
-    const std::string round = SeededRound::Play(41, 600 * 60, 600 * 60).ToText();
+    // Ten minutes of play, the longest a check takes; a minute in a
+    // sanitizer build, where ten would pass the processor time a check may
+    // take.
+    const long frames = (FIGURES ? 600 : 60) * 60;
+    const std::string round = SeededRound::Play(41, frames, frames).ToText();
     const std::string post = "POST " + std::string(ScoreServer::ROUND_SUBMIT_PATH) +
                              "?name=Flood HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
                              std::to_string(round.size()) + "\r\n\r\n" + round;
