@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev libx11-dev
-  libminizip-dev zlib1g-dev libtinyxml-dev libcurl4-openssl-dev libvorbis-dev zip unzip
+  libminizip-dev zlib1g-dev libtinyxml-dev libcurl4-openssl-dev libvorbis-dev libfreetype-dev zip unzip
   libmicrohttpd-dev libsqlite3-dev libexpat1-dev libbrotli-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf

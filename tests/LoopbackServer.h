@@ -62,6 +62,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_answer = bytes;
         m_hold = false;
+        m_dripMs = 0;
     }
     // A plain 200 answer with that body, ended by closing the connection.
     void SetBody(const std::string& body) { SetAnswer("HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + body); }
@@ -70,6 +71,14 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_hold = true;
+    }
+    // Answers with that body a byte at a time, the interval apart.
+    void Drip(const std::string& body, int intervalMs)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answer = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + body;
+        m_hold = false;
+        m_dripMs = intervalMs;
     }
 
     std::vector<std::string> Requests() const
@@ -143,6 +152,13 @@ private:
         return !(waits[1].revents & POLLIN);
     }
 
+    // Waits the interval unless the server is stopped meanwhile.
+    bool Sleep(int ms) const
+    {
+        pollfd stop = {m_stop[0], POLLIN, 0};
+        return poll(&stop, 1, ms) == 0;
+    }
+
     void Serve()
     {
         while (WaitFor(m_listener))
@@ -154,11 +170,13 @@ private:
             const bool whole = ReadRequest(connection, request);
             std::string answer;
             bool hold = false;
+            int dripMs = 0;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_requests.push_back(request);
                 answer = m_answer;
                 hold = m_hold;
+                dripMs = m_dripMs;
             }
             if (whole && hold)
             {
@@ -173,11 +191,13 @@ private:
                 size_t sent = 0;
                 while (sent < answer.size())
                 {
-                    const ssize_t written =
-                        send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+                    const size_t piece = dripMs > 0 ? 1 : answer.size() - sent;
+                    const ssize_t written = send(connection, answer.data() + sent, piece, MSG_NOSIGNAL);
                     if (written <= 0)
                         break;
                     sent += static_cast<size_t>(written);
+                    if (dripMs > 0 && !Sleep(dripMs))
+                        break;
                 }
             }
             close(connection);
@@ -213,6 +233,7 @@ private:
     mutable std::mutex m_mutex;
     std::string m_answer;
     bool m_hold = false;
+    int m_dripMs = 0;
     std::vector<std::string> m_requests;
     std::thread m_thread;
 };

@@ -9,6 +9,7 @@
 #include "board/BoardRandom.h"
 #include "board/LevelTable.h"
 #include "engine/kaFiniteStateMachine.h"
+#include "engine/kaGuiSurface.h"
 #include "engine/kaLanguageDatabase.h"
 
 namespace
@@ -66,6 +67,9 @@ PuzzleBoard::PuzzleBoard(BoardFeedback& feedback, bool seeded, unsigned int seed
       m_exploded(false),
       m_bigExploded(false),
       m_paused(false),
+      m_cursorColumn(COLUMNS / 2),
+      m_cursorRow(ROWS / 2),
+      m_cursorShown(false),
       m_dragging(false),
       m_dragX(0),
       m_dragY(0)
@@ -301,6 +305,22 @@ void PuzzleBoard::Draw(kaGuiSurface* surface)
     DrawIndicator(m_scoreIndicator.Get(), surface);
     for (int i = INDICATOR_COMBO; i < INDICATOR_COMBO + COMBO_INDICATOR_COUNT; ++i)
         DrawIndicator(m_indicators[i].Get(), surface);
+    if (m_cursorShown)
+        DrawCursor(surface);
+}
+
+void PuzzleBoard::DrawCursor(kaGuiSurface* surface) const
+{
+    const int width = 3;
+    const int x = CellX(m_cursorColumn);
+    const int y = CellY(m_cursorRow);
+    const Uint32 colour = surface->MapRGB(255, 200, 64);
+    SDL_Rect edges[4] = {{static_cast<Sint16>(x), static_cast<Sint16>(y), CELL_SIZE, width},
+                         {static_cast<Sint16>(x), static_cast<Sint16>(y + CELL_SIZE - width), CELL_SIZE, width},
+                         {static_cast<Sint16>(x), static_cast<Sint16>(y), width, CELL_SIZE},
+                         {static_cast<Sint16>(x + CELL_SIZE - width), static_cast<Sint16>(y), width, CELL_SIZE}};
+    for (SDL_Rect& edge : edges)
+        surface->Fill(&edge, colour);
 }
 
 void PuzzleBoard::DrawIndicator(kaIndicator* indicator, kaGuiSurface* surface)

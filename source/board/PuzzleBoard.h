@@ -279,6 +279,15 @@ public:
     // noted in a recording as the second click it stands for.
     void OnDrag(int x, int y);
     void OnKey(const SDL_KeyboardEvent& event);
+    // Keys pressed: the arrows move the keyboard's cursor, or swap the
+    // selected marble with that neighbour; Space or Return pick the marble
+    // under the cursor; H asks for a hint. What they do to the round is
+    // noted in a recording as the clicks and hints they stand for.
+    void OnKeyDown(SDLKey key);
+    int GetCursorColumn() const { return m_cursorColumn; }
+    int GetCursorRow() const { return m_cursorRow; }
+    // The cursor shows once a key moved or used it, until the mouse is.
+    bool IsCursorShown() const { return m_cursorShown; }
 
     // Mouse button presses, drags and key releases; param1 is the SDL
     // event.
@@ -335,6 +344,9 @@ private:
     // Lets a recording go once it could not keep a call, with the outcome up
     // to there.
     void KeepRecording(bool kept);
+    // A left click at the centre of the cell, noted as one.
+    void ClickCell(int column, int row);
+    void DrawCursor(kaGuiSurface* surface) const;
 
     void GoTo(int state);
     void UpdateItems();
@@ -405,6 +417,9 @@ private:
     bool m_exploded;
     bool m_bigExploded;
     bool m_paused;
+    int m_cursorColumn;
+    int m_cursorRow;
+    bool m_cursorShown;
     // A press picked a marble and the button is still held.
     bool m_dragging;
     int m_dragX;

@@ -156,6 +156,7 @@ void PuzzleBoard::SecondClick(int x, int y)
 void PuzzleBoard::OnMouseButton(const SDL_MouseButtonEvent& event)
 {
     m_dragging = false;
+    m_cursorShown = false;
     if (m_paused || event.button != SDL_BUTTON_LEFT)
         return;
     const int state = GetRoundState();
@@ -170,6 +171,71 @@ void PuzzleBoard::OnMouseButton(const SDL_MouseButtonEvent& event)
         m_dragX = event.x;
         m_dragY = event.y;
     }
+}
+
+void PuzzleBoard::ClickCell(int column, int row)
+{
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.state = SDL_PRESSED;
+    click.button.x = static_cast<Uint16>(CellX(column) + CELL_SIZE / 2);
+    click.button.y = static_cast<Uint16>(CellY(row) + CELL_SIZE / 2);
+    if (m_recording)
+        KeepRecording(m_recording->AddClick(click.button.button, click.button.x, click.button.y));
+    OnMouseButton(click.button);
+    m_cursorShown = true;
+}
+
+void PuzzleBoard::OnKeyDown(SDLKey key)
+{
+    if (m_paused)
+        return;
+    int dx = 0;
+    int dy = 0;
+    switch (key)
+    {
+    case SDLK_LEFT:
+        dx = -1;
+        break;
+    case SDLK_RIGHT:
+        dx = 1;
+        break;
+    case SDLK_UP:
+        dy = -1;
+        break;
+    case SDLK_DOWN:
+        dy = 1;
+        break;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        ClickCell(m_cursorColumn, m_cursorRow);
+        return;
+    case SDLK_h:
+        ShowHint();
+        return;
+    default:
+        return;
+    }
+    const int column = std::max(0, std::min(COLUMNS - 1, m_cursorColumn + dx));
+    const int row = std::max(0, std::min(ROWS - 1, m_cursorRow + dy));
+    // The first key only shows where the cursor is; the edge stops it.
+    if (!m_cursorShown)
+    {
+        m_cursorShown = true;
+        return;
+    }
+    if (column == m_cursorColumn && row == m_cursorRow)
+        return;
+    const bool swapping = GetRoundState() == ROUND_FIRST_ITEM && m_selection &&
+                          CellIndex(m_selection->GetX(), m_selection->GetY()) == m_cursorColumn * ROWS + m_cursorRow;
+    m_cursorColumn = column;
+    m_cursorRow = row;
+    // With the marble under the cursor picked, the arrow swaps it there.
+    if (swapping)
+        ClickCell(column, row);
 }
 
 void PuzzleBoard::OnDrag(int x, int y)
@@ -237,6 +303,11 @@ bool PuzzleBoard::DispatchEvent(long id, kaGuiObject*, unsigned long param1, uns
         if (m_recording)
             KeepRecording(m_recording->AddKey(event->key.keysym.sym));
         OnKey(event->key);
+        return true;
+    }
+    if (id == SDL_KEYDOWN)
+    {
+        OnKeyDown(event->key.keysym.sym);
         return true;
     }
     return false;

@@ -4,12 +4,13 @@
 #include "board/PuzzleBoard.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 
 namespace
 {
@@ -35,20 +36,23 @@ std::string FloatText(float value)
 }
 
 // A whole word as a decimal number within [low, high].
-bool ReadNumber(const std::string& word, long long low, long long high, long long& value)
+bool ReadNumber(std::string_view word, long long low, long long high, long long& value)
 {
     if (word.empty() || word.size() > 20 || (word[0] != '-' && (word[0] < '0' || word[0] > '9')))
         return false;
+    char text[24];
+    word.copy(text, word.size());
+    text[word.size()] = '\0';
     errno = 0;
     char* end = nullptr;
-    const long long read = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end != word.c_str() + word.size() || read < low || read > high)
+    const long long read = std::strtoll(text, &end, 10);
+    if (errno != 0 || end != text + word.size() || read < low || read > high)
         return false;
     value = read;
     return true;
 }
 
-bool ReadInt(const std::string& word, int low, int high, int& value)
+bool ReadInt(std::string_view word, int low, int high, int& value)
 {
     long long read = 0;
     if (!ReadNumber(word, low, high, read))
@@ -59,14 +63,19 @@ bool ReadInt(const std::string& word, int low, int high, int& value)
 
 // A finite float written in plain decimal (no hexadecimal, infinity or
 // NaN) within [low, high].
-bool ReadFloat(const std::string& word, float low, float high, float& value)
+bool ReadFloat(std::string_view word, float low, float high, float& value)
 {
-    if (word.empty() || word.size() > 32 || word.find_first_not_of("0123456789.-+e") != std::string::npos)
+    if (word.empty() || word.size() > 32)
+        return false;
+    char text[40];
+    word.copy(text, word.size());
+    text[word.size()] = '\0';
+    if (std::strspn(text, "0123456789.-+e") != word.size())
         return false;
     errno = 0;
     char* end = nullptr;
-    const float read = std::strtof(word.c_str(), &end);
-    if (errno != 0 || end != word.c_str() + word.size() || !std::isfinite(read) || read < low || read > high)
+    const float read = std::strtof(text, &end);
+    if (errno != 0 || end != text + word.size() || !std::isfinite(read) || read < low || read > high)
         return false;
     value = read;
     return true;
@@ -86,7 +95,32 @@ char CellChar(const BoardItem* item)
     return 'P';
 }
 
-bool IsBoardText(const std::string& text)
+// Splits a line at blanks into views of its first words and gives how
+// many words it has. Views, not copies, and no stream: a million lines are
+// read at once, and under the sanitizers each call counts.
+size_t SplitWords(std::string_view line, std::string_view (&words)[RoundRecording::MAX_WORDS])
+{
+    size_t count = 0;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    while (at < end)
+    {
+        if (std::isspace(static_cast<unsigned char>(*at)))
+        {
+            ++at;
+            continue;
+        }
+        const char* const start = at;
+        while (at < end && !std::isspace(static_cast<unsigned char>(*at)))
+            ++at;
+        if (count < RoundRecording::MAX_WORDS)
+            words[count] = std::string_view(start, static_cast<size_t>(at - start));
+        ++count;
+    }
+    return count;
+}
+
+bool IsBoardText(std::string_view text)
 {
     if (text.size() != BOARD_TEXT_SIZE)
         return false;
@@ -217,6 +251,9 @@ std::string RoundRecording::ToText() const
     // Single frames of changing factors, as a game measures them, share
     // lines; a run of one factor is one line.
     std::string frames;
+    // One formatted line a step, no temporaries: recordings run to a
+    // million lines.
+    char line[64] = "";
     const auto endFrames = [&text, &frames] {
         if (!frames.empty())
             text += "frames" + frames + "\n";
@@ -236,19 +273,19 @@ std::string RoundRecording::ToText() const
         switch (step.kind)
         {
         case STEP_FRAME:
-            text += "frame " + FloatText(step.frameFactor) + " " + std::to_string(step.count) + "\n";
+            std::snprintf(line, sizeof(line), "frame %s %d\n", FloatText(step.frameFactor).c_str(), step.count);
             break;
         case STEP_CLICK:
-            text += "click " + std::to_string(step.a) + " " + std::to_string(step.x) + " " + std::to_string(step.y) +
-                    "\n";
+            std::snprintf(line, sizeof(line), "click %d %d %d\n", step.a, step.x, step.y);
             break;
         case STEP_KEY:
-            text += "key " + std::to_string(step.a) + "\n";
+            std::snprintf(line, sizeof(line), "key %d\n", step.a);
             break;
         case STEP_HINT:
-            text += "hint\n";
+            std::snprintf(line, sizeof(line), "hint\n");
             break;
         }
+        text += line;
     }
     endFrames();
     if (m_hasOutcome)
@@ -280,16 +317,18 @@ bool RoundRecording::Parse(const std::string& text, std::string& error)
     int lineNumber = 0;
     int format = 0;
     eParsed parsed = PARSED_HEADER;
-    while (start < text.size())
+    std::string_view words[MAX_WORDS];
+    const std::string_view all(text);
+    while (start < all.size())
     {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, std::min(end - start, MAX_LINE + 1));
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos)
+            end = all.size();
+        std::string_view line = all.substr(start, std::min(end - start, MAX_LINE + 1));
         ++lineNumber;
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         std::string problem;
         if (line.size() > MAX_LINE)
             problem = "line longer than " + std::to_string(MAX_LINE) + " characters";
@@ -308,11 +347,7 @@ bool RoundRecording::Parse(const std::string& text, std::string& error)
         }
         else
         {
-            std::vector<std::string> words;
-            std::istringstream split(line);
-            for (std::string word; split >> word;)
-                words.push_back(word);
-            ParseLine(words, format, parsed, problem);
+            ParseLine(words, SplitWords(line, words), format, parsed, problem);
         }
         if (!problem.empty())
         {
@@ -330,10 +365,10 @@ bool RoundRecording::Parse(const std::string& text, std::string& error)
     return true;
 }
 
-bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format, eParsed& parsed,
-                               std::string& error)
+bool RoundRecording::ParseLine(const std::string_view (&words)[MAX_WORDS], size_t wordCount, int format,
+                               eParsed& parsed, std::string& error)
 {
-    const std::string what = words.empty() ? std::string() : words[0];
+    const std::string_view what = wordCount == 0 ? std::string_view() : words[0];
     const bool second = format >= 2;
     const bool step = what == "frame" || what == "click" || what == "key" || what == "hint" ||
                       (second && what == "frames");
@@ -344,7 +379,7 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format
         int rules = 0;
         if (parsed != PARSED_HEADER)
             error = "a second rules version";
-        else if (words.size() != 2 || !ReadInt(words[1], 1, 2147483647, rules))
+        else if (wordCount != 2 || !ReadInt(words[1], 1, 2147483647, rules))
             error = "the rules version is a number from 1 to 2147483647";
         m_rules = rules;
         parsed = PARSED_RULES;
@@ -356,7 +391,7 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format
         long long seed = 0;
         if (parsed != PARSED_RULES)
             error = "a second seed";
-        else if (words.size() != 2 || !ReadNumber(words[1], 0, 0xFFFFFFFFLL, seed))
+        else if (wordCount != 2 || !ReadNumber(words[1], 0, 0xFFFFFFFFLL, seed))
             error = "the seed is a number from 0 to 4294967295";
         m_seed = static_cast<unsigned int>(seed);
         parsed = PARSED_SEED;
@@ -367,7 +402,7 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format
     {
         if (parsed != PARSED_SEED)
             error = "the day of a daily dive comes once, before the first step";
-        else if (words.size() != 2 || !DailyDate::Parse(words[1], m_dailyDate))
+        else if (wordCount != 2 || !DailyDate::Parse(std::string(words[1]), m_dailyDate))
             error = "a daily dive's day is a date of the form 2026-03-01";
         m_daily = true;
         parsed = PARSED_DAILY;
@@ -376,12 +411,12 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format
     {
         parsed = PARSED_STEP;
         if (what == "frames")
-            ParseFrames(words, error);
+            ParseFrames(words, wordCount, error);
         else if (what == "frame")
         {
             float factor = 0.0f;
             int count = 0;
-            if (words.size() != 3 || !ReadFloat(words[1], 0.0f, MAX_FRAME_FACTOR, factor) ||
+            if (wordCount != 3 || !ReadFloat(words[1], 0.0f, MAX_FRAME_FACTOR, factor) ||
                 !ReadInt(words[2], 1, static_cast<int>(MAX_FRAMES), count))
                 error = "a frame is a factor from 0 to 3 and a count of at least 1";
             else if (!AddStep({STEP_FRAME, factor, count, 0, 0, 0}))
@@ -390,7 +425,7 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format
         else if (what == "click")
         {
             int button = 0, x = 0, y = 0;
-            if (words.size() != 4 || !ReadInt(words[1], 1, MAX_BUTTON, button) ||
+            if (wordCount != 4 || !ReadInt(words[1], 1, MAX_BUTTON, button) ||
                 !ReadInt(words[2], 0, MAX_POSITION, x) || !ReadInt(words[3], 0, MAX_POSITION, y))
                 error = "a click is a button from 1 to 255 and a position from 0 to 65535";
             else if (!AddClick(button, x, y))
@@ -399,12 +434,12 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format
         else if (what == "key")
         {
             int key = 0;
-            if (words.size() != 2 || !ReadInt(words[1], 0, MAX_KEY, key))
+            if (wordCount != 2 || !ReadInt(words[1], 0, MAX_KEY, key))
                 error = "a key is a key code from 0 to 65535";
             else if (!AddKey(key))
                 error = "more lines than a recording holds";
         }
-        else if (words.size() != 1)
+        else if (wordCount != 1)
             error = "a hint takes nothing";
         else if (!AddHint())
             error = "more lines than a recording holds";
@@ -412,7 +447,7 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format
     else if (what == "outcome")
     {
         sOutcome outcome;
-        if (words.size() != 7 || !ReadInt(words[1], 0, 2147483647, outcome.score) ||
+        if (wordCount != 7 || !ReadInt(words[1], 0, 2147483647, outcome.score) ||
             !ReadInt(words[2], 0, 2147483647, outcome.level) ||
             !ReadFloat(words[3], -static_cast<float>(PuzzleBoard::MAX_TIME), static_cast<float>(PuzzleBoard::MAX_TIME),
                        outcome.timeLeft) ||
@@ -421,20 +456,20 @@ bool RoundRecording::ParseLine(const std::vector<std::string>& words, int format
             !IsBoardText(words[6]))
             error = "an outcome is score, level, time left, items to clear, round state and the board";
         else
-            outcome.board = words[6];
+            outcome.board = std::string(words[6]);
         m_outcome = outcome;
         m_hasOutcome = true;
     }
     else
-        error = what.empty() ? "an empty line" : "unknown step \"" + what.substr(0, 20) + "\"";
+        error = what.empty() ? "an empty line" : "unknown step \"" + std::string(what.substr(0, 20)) + "\"";
     return error.empty();
 }
 
-bool RoundRecording::ParseFrames(const std::vector<std::string>& words, std::string& error)
+bool RoundRecording::ParseFrames(const std::string_view (&words)[MAX_WORDS], size_t wordCount, std::string& error)
 {
-    if (words.size() < 2)
+    if (wordCount < 2)
         error = "frames are one factor or more from 0 to 3";
-    for (size_t i = 1; i < words.size() && error.empty(); ++i)
+    for (size_t i = 1; i < wordCount && error.empty(); ++i)
     {
         float factor = 0.0f;
         if (!ReadFloat(words[i], 0.0f, MAX_FRAME_FACTOR, factor))

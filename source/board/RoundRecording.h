@@ -4,6 +4,7 @@
 #include "board/DailyDate.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PuzzleBoard;
@@ -89,6 +90,9 @@ public:
     // The most a highscore server takes to check: ten minutes of a game at
     // 60 frames a second, clicking every second, take about 200 KB.
     static constexpr size_t MAX_SUBMITTED_SIZE = 256u << 10;
+    // The most words a line has: a line of single frames, one-digit
+    // factors and a blank each.
+    static constexpr size_t MAX_WORDS = MAX_LINE / 2 + 1;
 
     // A recording of a round played by the rules of this build.
     RoundRecording();
@@ -140,8 +144,9 @@ private:
     };
 
     bool AddStep(const sStep& step);
-    bool ParseLine(const std::vector<std::string>& words, int format, eParsed& parsed, std::string& error);
-    bool ParseFrames(const std::vector<std::string>& words, std::string& error);
+    bool ParseLine(const std::string_view (&words)[MAX_WORDS], size_t wordCount, int format, eParsed& parsed,
+                   std::string& error);
+    bool ParseFrames(const std::string_view (&words)[MAX_WORDS], size_t wordCount, std::string& error);
     void Clear();
 
     int m_rules;

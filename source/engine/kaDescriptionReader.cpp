@@ -40,14 +40,13 @@ bool kaDescriptionReader::ReadLooseFile(const char* path, std::vector<char>& tex
 bool kaDescriptionReader::ReadArchiveMember(const char* name, std::vector<char>& text)
 {
     text.clear();
-    unsigned char* data = kaFile::OpenCompressedFile(name);
+    kaFile::sMemberRead read;
+    unsigned char* data = kaFile::OpenCompressedFile(name, MAX_TEXT, read);
     if (!data)
         return false;
-    const unsigned long size = kaFile::GetOpenCompressedFileSize();
-    if (size <= MAX_TEXT)
-        text.assign(data, data + size);
+    text.assign(data, data + kaFile::GetOpenCompressedFileSize());
     kaFile::CloseCompressedFile(data, true);
-    return size <= MAX_TEXT;
+    return true;
 }
 
 std::vector<kaString> kaDescriptionReader::Words(const char* begin, const char* end)

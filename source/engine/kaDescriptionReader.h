@@ -1,6 +1,7 @@
 #ifndef KA_DESCRIPTION_READER_H
 #define KA_DESCRIPTION_READER_H
 
+#include "engine/kaAssetSource.h"
 #include "engine/kaString.h"
 
 #include <vector>
@@ -16,8 +17,9 @@ public:
     // Longer words make a description unusable.
     static constexpr int MAX_WORD = 127;
     // Descriptions are a few hundred bytes; anything past this is refused
-    // rather than read on and on.
-    static constexpr unsigned long MAX_TEXT = 1024 * 1024;
+    // rather than read on and on, a data archive member declaring more
+    // before it is inflated.
+    static constexpr unsigned long MAX_TEXT = kaAssetSource::MAX_TEXT_SIZE;
 
     // The whole file or data-archive member; false when it is missing or
     // larger than MAX_TEXT.

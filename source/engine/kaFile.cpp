@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unzip.h>
+#include <zlib.h>
 
 // Sections:
 //   Local helpers
@@ -674,55 +675,150 @@ bool kaFile::FileExists(const char* path)
 }
 
 // ==== Data archive members ====
+namespace
+{
+// Grows buffer, holding filled bytes, to hold at least one more, up to
+// most bytes (and one zero byte after them); false when it cannot.
+bool GrowMemberBuffer(unsigned char*& buffer, size_t& capacity, size_t filled, size_t most)
+{
+    if (filled < capacity)
+        return true;
+    if (capacity >= most)
+        return false;
+    const size_t grown = std::min(most, std::max(FIRST_CHUNK, capacity * 2));
+    unsigned char* larger = static_cast<unsigned char*>(std::realloc(buffer, grown + 1));
+    if (!larger)
+        return false;
+    buffer = larger;
+    capacity = grown;
+    return true;
+}
+
+// Reads the current member, opened raw, into a buffer holding exactly the
+// declared bytes, inflating it here rather than in the zip library, which
+// stops at the declared size and so would never show data going past it.
+// The buffer grows with what really comes out, never to more than one byte
+// past the declared size, which is enough to tell the member is damaged.
+unsigned char* InflateMember(unzFile archive, const unz_file_info& info)
+{
+    const size_t declared = info.uncompressed_size;
+    const bool stored = info.compression_method == 0;
+    if (!stored && info.compression_method != Z_DEFLATED)
+        return nullptr;
+    // Stored data is its own size: no more and no less may be there.
+    if (stored && info.compressed_size != info.uncompressed_size)
+        return nullptr;
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    if (!stored && inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return nullptr;
+
+    unsigned char* buffer = nullptr;
+    size_t capacity = 0;
+    size_t filled = 0;
+    unsigned char packed[16384];
+    bool ended = false;
+    bool failed = false;
+    while (!ended && !failed)
+    {
+        if (!GrowMemberBuffer(buffer, capacity, filled, declared + 1))
+        {
+            failed = true;
+            break;
+        }
+        if (stored)
+        {
+            const size_t want = std::min<size_t>(capacity - filled, 1u << 30);
+            const int read = unzReadCurrentFile(archive, buffer + filled, static_cast<unsigned>(want));
+            failed = read < 0;
+            ended = read == 0;
+            filled += read > 0 ? static_cast<size_t>(read) : 0;
+            continue;
+        }
+        if (stream.avail_in == 0)
+        {
+            const int read = unzReadCurrentFile(archive, packed, sizeof(packed));
+            if (read <= 0)
+            {
+                // The packed data ends, or cannot be read, before the
+                // stream does.
+                failed = true;
+                break;
+            }
+            stream.next_in = packed;
+            stream.avail_in = static_cast<uInt>(read);
+        }
+        stream.next_out = buffer + filled;
+        stream.avail_out = static_cast<uInt>(std::min<size_t>(capacity - filled, 1u << 30));
+        const uInt room = stream.avail_out;
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        filled += room - stream.avail_out;
+        ended = status == Z_STREAM_END;
+        failed = status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR;
+    }
+    if (!stored)
+        inflateEnd(&stream);
+    const bool whole = !failed && filled == declared &&
+                       crc32_z(0, buffer, filled) == static_cast<uLong>(info.crc);
+    if (!whole)
+    {
+        std::free(buffer);
+        return nullptr;
+    }
+    buffer[filled] = '\0';
+    return buffer;
+}
+}
+
 unsigned char* kaFile::OpenCompressedFile(const kaString& name)
+{
+    sMemberRead read;
+    return OpenCompressedFile(name, MAX_MEMBER_SIZE, read);
+}
+
+unsigned char* kaFile::OpenCompressedFile(const kaString& name, unsigned long limit, sMemberRead& read)
 {
     // A failed open leaves no size of an earlier member behind.
     g_openCompressedSize = 0;
+    read = sMemberRead();
     unzFile archive = kaTessera::g_sDataFile;
     if (!archive || name.IsEmpty())
         return nullptr;
     const int caseInsensitive = 2;
     if (unzLocateFile(archive, name, caseInsensitive) != UNZ_OK)
         return nullptr;
+    read.result = MEMBER_DAMAGED;
     unz_file_info info;
-    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        unzOpenCurrentFile(archive) != UNZ_OK)
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
-
-    // The archive is outside input: its claimed size is only trusted as far
-    // as the member really decodes, and a member that falls short is refused.
-    const size_t claimed = info.uncompressed_size;
-    size_t capacity = std::min(claimed, FIRST_CHUNK);
-    size_t filled = 0;
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(capacity + 1));
-    while (buffer && filled < claimed)
+    read.declared = info.uncompressed_size;
+    read.archiveSize = static_cast<unsigned long>(unzGetOffset64(archive));
+    // Sizes are checked before anything is inflated: a few megabytes of
+    // packed zeros can declare, and hold, gigabytes.
+    if (read.declared > limit)
     {
-        if (filled == capacity)
-        {
-            capacity = std::min(claimed, capacity * 2);
-            unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer, capacity + 1));
-            if (!grown)
-            {
-                std::free(buffer);
-                buffer = nullptr;
-                break;
-            }
-            buffer = grown;
-        }
-        const size_t chunk = std::min<size_t>(capacity - filled, 1u << 30);
-        const int read = unzReadCurrentFile(archive, buffer + filled, static_cast<unsigned>(chunk));
-        if (read <= 0)
-            break;
-        filled += static_cast<size_t>(read);
+        read.result = MEMBER_TOO_LARGE;
+        return nullptr;
     }
-    if (!buffer || filled != claimed)
+    if (read.declared / MAX_INFLATION > read.archiveSize)
     {
-        std::free(buffer);
+        read.result = MEMBER_OUT_OF_PROPORTION;
+        return nullptr;
+    }
+    // Encrypted members are not read: the data archive has no password.
+    int method = 0;
+    int level = 0;
+    const int raw = 1;
+    if ((info.flag & 1) != 0 || unzOpenCurrentFile2(archive, &method, &level, raw) != UNZ_OK)
+        return nullptr;
+    unsigned char* buffer = InflateMember(archive, info);
+    if (!buffer)
+    {
         unzCloseCurrentFile(archive);
         return nullptr;
     }
-    buffer[filled] = '\0';
-    g_openCompressedSize = filled;
+    g_openCompressedSize = read.declared;
+    read.result = MEMBER_READ;
     return buffer;
 }
 

@@ -112,10 +112,43 @@ public:
     // a member addressed through an archive path.
     static bool FileExists(const char* path);
 
+    enum eMemberResult
+    {
+        MEMBER_READ,
+        MEMBER_MISSING,
+        // Declares more bytes than the caller's limit.
+        MEMBER_TOO_LARGE,
+        // Declares more than MAX_INFLATION times the archive's own size.
+        MEMBER_OUT_OF_PROPORTION,
+        // Its data does not inflate to exactly the bytes and the checksum it
+        // declares, or is packed in a way that is not read here.
+        MEMBER_DAMAGED
+    };
+    struct sMemberRead
+    {
+        eMemberResult result = MEMBER_MISSING;
+        // The uncompressed size the member's header declares.
+        unsigned long declared = 0;
+        // Where the archive's directory starts: the data of every member
+        // lies before it.
+        unsigned long archiveSize = 0;
+    };
+    // Deflate packs at most about a thousand bytes into one; no real asset
+    // outgrows a hundred times the whole archive holding it.
+    static constexpr unsigned long MAX_INFLATION = 100;
+    // No asset of any kind may declare more than this.
+    static constexpr unsigned long MAX_MEMBER_SIZE = 64ul * 1024 * 1024;
+
     // Reads the data archive member of that name (matched without regard to
     // case) whole into a buffer from malloc; the member stays open until
     // CloseCompressedFile. One zero byte follows the data, so text parsers
-    // cannot run off its end. Null when there is no archive or no member.
+    // cannot run off its end. A member declaring more than limit, or more
+    // than MAX_INFLATION times the archive's size, is refused before any of
+    // it is inflated; one whose data inflates past its declared size is
+    // refused as damaged when it does. Null when there is no archive or the
+    // member is missing or refused; read says why.
+    static unsigned char* OpenCompressedFile(const kaString& name, unsigned long limit, sMemberRead& read);
+    // The same within MAX_MEMBER_SIZE.
     static unsigned char* OpenCompressedFile(const kaString& name);
     static char* OpenCompressedTextFile(const kaString& name);
     static unsigned long GetOpenCompressedFileSize();

@@ -1,5 +1,6 @@
 #include "engine/kaGuiButton.h"
 
+#include "engine/kaAssetSource.h"
 #include "engine/kaFile.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaString.h"
@@ -16,11 +17,18 @@ kaGuiButton::kaGuiButton(const char* name, int x, int y, GUI_Font* font, const c
     normal.Adopt(kaGuiSurface::Load(kaFile::AddFileExtention(normalName, 0)));
     kaRefPtr<kaGuiSurface> highlight;
     highlight.Adopt(kaGuiSurface::Load(kaFile::AddFileExtention(highlightName, 0)));
+    // A disabled face of its own is optional.
+    kaString disabledName(name);
+    disabledName += "_D";
+    const kaString disabledFile = kaFile::AddFileExtention(disabledName, 0);
+    kaRefPtr<kaGuiSurface> disabled;
+    if (kaAssetSource(disabledFile.GetString(), kaAssetSource::KIND_PICTURE).IsFound())
+        disabled.Adopt(kaGuiSurface::Load(disabledFile));
     if (normal)
     {
         SetSize(normal->GetWidth(), normal->GetHeight());
         SetNormalImage(normal.Get());
-        SetDisabledImage(normal.Get());
+        SetDisabledImage(disabled ? disabled.Get() : normal.Get());
     }
     else
     {

@@ -7,8 +7,9 @@
 class GUI_Font;
 
 // A push button whose faces are picture files named after one base name:
-// base_N.png when normal or disabled, base_H.png under the pointer and when
-// pressed. It takes the size of its normal face.
+// base_N.png when normal, base_D.png when disabled (the normal face where
+// there is none), base_H.png under the pointer and when pressed. It takes
+// the size of its normal face.
 class kaGuiButton : public kaGuiAbstractButton<GUI_Button>
 {
 public:

@@ -103,7 +103,7 @@ private:
     bool m_headersCut;
 };
 
-kaHttpClient::kaHttpClient() : m_acceptType("*/*"), m_responseLength(0), m_lastError(0)
+kaHttpClient::kaHttpClient() : m_acceptType("*/*"), m_responseLength(0), m_lastError(0), m_cancel(nullptr)
 {
     m_responseBody[0] = '\0';
     m_responseHeaders[0] = '\0';
@@ -124,6 +124,7 @@ bool kaHttpClient::Request(const char* url, int kind, const char* agent)
 {
     const sUrl parts = ParseUrl(url ? url : "");
     kaHttpTransfer transfer(agent);
+    transfer.SetCancel(m_cancel);
     kaString accept("Accept: ");
     accept += m_acceptType;
     transfer.AddHeader(accept);

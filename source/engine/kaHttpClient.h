@@ -3,6 +3,7 @@
 
 #include "engine/kaString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     kaHttpClient(const kaHttpClient&) = delete;
     kaHttpClient& operator=(const kaHttpClient&) = delete;
 
+    // Once the flag is set, from any thread, a request gives up within
+    // about a second; null for none.
+    void SetCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+
     // Appends a field for the POST kinds; name and value are cut to fit.
     void AddArgument(const char* name, const char* value, eArgumentType type);
 
@@ -92,6 +97,7 @@ private:
     char m_responseHeaders[BUFFER_SIZE];
     size_t m_responseLength;
     unsigned int m_lastError;
+    const std::atomic<bool>* m_cancel;
 };
 
 #endif

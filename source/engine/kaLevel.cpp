@@ -1,11 +1,22 @@
 #include "engine/kaLevel.h"
 
 #include "engine/kaDatabaseUnique.h"
+#include "engine/kaError.h"
+#include "engine/kaMultiSprite.h"
 #include "engine/kaObject.h"
 #include "engine/kaVideoSystem.h"
 
+namespace
+{
+int ParticlesOf(const kaObject* object)
+{
+    return object && object->GetSprite() ? object->GetSprite()->GetNumParticles() : 0;
+}
+}
+
 kaLevel::kaLevel(int layerCount)
-    : kaMap(true), m_objects(nullptr), m_layerPriorities(static_cast<size_t>(layerCount > 0 ? layerCount : 0), 0)
+    : kaMap(true), m_objects(nullptr), m_layerPriorities(static_cast<size_t>(layerCount > 0 ? layerCount : 0), 0),
+      m_particles(0)
 {
 }
 
@@ -19,6 +30,7 @@ void kaLevel::Init(const kaString& name)
     m_name = name;
     delete m_objects;
     m_objects = new kaDatabaseUnique(name.GetString() ? name.GetString() : "");
+    m_particles = 0;
     Load();
 }
 
@@ -35,12 +47,34 @@ void kaLevel::Quit()
     delete m_objects;
     m_objects = nullptr;
     m_layerPriorities.clear();
+    m_particles = 0;
+}
+
+bool kaLevel::AddObject(kaObject* object)
+{
+    if (!m_objects || !object)
+        return false;
+    const int particles = ParticlesOf(object);
+    if (m_particles + particles > MAX_PARTICLES)
+    {
+        kaError::Warning("level %s: object %s left out, for the effects of all its objects may hold at most %d "
+                         "particles\n",
+                         m_name.GetString(), object->GetName(), MAX_PARTICLES);
+        return false;
+    }
+    m_particles += particles;
+    m_objects->AddObject(object);
+    return true;
 }
 
 void kaLevel::Update(float frameFactor)
 {
-    if (m_objects)
-        m_objects->Update(frameFactor);
+    if (!m_objects)
+        return;
+    m_objects->Update(frameFactor);
+    m_particles = 0;
+    for (kaGuiObject* element = m_objects->GetFirstElement(); element; element = m_objects->GetNextElement())
+        m_particles += ParticlesOf(dynamic_cast<kaObject*>(element));
 }
 
 void kaLevel::Draw(kaGuiSurface* surface)

@@ -2,6 +2,7 @@
 #define KA_LEVEL_H
 
 #include "engine/kaMap.h"
+#include "engine/kaParticleEffect.h"
 #include "engine/kaString.h"
 
 #include <vector>
@@ -16,6 +17,11 @@ class kaObject;
 class kaLevel : public kaMap
 {
 public:
+    // The effects of all the level's objects together hold at most what one
+    // effect may, as those of one multi-sprite do: each object keeps to
+    // that, but a level takes any number of objects.
+    static constexpr int MAX_PARTICLES = kaParticleEffect::MAX_PARTICLES;
+
     explicit kaLevel(int layerCount);
     ~kaLevel() override;
 
@@ -28,6 +34,11 @@ public:
     // Drops the object database and the layer priorities.
     virtual void Quit();
 
+    // Objects enter the level here: the object database takes the object in
+    // at its next update, unless the particle pools of its multi-sprite's
+    // effects would take the level's past MAX_PARTICLES. Then it is left
+    // out, with a warning, and the result is false.
+    bool AddObject(kaObject* object);
     // Updates the objects; the block animations stand still in a level.
     void Update(float frameFactor) override;
     // The layers of priority 1, the objects, then the layers of priority 2
@@ -50,6 +61,9 @@ private:
     kaString m_name;
     kaDatabase* m_objects;
     std::vector<int> m_layerPriorities;
+    // The pools of the objects' effects: counted again at every update, as
+    // objects leave and multi-sprites change, and added to by AddObject.
+    long long m_particles;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "engine/kaMenu.h"
 
 #include "engine/kaGui.h"
+#include "engine/kaGuiSurface.h"
 #include "engine/kaMenuScreen.h"
 #include "engine/kaMusic.h"
 #include "engine/kaSound.h"
@@ -50,6 +51,10 @@ void kaMenu::Quit()
 
 int kaMenu::Update(SDL_Event* event)
 {
+    if (event->type == SDL_KEYDOWN && m_focus.HandleKey(GetTopmost(), event->key.keysym))
+        return 1;
+    if (event->type == SDL_MOUSEMOTION || event->type == SDL_MOUSEBUTTONDOWN)
+        m_focus.PointerUsed();
     return m_gui ? m_gui->Update(event) : 0;
 }
 
@@ -58,6 +63,7 @@ void kaMenu::Draw(kaGuiSurface* surface)
     FollowPointer();
     if (m_gui)
         m_gui->Draw(surface);
+    m_focus.Draw(GetTopmost(), surface);
 }
 
 GUI_Widget* kaMenu::GetTopmost() const

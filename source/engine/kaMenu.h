@@ -2,6 +2,7 @@
 #define KA_MENU_H
 
 #include "engine/kaGuiObject.h"
+#include "engine/kaMenuFocus.h"
 #include "engine/kaRefPtr.h"
 
 #include <SDL.h>
@@ -29,7 +30,8 @@ public:
     virtual void Quit();
     using kaGuiObject::Update;
     // Routes the event through the widget tree; non-zero when a widget
-    // consumed it.
+    // consumed it. A key press first goes to the keyboard's focus, which
+    // may use it up.
     virtual int Update(SDL_Event* event);
     // Draws the active screen. A screen or dialog that appeared since the
     // last frame first has its faces follow where the pointer is now.
@@ -42,6 +44,9 @@ public:
     kaMenuScreen* GetActiveMenuScreen() const { return m_activeScreen; }
     void SetTitleScreen(kaMenuScreen* screen) { m_titleScreen = screen; }
     kaMenuScreen* GetTitleScreen() const { return m_titleScreen; }
+    // The dialog on top of the active screen, or the screen itself.
+    GUI_Widget* GetTopmost() const;
+    kaMenuFocus& GetFocus() { return m_focus; }
     GUI_CardStack* GetMenuPageList() const { return m_pages.Get(); }
 
     void SetButtonSound(kaSound* sound);
@@ -54,8 +59,6 @@ public:
     kaMusic* GetMusik() const { return m_music.Get(); }
 
 private:
-    // The dialog on top of the active screen, or the screen itself.
-    GUI_Widget* GetTopmost() const;
     void FollowPointer();
 
     kaGui* m_gui;
@@ -66,6 +69,7 @@ private:
     // What was on top when the faces last followed the pointer; compared,
     // never followed.
     const GUI_Widget* m_pointerTop;
+    kaMenuFocus m_focus;
     kaRefPtr<kaSound> m_buttonSound;
     kaRefPtr<kaSound> m_disabledSound;
     kaRefPtr<kaSound> m_sliderSound;

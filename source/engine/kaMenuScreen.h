@@ -32,6 +32,17 @@ public:
     // The dialog opened last and still open; null when there is none.
     GUI_Panel* GetDialog() const;
 
+    // For the keyboard: the screen's way out, which Escape presses (Back,
+    // Cancel, Close); the button Return presses while a text entry has the
+    // focus (OK); and the widget the focus starts on (the first in reading
+    // order when none is set). Each must be a widget of this screen.
+    void SetBackButton(GUI_Widget* button) { m_backButton.Assign(button); }
+    void SetDefaultButton(GUI_Widget* button) { m_defaultButton.Assign(button); }
+    void SetFirstFocus(GUI_Widget* widget) { m_firstFocus.Assign(widget); }
+    GUI_Widget* GetBackButton() const { return m_backButton.Get(); }
+    GUI_Widget* GetDefaultButton() const { return m_defaultButton.Get(); }
+    GUI_Widget* GetFirstFocus() const { return m_firstFocus.Get(); }
+
 private:
     struct sOpenDialog
     {
@@ -41,6 +52,9 @@ private:
     };
 
     std::vector<sOpenDialog> m_dialogs;
+    kaRefPtr<GUI_Widget> m_backButton;
+    kaRefPtr<GUI_Widget> m_defaultButton;
+    kaRefPtr<GUI_Widget> m_firstFocus;
 };
 
 #endif

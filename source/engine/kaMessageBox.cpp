@@ -27,6 +27,12 @@ kaMessageBox::kaMessageBox(const kaString& background, const kaString& okButton,
     m_result = kaGuiCallback::Make(function, this);
 }
 
+GUI_Widget* kaMessageBox::GetCancelButton() const
+{
+    // Added second, after OK.
+    return GetWidgetCount() > 1 ? GetWidget(1) : nullptr;
+}
+
 void kaMessageBox::SetResultAction(kaGuiCallback::Action action)
 {
     m_result = kaGuiCallback::Make(std::move(action));

@@ -40,6 +40,9 @@ public:
     int GetState() const { return m_state; }
     void SetState(int state) { m_state = state; }
 
+    // For the keyboard: Escape and the first focus are the cancel button.
+    GUI_Widget* GetCancelButton() const;
+
     // The buttons' functions: each gets the button, whose parent is the box.
     static void ClickedOkButton(void* button);
     static void ClickedCancleButton(void* button);

@@ -46,13 +46,18 @@ bool kaMultiSprite::Create(const kaString& path, int x, int y)
     sDescription description;
     const bool read = kaFile::FileExists(name) ? LoadFromFile(name, description)
                                                : LoadFromZipFile(name, description);
-    const bool built = Build(description);
+    int leftEmpty = 0;
+    const bool built = Build(description, leftEmpty);
     if (!read || !built)
         kaError::Warning("multi-sprite %s: unreadable, cut short or with missing parts; only whole parts are used\n",
                          name.GetString());
+    if (leftEmpty > 0)
+        kaError::Warning("multi-sprite %s: %d of its effects left empty, for all together may hold at most %d "
+                         "particles\n",
+                         name.GetString(), leftEmpty, MAX_PARTICLES);
     SetPos(x, y);
     Update(1.0f);
-    return read && built;
+    return read && built && leftEmpty == 0;
 }
 
 bool kaMultiSprite::LoadFromFile(const kaString& name, sDescription& description)
@@ -97,9 +102,10 @@ bool kaMultiSprite::ParseDescription(const char* text, unsigned long size, bool 
     return true;
 }
 
-bool kaMultiSprite::Build(const sDescription& description)
+bool kaMultiSprite::Build(const sDescription& description, int& leftEmpty)
 {
     bool all = true;
+    int particles = 0;
     for (const sPart& part : description.sprites)
     {
         kaRefPtr<kaSprite> sprite;
@@ -113,11 +119,26 @@ bool kaMultiSprite::Build(const sDescription& description)
         kaRefPtr<kaParticleEffect> effect;
         effect.Adopt(new kaParticleEffect());
         all = effect->Init(part.name) && all;
+        if (effect->GetNumParticles() > MAX_PARTICLES - particles)
+        {
+            effect.Adopt(new kaParticleEffect());
+            effect->SetActive(false);
+            ++leftEmpty;
+        }
+        particles += effect->GetNumParticles();
         effect->SetMultiXOffset(part.x);
         effect->SetMultiYOffset(part.y);
         m_effects.push_back(effect);
     }
     return all;
+}
+
+int kaMultiSprite::GetNumParticles() const
+{
+    int particles = 0;
+    for (const kaRefPtr<kaParticleEffect>& effect : m_effects)
+        particles += effect->GetNumParticles();
+    return particles;
 }
 
 void kaMultiSprite::Update(float frameFactor)

@@ -2,6 +2,7 @@
 #define KA_MULTI_SPRITE_H
 
 #include "engine/kaGuiObject.h"
+#include "engine/kaParticleEffect.h"
 #include "engine/kaRect.h"
 #include "engine/kaRefPtr.h"
 #include "engine/kaString.h"
@@ -11,7 +12,6 @@
 #include <vector>
 
 class kaMap;
-class kaParticleEffect;
 class kaSprite;
 
 // One drawable made of sprites and particle effects, each at a fixed offset
@@ -37,6 +37,9 @@ public:
 
     // Descriptions that ask for more sprites or effects are refused.
     static constexpr int MAX_PARTS = 256;
+    // The pools of all effects together hold at most what one effect may:
+    // each within its own limit, 256 effects could ask for 25.6 million.
+    static constexpr int MAX_PARTICLES = kaParticleEffect::MAX_PARTICLES;
 
     kaMultiSprite();
     // Create(path, 0, 0).
@@ -46,9 +49,11 @@ public:
     // Loads path + ".ms" (a loose file, else the data-archive member) in
     // place of the parts held so far. A description that is cut short keeps
     // the parts before the cut; one that is unreadable or asks for absurd
-    // counts gives none. A part that cannot be loaded keeps its place, empty
-    // and inactive, so the indices stay those of the description. False,
-    // with a warning, unless every part was loaded.
+    // counts gives none. A part that cannot be loaded, and an effect whose
+    // pool would take the effects past MAX_PARTICLES, keeps its place, empty
+    // and inactive, so the indices stay those of the description. False
+    // unless every part was loaded, with one warning for the parts missing
+    // and one for the effects left empty.
     bool Create(const kaString& path, int x, int y);
     // Reads the text of a description, in the disk form or the archive form,
     // into description: the parts that are whole. False when the text is no
@@ -70,6 +75,8 @@ public:
     kaParticleEffect* GetEffect(int index) const;
     int GetSpriteCount() const { return static_cast<int>(m_sprites.size()); }
     int GetEffectCount() const { return static_cast<int>(m_effects.size()); }
+    // The pools of all its effects together, at most MAX_PARTICLES as loaded.
+    int GetNumParticles() const;
     void PlayAnim(int index, int anim, int loops);
     int GetCurrentAnim(int index) const;
 
@@ -120,8 +127,9 @@ private:
 
     bool LoadFromFile(const kaString& name, sDescription& description);
     bool LoadFromZipFile(const kaString& name, sDescription& description);
-    // False when a part could not be loaded.
-    bool Build(const sDescription& description);
+    // False when a part could not be loaded; leftEmpty counts the effects
+    // left empty for the particles they would have taken past MAX_PARTICLES.
+    bool Build(const sDescription& description, int& leftEmpty);
     void Clear();
     bool CheckPairs(kaMultiSprite* other, int& x, int& y, bool exact);
 

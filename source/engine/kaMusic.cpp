@@ -22,12 +22,14 @@ bool kaMusic::Init(const char* name)
         m_enabled = false;
         return false;
     }
-    std::unique_ptr<kaAssetSource> source(new kaAssetSource(name));
+    std::unique_ptr<kaAssetSource> source(new kaAssetSource(name, kaAssetSource::KIND_MUSIC));
     if (!source->IsFound())
     {
-        kaError::Warning("music \"%s\" not found\n", name ? name : "");
+        kaError::Warning("music \"%s\" not loaded: %s\n", name ? name : "", source->GetFailure());
         return false;
     }
+    // The mixer's message is reported below; none may be left from before.
+    SDL_ClearError();
     if (source->IsLooseFile())
     {
         m_music = Mix_LoadMUS(name);

@@ -48,7 +48,9 @@ bool kaSound::Load(const kaString& name)
     if (!IsMixerOpen())
         return false;
 
-    const kaAssetSource source(name.GetString());
+    const kaAssetSource source(name.GetString(), kaAssetSource::KIND_SOUND);
+    // The mixer's message is reported below; none may be left from before.
+    SDL_ClearError();
     if (source.IsLooseFile())
     {
         m_sample = Mix_LoadWAV(name.GetString());
@@ -62,7 +64,7 @@ bool kaSound::Load(const kaString& name)
     if (m_sample)
         m_peak = PeakOf(*m_sample);
     if (!source.IsFound())
-        kaError::Warning("sound \"%s\" not found\n", name.GetString());
+        kaError::Warning("sound \"%s\" not loaded: %s\n", name.GetString(), source.GetFailure());
     else if (!m_sample)
         kaError::Warning("sound \"%s\" could not be decoded: %s\n", name.GetString(), Mix_GetError());
     return m_sample != nullptr;

@@ -14,8 +14,9 @@
 
 namespace
 {
-// Far above any language file of the game; a longer file is refused.
-const size_t MAX_FILE_SIZE = 1024 * 1024;
+// Far above any language file of the game; a longer file is refused, a
+// data archive member declaring more before it is inflated.
+const size_t MAX_FILE_SIZE = kaAssetSource::MAX_TEXT_SIZE;
 // A language file nests two levels; anything deeper is not one.
 const int MAX_DEPTH = 16;
 const int MAX_STRING_ID = 65535;
@@ -128,12 +129,12 @@ bool kaStringDatabase::Load(const kaString& file)
 
     std::string text;
     bool read = false;
-    const kaAssetSource source(file);
+    const kaAssetSource source(file, kaAssetSource::KIND_TEXT);
     if (source.IsLooseFile())
     {
         read = ReadLooseFile(file, text);
     }
-    else if (source.IsInMemory() && source.GetSize() <= MAX_FILE_SIZE)
+    else if (source.IsInMemory())
     {
         text.assign(reinterpret_cast<const char*>(source.GetData()), source.GetSize());
         read = true;
@@ -144,7 +145,9 @@ bool kaStringDatabase::Load(const kaString& file)
     bool parsed = false;
     if (read && text.size() <= MAX_FILE_SIZE && !IsNestedDeeperThan(text, MAX_DEPTH))
     {
-        document.Parse(text.c_str());
+        // Language files are UTF-8 whatever their declaration says, so
+        // character references come out as UTF-8 too.
+        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
         parsed = !document.Error();
     }
     const TiXmlElement* root = parsed ? document.FirstChildElement("stringdb") : nullptr;
@@ -191,4 +194,12 @@ kaString kaStringDatabase::GetDescriptor(int id) const
 {
     const auto found = m_strings.find(id);
     return found != m_strings.end() ? found->second.descriptor : kaString();
+}
+
+std::vector<int> kaStringDatabase::GetIds() const
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_strings)
+        ids.push_back(entry.first);
+    return ids;
 }

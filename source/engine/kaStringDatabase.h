@@ -5,6 +5,7 @@
 #include "engine/kaString.h"
 
 #include <map>
+#include <vector>
 
 // One language's numbered texts, read from an XML file: every text the
 // player sees and every asset file name lives under a number here.
@@ -21,7 +22,8 @@ public:
     ~kaStringDatabase() override;
 
     void SetLanguage(int id, const kaString& file);
-    // Reads the loose file, else the data archive member of that name. A file
+    // Reads the loose file, else the data archive member of that name, as
+    // UTF-8 whatever its XML declaration says. A file
     // that cannot be read or parsed, is over 1 MB or nested more than sixteen
     // levels deep, or has no "stringdb" element, leaves the database empty and
     // returns false. Entries whose id is not one of 0 to 65535 are skipped
@@ -35,6 +37,8 @@ public:
     // The descriptor under id; empty when the id is absent.
     kaString GetDescriptor(int id) const;
     bool HasString(int id) const { return m_strings.count(id) != 0; }
+    // Every id read, ascending.
+    std::vector<int> GetIds() const;
 
     int GetLanguageId() const { return m_languageId; }
     const kaString& GetLanguageName() const { return m_languageName; }

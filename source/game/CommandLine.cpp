@@ -1,5 +1,7 @@
 #include "game/CommandLine.h"
 
+#include "game/GameLanguages.h"
+
 #include <getopt.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@ const sOptionRow OPTIONS[] = {
     {"data", "PATH", "read the game's data from the archive PATH", nullptr, 0, &Settings::dataPath},
     {"record", "FILE", "write each round to FILE as it ends", nullptr, 0, &Settings::recordPath},
     {"replay", "FILE", "play the round recorded in FILE and say if it ends the same", nullptr, 0, &Settings::replayPath},
+    {"language", "NAME", "play in the language NAME (listed below)", nullptr, 0, &Settings::language},
 };
 const int OPTION_COUNT = static_cast<int>(sizeof(OPTIONS) / sizeof(OPTIONS[0]));
 // getopt_long's answer for row i; above every character, so no short option
@@ -92,6 +95,11 @@ bool CommandLine::Parse(int argc, char* const* argv)
         m_error = std::string("unexpected argument ") + argv[optind];
         return false;
     }
+    if (!m_settings.language.empty() && !GameLanguages::FindByName(m_settings.language))
+    {
+        m_error = "unknown language " + m_settings.language + " (the languages are " + GameLanguages::ListNames() + ")";
+        return false;
+    }
     return true;
 }
 
@@ -107,5 +115,5 @@ std::string CommandLine::Usage(const char* program)
         left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
         usage += left + row.help + "\n";
     }
-    return usage;
+    return usage + "\nLanguages: " + GameLanguages::ListNames() + "\n";
 }

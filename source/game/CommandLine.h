@@ -33,16 +33,20 @@ public:
         // Where rounds are recorded, and a recording to replay; empty for none.
         std::string recordPath;
         std::string replayPath;
+        // A language's name (GameLanguages); empty for the saved choice,
+        // else the desktop's.
+        std::string language;
     };
 
     // Reads the arguments; false, with the reason in GetError, for an
-    // unknown option, a missing argument or a stray word. Where an option
-    // is given twice, the last one counts.
+    // unknown option, a missing argument, a stray word or a language the
+    // game does not speak. Where an option is given twice, the last one
+    // counts.
     bool Parse(int argc, char* const* argv);
 
     const sSettings& GetSettings() const { return m_settings; }
     const std::string& GetError() const { return m_error; }
-    // The usage text, one line per option.
+    // The usage text, one line per option, then the languages.
     static std::string Usage(const char* program);
 
 private:

@@ -1,7 +1,6 @@
 #include "game/GameApplication.h"
 
 #include "board/PuzzleBoard.h"
-#include "engine/kaAssetSource.h"
 #include "engine/kaAudioDevice.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiButton.h"
@@ -18,17 +17,20 @@
 #include "game/AmbientParticles.h"
 #include "game/GameFolders.h"
 #include "game/GameHud.h"
+#include "game/OnlineHighscores.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
 #include "game/RoundSession.h"
+#include "game/SettingsFile.h"
 #include "game/menu/GameMenu.h"
+#include "game/menu/OptionsController.h"
 #include "oldgui/RealScreen.h"
 #include "platform/kaPlatform.h"
 #include "platform/kaPlatformFiles.h"
 
-#include <SDL_image.h>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 // Sections:
@@ -38,13 +40,14 @@
 //   Events and input
 //   Application states
 //   What the screens ask
+//   Languages and settings
 //   What the round asks
 //   Rounds, recordings and replays
 
 // ==== Making and starting ====
 GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
-      m_display(CommandLine::DISPLAY_SAVED), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
+      m_display(CommandLine::DISPLAY_SAVED), m_languageWanted(-1), m_depth(0), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
       m_active(true), m_showPause(false), m_exposed(false), m_frameFactor(1.0f), m_titleFade(0.0f),
       m_quitRequested(false), m_goOnEvent(false), m_frameStart(0)
 {
@@ -95,6 +98,7 @@ void GameApplication::ApplyCommandLine(const CommandLine::sSettings& settings)
     kaTessera::OpenDataArchive(archive.IsEmpty() ? nullptr : archive.GetString());
     m_saveFolder = GameFolders::FindSaveFolder();
     m_display = settings.display;
+    m_languageArgument = settings.language;
 }
 
 bool GameApplication::Init()
@@ -108,15 +112,26 @@ bool GameApplication::Init(int subsystems)
     kaTessera* engine = kaTessera::GetInstance();
     engine->SetSavePath(m_saveFolder);
     m_quitRequested = false;
+    m_keysUsedByMenu.clear();
 
     // Without its data the game could only show a black window.
     if (!kaTessera::g_sDataFile)
         return RefuseToStart("the data archive is missing or damaged");
     // Every text and asset name is looked up by id in the language file.
     kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
-    language->AddLanguage(0, kaString("data/english.xml"));
-    if (!language->SetLanguage(0))
+    GameLanguages::RegisterAll(*language);
+    m_languageWanted = -1;
+    const GameLanguages::sLanguage& chosen = ChooseLanguage();
+    bool spoken = language->SetLanguage(chosen.id);
+    if (!spoken && chosen.id != GameLanguages::ENGLISH)
+    {
+        std::fprintf(stderr, "Marblefall: the language file %s is missing or broken; the game speaks English\n",
+                     chosen.file);
+        spoken = language->SetLanguage(GameLanguages::ENGLISH);
+    }
+    if (!spoken)
         return RefuseToStart("the language file data/english.xml is missing or broken");
+    std::printf("- language: %s\n", GameLanguages::FindById(language->GetCurrentLanguage())->name);
 
     // The display mode is the player's saved choice, so the store is read
     // before the engine starts.
@@ -125,6 +140,7 @@ bool GameApplication::Init(int subsystems)
     if (m_display != CommandLine::DISPLAY_SAVED)
         m_store->GetOptions().SetFullScreen(m_display == CommandLine::DISPLAY_FULL_SCREEN);
     const bool fullScreen = m_store->GetOptions().IsFullScreen();
+    SDL_ClearError();
     const int started =
         engine->Init(subsystems, FRAME_RATE, CANVAS_WIDTH, CANVAS_HEIGHT, fullScreen, CANVAS_BITS_PER_PIXEL);
     // Nothing can be shown without a display, so the game stops here with a
@@ -177,10 +193,7 @@ void GameApplication::LoadResources()
     m_screen = kaVideoSystem::GetInstance()->GetScreenSurface();
     if (!m_store)
         m_store.reset(new ProfileStore);
-    m_menu.Adopt(new GameMenu(kaTessera::GetInstance()->GetGuiSystem(), *this, *m_store));
-    m_menu->Init();
-    kaGuiButton::SetGlobalMouseOverAction([this] { PlaySound(HOVER_SOUND_SLOT); });
-    kaGuiButton::SetGlobalClickAction([this] { PlaySound(CLICK_SOUND_SLOT); });
+    BuildMenu();
     m_hud->Load();
     m_particles.Adopt(new AmbientParticles);
     m_particles->Seed(BUBBLE_SEED);
@@ -188,19 +201,19 @@ void GameApplication::LoadResources()
     m_stateMachine->StateTransition(IsReplaying() ? STATE_ARCADE_INIT : STATE_TITLE);
 }
 
+void GameApplication::BuildMenu()
+{
+    if (m_menu)
+        m_menu->Quit();
+    m_menu.Adopt(new GameMenu(kaTessera::GetInstance()->GetGuiSystem(), *this, *m_store));
+    m_menu->Init();
+    kaGuiButton::SetGlobalMouseOverAction([this] { PlaySound(HOVER_SOUND_SLOT); });
+    kaGuiButton::SetGlobalClickAction([this] { PlaySound(CLICK_SOUND_SLOT); });
+}
+
 bool GameApplication::SetWindowIcon()
 {
-    kaAssetSource source(WINDOW_ICON);
-    SDL_Surface* icon = nullptr;
-    if (source.IsLooseFile())
-    {
-        icon = IMG_Load(source.GetPath());
-    }
-    else if (SDL_RWops* stream = source.OpenMemoryStream())
-    {
-        icon = IMG_LoadTyped_RW(stream, 0, const_cast<char*>("png"));
-        SDL_RWclose(stream);
-    }
+    SDL_Surface* icon = GUI_Surface::DecodeImage(WINDOW_ICON);
     if (!icon)
         return false;
     const bool set = kaPlatform::SetWindowIcon(icon);
@@ -348,6 +361,10 @@ PuzzleBoard* GameApplication::GetBoard() const
 
 void GameApplication::Update(float frameFactor)
 {
+    if (m_languageWanted >= 0)
+        SwitchLanguage();
+    if (m_menu)
+        m_menu->Poll();
     ChooseMusic();
     if (kaMouse* mouse = kaTessera::GetInstance()->GetMouse())
         mouse->Update(frameFactor);
@@ -391,7 +408,7 @@ float GameApplication::FrameFactorFor(Uint32 elapsedMs)
 }
 
 // ==== Events and input ====
-void GameApplication::HandleEvent(const SDL_Event& event)
+bool GameApplication::HandleEvent(const SDL_Event& event)
 {
     switch (event.type)
     {
@@ -415,15 +432,30 @@ void GameApplication::HandleEvent(const SDL_Event& event)
         m_exposed = true;
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym != SDLK_F4 || !(event.key.keysym.mod & KMOD_ALT))
-            break;
-        [[fallthrough]];
+    {
+        const SDLKey key = event.key.keysym.sym;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F4 && alt)
+        {
+            CloseRequested();
+            return true;
+        }
+        if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt))
+        {
+            SetFullScreen(!m_store || !m_store->GetOptions().IsFullScreen());
+            if (m_menu)
+                m_menu->ShowOptions();
+            return true;
+        }
+        break;
+    }
     case SDL_QUIT:
         CloseRequested();
-        break;
+        return true;
     default:
         break;
     }
+    return false;
 }
 
 void GameApplication::CloseRequested()
@@ -461,9 +493,15 @@ void GameApplication::DrainEventsWithMenu(bool forwardToRound)
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
-        HandleEvent(event);
-        PassEventToMenu(event);
-        if (forwardToRound)
+        if (HandleEvent(event))
+            continue;
+        // A key the menu used is not the round's, nor is its release.
+        if (event.type == SDL_KEYUP && m_keysUsedByMenu.erase(event.key.keysym.sym) > 0)
+            continue;
+        const bool used = PassEventToMenu(event);
+        if (used && event.type == SDL_KEYDOWN)
+            m_keysUsedByMenu.insert(event.key.keysym.sym);
+        if (forwardToRound && !used)
             m_round->Forward(event);
         const bool released = event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT;
         const SDLKey key = event.key.keysym.sym;
@@ -492,12 +530,12 @@ bool GameApplication::IsGoOnPressed()
     return clicked || keyed || drained;
 }
 
-void GameApplication::PassEventToMenu(const SDL_Event& event)
+bool GameApplication::PassEventToMenu(const SDL_Event& event)
 {
     if (!m_menu)
-        return;
+        return false;
     SDL_Event copy = event;
-    m_menu->Update(&copy);
+    return m_menu->Update(&copy) != 0;
 }
 
 void GameApplication::DrawMenu()
@@ -727,9 +765,96 @@ void GameApplication::SetEffectVolume(int volume)
 
 void GameApplication::SetFullScreen(bool fullScreen)
 {
+    if (!m_store)
+        return;
     m_store->GetOptions().SetFullScreen(fullScreen);
     kaTessera::GetInstance()->ToggleFullscreen();
     TakeScreenFromGui();
+}
+
+// ==== Languages and settings ====
+namespace
+{
+const char* const LANGUAGE_SETTING = "language";
+}
+
+void GameApplication::SetLanguage(int id)
+{
+    const GameLanguages::sLanguage* language = GameLanguages::FindById(id);
+    if (!language)
+        return;
+    KeepSetting(LANGUAGE_SETTING, language->name, "the language");
+    if (id != GetLanguage())
+        m_languageWanted = id;
+}
+
+int GameApplication::GetLanguage() const
+{
+    return m_languageWanted >= 0 ? m_languageWanted : kaLanguageDatabase::GetInstance()->GetCurrentLanguage();
+}
+
+const GameLanguages::sLanguage& GameApplication::ChooseLanguage() const
+{
+    if (const GameLanguages::sLanguage* asked = GameLanguages::FindByName(m_languageArgument))
+        return *asked;
+    SettingsFile settings;
+    const kaString path = OnlineHighscores::GetSettingsFileName();
+    settings.Load(path.GetString());
+    const std::string kept = settings.Get(LANGUAGE_SETTING);
+    if (const GameLanguages::sLanguage* language = GameLanguages::FindByName(kept))
+        return *language;
+    if (!kept.empty())
+        std::fprintf(stderr, "Marblefall: %s: the language \"%s\" is unknown (the languages are %s); the desktop's is spoken\n",
+                     path.GetString(), SettingsFile::Printable(kept).c_str(), GameLanguages::ListNames().c_str());
+    return GameLanguages::FromDesktop();
+}
+
+void GameApplication::KeepSetting(const char* name, const std::string& value, const char* what)
+{
+    const kaString path = OnlineHighscores::GetSettingsFileName();
+    const kaString folder = kaTessera::GetInstance()->GetSavePath();
+    SettingsFile settings;
+    std::string failedAt = path.GetString();
+    bool kept = settings.Load(path.GetString()) && (folder.IsEmpty() || kaPlatformFiles::MakeFolders(folder, 0700));
+    if (kept)
+    {
+        settings.Set(name, value);
+        kept = settings.Save(path.GetString(), failedAt);
+    }
+    if (!kept)
+        std::fprintf(stderr, "Marblefall: %s could not be kept in %s (%s); it holds for this game only\n", what,
+                     failedAt.c_str(), std::strerror(errno));
+}
+
+void GameApplication::SwitchLanguage()
+{
+    const int id = m_languageWanted;
+    m_languageWanted = -1;
+    kaLanguageDatabase* database = kaLanguageDatabase::GetInstance();
+    const int before = database->GetCurrentLanguage();
+    if (!database->SetLanguage(id))
+    {
+        std::fprintf(stderr, "Marblefall: the language file %s is missing or broken; the language stays as it was\n",
+                     GameLanguages::FindById(id)->file);
+        database->SetLanguage(before);
+        return;
+    }
+    BuildMenu();
+    // The options panel was open, over the round or over the main menu.
+    if (m_stateMachine->GetCurrentState() == STATE_ROUND_UNDER_PANEL)
+    {
+        m_menu->ShowRound();
+        m_menu->SetDepth(m_depth);
+        m_menu->OpenOptionsOverRound();
+    }
+    else
+    {
+        m_menu->ShowMainMenu();
+        m_menu->GetOptions().OpenOverMainMenu();
+    }
+    // The keyboard goes on from where it chose.
+    OptionsController& options = m_menu->GetOptions();
+    options.GetScreen()->SetFirstFocus(options.GetLanguageButton());
 }
 
 // ==== What the round asks ====
@@ -759,6 +884,7 @@ void GameApplication::AddSparkle(int x, int y)
 
 void GameApplication::ChangeDepth(int depth)
 {
+    m_depth = depth;
     m_hud->SetBackground(depth);
     if (m_menu)
         m_menu->SetDepth(depth);

@@ -8,11 +8,13 @@
 #include "engine/kaSingleton.h"
 #include "engine/kaString.h"
 #include "game/CommandLine.h"
+#include "game/GameLanguages.h"
 #include "game/menu/MenuHost.h"
 
 #include <SDL.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 class AmbientParticles;
@@ -111,9 +113,11 @@ public:
     // notes.
     bool ReplayDiffered() const;
 
-    // The application's own reaction to an event: focus, Alt+F4, closing.
-    // Every state that drains the event queue passes each event here first.
-    void HandleEvent(const SDL_Event& event);
+    // The application's own reaction to an event: focus, Alt+F4, closing,
+    // F11 and Alt+Return for full screen. Every state that drains the event
+    // queue passes each event here first; true when it was the
+    // application's alone.
+    bool HandleEvent(const SDL_Event& event);
     // Loads the sound of every slot and makes the music object; the first
     // part of Run, before the first frame.
     void LoadSounds();
@@ -136,6 +140,8 @@ public:
     void SetMusicVolume(int volume) override;
     void SetEffectVolume(int volume) override;
     void SetFullScreen(bool fullScreen) override;
+    void SetLanguage(int id) override;
+    int GetLanguage() const override;
     // The loop ends after this frame.
     void RequestQuit() override { m_quitRequested = true; }
 
@@ -173,6 +179,17 @@ public:
 
 private:
     bool RefuseToStart(const char* what);
+    // The command line's language, else the one kept in the settings file,
+    // else the desktop's.
+    const GameLanguages::sLanguage& ChooseLanguage() const;
+    // Sets a line of the settings file; what could not be kept is said
+    // once, naming what.
+    void KeepSetting(const char* name, const std::string& value, const char* what);
+    // Makes every screen, panel and question in the current language.
+    void BuildMenu();
+    // Speaks the language asked for since the last frame, rebuilding the
+    // screens and opening the options panel again where it was.
+    void SwitchLanguage();
     void EndOnSignal();
     // Waits a little while the game is in the background.
     void Idle();
@@ -197,7 +214,8 @@ private:
     void StateProfiles(eProcessState phase);
     void StateCredits(eProcessState phase);
 
-    void PassEventToMenu(const SDL_Event& event);
+    // True when the menu used the event up.
+    bool PassEventToMenu(const SDL_Event& event);
     void DrawMenu();
     void BeginRound();
     // Picks the piece the state wants and fades it in once the other one has
@@ -218,6 +236,12 @@ private:
     kaString m_saveFolder;
     kaString m_dataPlaces;
     int m_display;
+    // The language the command line asked for; empty for the kept one.
+    std::string m_languageArgument;
+    // The language id to switch to before the next frame; -1 for none.
+    int m_languageWanted;
+    // The round's depth as the frame shows it.
+    int m_depth;
     std::unique_ptr<ProfileStore> m_store;
     std::unique_ptr<RoundSession> m_round;
     kaRefPtr<GameMenu> m_menu;
@@ -239,6 +263,8 @@ private:
     // between two frames.
     bool m_goOnEvent;
     Uint32 m_frameStart;
+    // Keys pressed on the menu, whose release is the menu's too.
+    std::set<int> m_keysUsedByMenu;
 };
 
 static kaSingleton<GameApplication>::Guard s_gameApplicationGuard;

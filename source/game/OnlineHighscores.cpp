@@ -4,6 +4,8 @@
 #include "engine/kaTessera.h"
 #include "game/HighscoreEntry.h"
 #include "game/ProfileStore.h"
+#include "game/SettingsFile.h"
+#include "oldgui/Utf8.h"
 
 #include <tinyxml.h>
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 const char* const OnlineHighscores::GAME_NAME = "Marblefall";
 const char* const OnlineHighscores::GAME_VERSION = "V1.02";
@@ -28,17 +31,6 @@ const char* const OnlineHighscores::SERVER_SETTING = "highscore_server";
 
 namespace
 {
-// A settings file is a few lines; anything past this is not read.
-const long MAX_SETTINGS_SIZE = 65536;
-
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 kaString WithoutTrailingSlashes(kaString address)
 {
     int length = address.GetLength();
@@ -189,16 +181,24 @@ int OnlineHighscores::ReadScore(const char* text)
     const long value = std::strtol(text, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
+    // No round scores below nothing.
+    if (value < 0)
+        return 0;
     return static_cast<int>(value);
 }
 
 kaString OnlineHighscores::ReadName(const char* name)
 {
-    // A row's name is never longer than a name the save file holds.
-    const std::string text = name ? name : "";
-    return kaString(text.substr(0, ProfileStore::MAX_NAME_LENGTH - 1).c_str());
+    // Bytes that are no UTF-8, and characters that would turn or hide the
+    // text around them, show as the replacement character. A row's name is
+    // never longer than a name the save file holds, nor cut inside a
+    // character.
+    std::vector<uint32_t> characters;
+    GUI_Utf8::Decode(name ? name : "", characters);
+    std::string text;
+    for (uint32_t character : characters)
+        GUI_Utf8::Append(GUI_Utf8::IsControlOrFormat(character) ? GUI_Utf8::REPLACEMENT : character, text);
+    return kaString(text.substr(0, GUI_Utf8::FitBytes(text.c_str(), ProfileStore::MAX_NAME_LENGTH - 1)).c_str());
 }
 
 OnlineHighscores::OnlineHighscores(const kaString& server) : m_server(WithoutTrailingSlashes(server))
@@ -211,17 +211,10 @@ kaString OnlineHighscores::FindServerAddress()
     if (variable && *variable)
         return kaString(variable);
 
-    FILE* file = std::fopen(GetSettingsFileName(), "rb");
-    if (file)
-    {
-        std::string text(MAX_SETTINGS_SIZE, '\0');
-        text.resize(std::fread(&text[0], 1, text.size(), file));
-        std::fclose(file);
-        const kaString setting = ReadServerSetting(text.data(), text.size());
-        if (!setting.IsEmpty())
-            return setting;
-    }
-    return kaString(DEFAULT_SERVER);
+    SettingsFile settings;
+    settings.Load(GetSettingsFileName());
+    const std::string setting = settings.Get(SERVER_SETTING);
+    return kaString(setting.empty() ? DEFAULT_SERVER : setting.c_str());
 }
 
 kaString OnlineHighscores::GetSettingsFileName()
@@ -233,22 +226,9 @@ kaString OnlineHighscores::GetSettingsFileName()
 
 kaString OnlineHighscores::ReadServerSetting(const char* text, size_t size)
 {
-    const std::string settings(text, size);
-    size_t start = 0;
-    while (start < settings.size())
-    {
-        size_t end = settings.find('\n', start);
-        if (end == std::string::npos)
-            end = settings.size();
-        const std::string line = Trim(settings.substr(start, end - start));
-        start = end + 1;
-        const size_t equals = line.find('=');
-        if (line.empty() || line[0] == '#' || equals == std::string::npos)
-            continue;
-        if (Trim(line.substr(0, equals)) == SERVER_SETTING)
-            return kaString(Trim(line.substr(equals + 1)).c_str());
-    }
-    return kaString("");
+    SettingsFile settings;
+    settings.Parse(text, size);
+    return kaString(settings.Get(SERVER_SETTING).c_str());
 }
 
 kaString OnlineHighscores::SubmitQuery(const char* name, int points, int mode)
@@ -300,15 +280,17 @@ bool OnlineHighscores::Submit(const char* name, int points, int mode) const
 {
     // The client's buffers are too large for the stack.
     const std::unique_ptr<kaHttpClient> client(new kaHttpClient);
+    client->SetCancel(m_cancel);
     return client->Request(SubmitUrl(name, points, mode), kaHttpClient::REQUEST_GET, AGENT);
 }
 
-bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows) const
+bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows, int* count) const
 {
     const std::unique_ptr<kaHttpClient> client(new kaHttpClient);
+    client->SetCancel(m_cancel);
     if (!client->Request(FetchUrl(mode), kaHttpClient::REQUEST_GET, AGENT))
         return false;
-    return ReadAnswer(client->GetResponseBody(), client->GetResponseLength(), rows);
+    return ReadAnswer(client->GetResponseBody(), client->GetResponseLength(), rows, count);
 }
 
 bool OnlineHighscores::ParseAnswer(const char* data, size_t size, TiXmlDocument& document)
@@ -324,7 +306,7 @@ bool OnlineHighscores::ParseAnswer(const char* data, size_t size, TiXmlDocument&
     return !document.Error();
 }
 
-bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows)
+bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows, int* count)
 {
     TiXmlDocument document;
     if (!ParseAnswer(data, size, document))
@@ -339,6 +321,8 @@ bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry*
     {
         rows[i++] = HighscoreEntry(ReadName(row->Attribute("name")), ReadScore(row->GetText()), 0, 0);
     }
+    if (count)
+        *count = i;
     for (; i < ProfileStore::TABLE_ROWS; ++i)
         rows[i] = HighscoreEntry(" ", 0, 0, 0);
     return true;

@@ -3,6 +3,7 @@
 
 #include "engine/kaString.h"
 
+#include <atomic>
 #include <cstddef>
 
 class HighscoreEntry;
@@ -37,6 +38,9 @@ public:
 
     // The server's address as used: without slashes at its end.
     const kaString& GetServer() const { return m_server; }
+    // Once the flag is set, from any thread, an exchange gives up within
+    // about a second; null for none.
+    void SetCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
 
     // The address the player set, or the default.
     static kaString FindServerAddress();
@@ -55,8 +59,9 @@ public:
     // answer came.
     bool Submit(const char* name, int points, int mode) const;
     // Reads the online table into the ten rows; false, with the rows
-    // unchanged, when no usable answer came.
-    bool Fetch(int mode, HighscoreEntry* rows) const;
+    // unchanged, when no usable answer came. count, when given, receives
+    // how many rows the server had.
+    bool Fetch(int mode, HighscoreEntry* rows, int* count = nullptr) const;
 
     // Fills the ten rows from the server's answer: the first "entry"
     // element holds the rows, the first "player" child and its following
@@ -64,7 +69,7 @@ public:
     // False, with the rows unchanged, for an answer that is not XML, is
     // nested too deep, has an element of too many attributes or has no
     // "entry" element.
-    static bool ReadAnswer(const char* data, size_t size, HighscoreEntry* rows);
+    static bool ReadAnswer(const char* data, size_t size, HighscoreEntry* rows, int* count = nullptr);
     // Parses a server's XML answer into the document; false for one that
     // is not XML, is nested too deep or has an element of too many
     // attributes, which are refused unread.
@@ -77,6 +82,7 @@ public:
 
 private:
     kaString m_server;
+    const std::atomic<bool>* m_cancel = nullptr;
 };
 
 #endif

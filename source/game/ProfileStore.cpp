@@ -4,6 +4,7 @@
 #include "engine/kaLittleEndian.h"
 #include "engine/kaTessera.h"
 #include "game/GameFolders.h"
+#include "oldgui/Utf8.h"
 #include "platform/kaPlatformFiles.h"
 
 #include <algorithm>
@@ -57,9 +58,11 @@ void AppendScrambledInt(std::vector<unsigned char>& bytes, int value)
     Scramble(&bytes[start], 4);
 }
 
+// A name takes fewer than 256 bytes, cut after a whole character.
 void AppendName(std::vector<unsigned char>& bytes, const kaString& name)
 {
-    const int length = name.GetLength();
+    const int length =
+        name.IsEmpty() ? 0 : static_cast<int>(GUI_Utf8::FitBytes(name.GetString(), ProfileStore::MAX_NAME_LENGTH - 1));
     AppendInt(bytes, length);
     if (length == 0)
         return;
@@ -137,7 +140,8 @@ public:
             return false;
         Scramble(reinterpret_cast<unsigned char*>(text), static_cast<size_t>(length));
         text[length] = '\0';
-        name = text;
+        // Files from before names were UTF-8 hold Latin-1.
+        name = GUI_Utf8::FromUtf8OrLatin1(text).c_str();
         return true;
     }
 
@@ -378,12 +382,16 @@ bool ProfileStore::Save()
     if (!kaPlatformFiles::ReplaceFile(GetSaveFileName(), bytes.data(), bytes.size(), failedAt))
         return SaveFailed(failedAt.c_str(), std::strerror(errno));
     m_saveError.Empty();
+    m_saveFailedAt.Empty();
+    m_saveFailure.Empty();
     return true;
 }
 
 bool ProfileStore::SaveFailed(const kaString& where, const char* reason)
 {
     const bool alreadySaid = !m_saveError.IsEmpty();
+    m_saveFailedAt = where;
+    m_saveFailure = reason;
     m_saveError.Format("The game could not be saved to %s (%s: %s); the file there stays as it was",
                        GetSaveFileName().GetString(), where.GetString(), reason);
     if (!alreadySaid)

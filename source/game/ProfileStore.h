@@ -39,6 +39,10 @@ public:
     // Why the last save failed, naming the file and the reason; empty when
     // it worked.
     const kaString& GetSaveError() const { return m_saveError; }
+    // Where the last save failed (the folder or the file) and why; empty
+    // once a save worked.
+    const kaString& GetSaveFailedAt() const { return m_saveFailedAt; }
+    const kaString& GetSaveFailure() const { return m_saveFailure; }
 
     // The default table; also drops every profile unless keepProfiles is
     // set. Saves.
@@ -120,6 +124,8 @@ private:
     // A refused file still lies under the save file's name.
     bool m_refusedFilePending;
     kaString m_saveError;
+    kaString m_saveFailedAt;
+    kaString m_saveFailure;
 };
 
 #endif

@@ -25,3 +25,9 @@ SDL_Rect GUI_Font::GetTextSize(const char*)
 {
     throw GUI_Exception("GetTextSize not implemented");
 }
+
+bool GUI_Font::HasCharacter(uint32_t character)
+{
+    // The bitmap font's cells hold printable ASCII.
+    return character >= 0x20 && character < 0x7F;
+}

@@ -122,6 +122,15 @@ void GUI_KnobTrack::SetPosition(int position)
     MarkChanged();
 }
 
+void GUI_KnobTrack::MoveBy(int distance)
+{
+    const int position = Clamp(m_position + distance);
+    if (position == m_position)
+        return;
+    m_position = position;
+    Moved();
+}
+
 void GUI_KnobTrack::SetMovedCallback(GUI_Callback* callback)
 {
     m_moved.Assign(callback);

@@ -27,6 +27,11 @@ public:
     int GetPageStep() const { return m_pageStep; }
     void SetPageStep(int step) { m_pageStep = step; }
     void SetMovedCallback(GUI_Callback* callback);
+    // Moves the knob that far along the track, as a drag would, calling the
+    // moved callback when it moved.
+    void MoveBy(int distance);
+    // How far the knob can travel.
+    int GetTravel() const { return TrackLength() - KnobLength(); }
     void SetBackgroundImage(GUI_Surface* image) { KeepImage(m_background, image); }
     void SetKnobImage(GUI_Surface* image) { KeepImage(m_knob, image); }
     GUI_Surface* GetBackgroundImage() const { return m_background.Get(); }

@@ -3,8 +3,8 @@
 #include "oldgui/Font.h"
 #include "oldgui/Surface.h"
 #include "oldgui/Toolkit.h"
+#include "oldgui/Utf8.h"
 
-#include <cstdio>
 #include <cstring>
 
 GUI_Label::GUI_Label(const char* name, int x, int y, int w, int h, GUI_Font* font, const char* text)
@@ -13,11 +13,18 @@ GUI_Label::GUI_Label(const char* name, int x, int y, int w, int h, GUI_Font* fon
     m_type = TYPE_LABEL;
     SetTransparent(true);
     m_font.Assign(font);
-    std::snprintf(m_text, sizeof(m_text), "%s", text ? text : " ");
+    CopyCut(m_text, text ? text : " ");
     Render();
 }
 
 GUI_Label::~GUI_Label() = default;
+
+void GUI_Label::CopyCut(char (&to)[MAX_TEXT_LENGTH + 1], const char* text)
+{
+    const size_t length = GUI_Utf8::FitBytes(text, MAX_TEXT_LENGTH);
+    std::memcpy(to, text, length);
+    to[length] = '\0';
+}
 
 void GUI_Label::Render()
 {
@@ -57,7 +64,7 @@ void GUI_Label::SetText(const char* text)
         return;
     }
     char cut[MAX_TEXT_LENGTH + 1];
-    std::snprintf(cut, sizeof(cut), "%s", text);
+    CopyCut(cut, text);
     if (std::strcmp(cut, m_text) == 0)
         return;
     std::memcpy(m_text, cut, sizeof(m_text));

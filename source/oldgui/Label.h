@@ -12,7 +12,8 @@ class GUI_Label : public GUI_Widget
 public:
     static constexpr int MAX_TEXT_LENGTH = 255;
 
-    // A null text is " ". Texts are cut to MAX_TEXT_LENGTH characters.
+    // A null text is " ". Texts are cut to at most MAX_TEXT_LENGTH bytes,
+    // after the last whole UTF-8 character that fits.
     GUI_Label(const char* name, int x, int y, int w, int h, GUI_Font* font, const char* text);
     ~GUI_Label() override;
 
@@ -31,6 +32,8 @@ public:
     void SetAlpha(Uint8 alpha);
 
 private:
+    // Never cuts a character in two, which would draw as a broken one.
+    static void CopyCut(char (&to)[MAX_TEXT_LENGTH + 1], const char* text);
     void Render();
 
     kaRefPtr<GUI_Surface> m_image;

@@ -5,6 +5,7 @@
 #include "engine/kaMath.h"
 #include "engine/kaMathRandom.h"
 #include "oldgui/Exception.h"
+#include "oldgui/ImageHeader.h"
 
 #include <SDL_image.h>
 
@@ -166,6 +167,7 @@ void GUI_Surface::SetAlpha(Uint32 flags, Uint8 alpha)
 void GUI_Surface::SetColorKey(Uint32 key)
 {
     m_colorKey = key;
+    SDL_ClearError();
     if (SDL_SetColorKey(m_surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, key) < 0)
         throw GUI_Exception("failed to set color key for surface: %s", SDL_GetError());
 }
@@ -312,16 +314,44 @@ void GUI_Surface::WarnLoadFailure(const char* name, const char* reason)
         kaError::Warning("image %s could not be loaded: %s\n", name, reason);
 }
 
-void GUI_Surface::FailLoading(const char* name, const char* reason)
-{
-    WarnLoadFailure(name, reason);
-    throw GUI_Exception("failed to load image %s", name);
-}
-
 SDL_Surface* GUI_Surface::GetObject(const char* name)
 {
     const auto entry = m_dbMap.find(name);
     return entry == m_dbMap.end() ? nullptr : entry->second;
+}
+
+SDL_Surface* GUI_Surface::DecodeImage(const char* name)
+{
+    const kaAssetSource source(name, kaAssetSource::KIND_PICTURE);
+    if (!source.IsFound())
+    {
+        WarnLoadFailure(name, source.GetFailure());
+        return nullptr;
+    }
+    SDL_ClearError();
+    SDL_RWops* stream = source.IsLooseFile() ? SDL_RWFromFile(name, "rb") : source.OpenMemoryStream();
+    if (!stream)
+    {
+        WarnLoadFailure(name, *SDL_GetError() ? SDL_GetError() : "it cannot be opened");
+        return nullptr;
+    }
+    const GUI_ImageHeader header(stream);
+    if (!header.Fits())
+    {
+        SDL_RWclose(stream);
+        char reason[128];
+        std::snprintf(reason, sizeof(reason), "its header gives %lld x %lld pixels, more than %lld",
+                      header.GetWidth(), header.GetHeight(), GUI_ImageHeader::MAX_PIXELS);
+        WarnLoadFailure(name, reason);
+        return nullptr;
+    }
+    const kaString hint = source.GetTypeHint();
+    SDL_ClearError();
+    SDL_Surface* decoded =
+        IMG_LoadTyped_RW(stream, 1, hint.IsEmpty() ? nullptr : const_cast<char*>(hint.GetString()));
+    if (!decoded)
+        WarnLoadFailure(name, *SDL_GetError() ? SDL_GetError() : "it cannot be decoded");
+    return decoded;
 }
 
 SDL_Surface* GUI_Surface::AddSurfaceToDatabase(const char* name, bool alpha)
@@ -329,27 +359,14 @@ SDL_Surface* GUI_Surface::AddSurfaceToDatabase(const char* name, bool alpha)
     if (SDL_Surface* stored = GetObject(name))
         return stored;
 
-    SDL_Surface* decoded = nullptr;
-    {
-        const kaAssetSource source(name);
-        if (!source.IsFound())
-            FailLoading(name, "neither a file nor a member of the data archive");
-        if (source.IsLooseFile())
-        {
-            decoded = IMG_Load(name);
-        }
-        else if (SDL_RWops* stream = source.OpenMemoryStream())
-        {
-            const kaString hint = source.GetTypeHint();
-            decoded = IMG_LoadTyped_RW(stream, 1, hint.IsEmpty() ? nullptr : const_cast<char*>(hint.GetString()));
-        }
-    }
+    SDL_Surface* decoded = DecodeImage(name);
     if (!decoded)
-        FailLoading(name, SDL_GetError());
+        throw GUI_Exception("failed to load image %s", name);
 
     if (alpha)
         SDL_SetAlpha(decoded, SDL_SRCALPHA, 255);
     SDL_SetColorKey(decoded, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    SDL_ClearError();
     SDL_Surface* converted = SDL_DisplayFormat(decoded);
     SDL_FreeSurface(decoded);
     if (!converted)

@@ -87,6 +87,12 @@ public:
     bool IsShared() const { return m_shared; }
 
     static void ClearSurfaceDatabase();
+    // The image file called name as its decoder gives it, outside the
+    // database: the loose file, else the data archive member. A picture
+    // whose member or header says it is too large is refused undecoded.
+    // Null, with one warning per name naming the file and the reason, when
+    // it cannot be had.
+    static SDL_Surface* DecodeImage(const char* name);
     // Rising rows that push a 16-bit image sideways; call once per frame.
     static void WaterEffect(GUI_Surface* surface, float speed, int maxWaves, int linesPerWave, float amplitude);
     static void ResetWaterEffect();
@@ -96,7 +102,6 @@ private:
     static SDL_Surface* AddSurfaceToDatabase(const char* name, bool alpha);
     static SDL_Surface* GetObject(const char* name);
     static void WarnLoadFailure(const char* name, const char* reason);
-    [[noreturn]] static void FailLoading(const char* name, const char* reason);
     void SetColorKeyOrRelease();
 
     SDL_Surface* m_surface;

@@ -6,18 +6,29 @@
 #include "oldgui/Screen.h"
 #include "oldgui/Surface.h"
 #include "oldgui/Toolkit.h"
+#include "oldgui/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
 const int CURSOR_WIDTH = 2;
+const int MAX_CHARACTER_BYTES = 4;
+
+int CountCharacters(const char* text)
+{
+    std::vector<uint32_t> characters;
+    GUI_Utf8::Decode(text, characters);
+    return static_cast<int>(characters.size());
+}
 }
 
 GUI_TextEntry::GUI_TextEntry(const char* name, int x, int y, int w, int h, GUI_Font* font, int maxLength)
     : GUI_Widget(name, x, y, w, h), m_textColor{255, 255, 255, 0}, m_maxLength(std::max(maxLength, 0)), m_length(0),
-      m_textHeight(0), m_cursorX(0), m_buffer(static_cast<size_t>(m_maxLength) + 1, '\0'), m_renderedValid(false)
+      m_textHeight(0), m_cursorX(0), m_buffer(static_cast<size_t>(m_maxLength) * MAX_CHARACTER_BYTES + 1, '\0'),
+      m_renderedValid(false)
 {
     m_type = TYPE_TEXT_ENTRY;
     SetTransparent(true);
@@ -96,7 +107,9 @@ bool GUI_TextEntry::HandleKey(const SDL_keysym& key)
     {
         if (m_length == 0)
             return true;
-        m_buffer[static_cast<size_t>(--m_length)] = '\0';
+        // A whole character goes: half of one would draw as a broken one.
+        m_length = static_cast<int>(GUI_Utf8::PreviousStart(m_buffer.data(), static_cast<size_t>(m_length)));
+        m_buffer[static_cast<size_t>(m_length)] = '\0';
         TextChanged();
         return true;
     }
@@ -111,12 +124,26 @@ bool GUI_TextEntry::HandleKey(const SDL_keysym& key)
         MarkChanged();
         return true;
     }
-    if (key.unicode < 32 || key.unicode > 126)
+    // Keys of no character, and controls such as Escape and Tab, are the
+    // screen's.
+    const uint32_t character = key.unicode;
+    if (character < 0x20 || character == 0x7F)
         return false;
-    if (m_length >= m_maxLength)
+    // Half a surrogate pair is no character; what draws nothing or only a
+    // box would make a name that looks like another, or like none.
+    if (GUI_Utf8::IsControlOrFormat(character) || (character >= 0xD800 && character <= 0xDFFF) ||
+        (m_font && !m_font->HasCharacter(character)))
+    {
+        if (m_refused)
+            m_refused->Call(this);
         return true;
-    m_buffer[static_cast<size_t>(m_length++)] = static_cast<char>(key.unicode);
-    m_buffer[static_cast<size_t>(m_length)] = '\0';
+    }
+    if (CountCharacters(m_buffer.data()) >= m_maxLength)
+        return true;
+    std::string bytes;
+    GUI_Utf8::Append(character, bytes);
+    std::memcpy(&m_buffer[static_cast<size_t>(m_length)], bytes.c_str(), bytes.size() + 1);
+    m_length += static_cast<int>(bytes.size());
     TextChanged();
     return true;
 }
@@ -132,7 +159,7 @@ void GUI_TextEntry::SetText(const char* text)
 {
     KA_VERIFY(text != nullptr);
     const size_t length = std::strlen(text);
-    if (length <= static_cast<size_t>(m_maxLength))
+    if (length < m_buffer.size() && CountCharacters(text) <= m_maxLength)
     {
         std::memcpy(m_buffer.data(), text, length + 1);
         m_length = static_cast<int>(length);

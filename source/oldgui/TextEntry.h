@@ -1,15 +1,20 @@
 #ifndef GUI_TEXT_ENTRY_H
 #define GUI_TEXT_ENTRY_H
 
+#include "engine/kaRefPtr.h"
+#include "oldgui/Callback.h"
 #include "oldgui/Widget.h"
 
 #include <vector>
 
 class GUI_Font;
 
-// A one-line text field of a fixed maximum length. A click gives it the
-// keyboard focus; printable characters are appended, Backspace removes the
-// last one and Return gives the focus up.
+// A one-line UTF-8 text field of a fixed maximum length in characters. A
+// click gives it the keyboard focus; typed characters are appended,
+// Backspace removes the last character (all its bytes) and Return gives the
+// focus up. A character the font cannot draw, or one that draws nothing
+// (controls, bidirectional and zero-width marks), is refused and the
+// refusal callback called.
 class GUI_TextEntry : public GUI_Widget
 {
 public:
@@ -20,6 +25,8 @@ public:
     void Clicked(int x, int y) override;
     int Event(const SDL_Event* event, int xoffset, int yoffset) override;
 
+    // Called with the entry for each character refused.
+    void SetRefusedCallback(GUI_Callback* callback) { m_refused.Assign(callback); }
     // A text longer than the maximum length is ignored.
     void SetText(const char* text);
     const char* GetText() const { return m_buffer.data(); }
@@ -37,6 +44,7 @@ private:
     void DrawClipped(GUI_Surface* image, SDL_Rect source, SDL_Rect destination);
 
     kaRefPtr<GUI_Font> m_font;
+    kaRefPtr<GUI_Callback> m_refused;
     SDL_Color m_textColor;
     kaRefPtr<GUI_Surface> m_normal;
     kaRefPtr<GUI_Surface> m_highlight;

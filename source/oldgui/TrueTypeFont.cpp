@@ -4,11 +4,14 @@
 #include "engine/kaError.h"
 #include "oldgui/Exception.h"
 #include "oldgui/Surface.h"
-
+#include "oldgui/Utf8.h"
 
 GUI_TrueTypeFont::GUI_TrueTypeFont(const char* fileName, int pointSize)
-    : GUI_Font(fileName), m_source(new kaAssetSource(fileName)), m_font(nullptr)
+    : GUI_Font(fileName), m_source(new kaAssetSource(fileName, kaAssetSource::KIND_FONT)), m_font(nullptr)
 {
+    // The font library's message is reported below; none may be left from
+    // before.
+    SDL_ClearError();
     if (m_source->IsLooseFile())
     {
         m_font = TTF_OpenFont(fileName, pointSize);
@@ -20,7 +23,13 @@ GUI_TrueTypeFont::GUI_TrueTypeFont(const char* fileName, int pointSize)
         m_font = TTF_OpenFontRW(stream, 1, pointSize);
     }
     if (!m_font)
+    {
+        const char* reason = !m_source->IsFound() ? m_source->GetFailure()
+                             : *TTF_GetError()    ? TTF_GetError()
+                                                  : "it cannot be read as a font";
+        kaError::Warning("font %s could not be opened: %s\n", fileName, reason);
         throw GUI_Exception("TTF_OpenFont failed name='%s' size=%d", fileName, pointSize);
+    }
 }
 
 GUI_TrueTypeFont::~GUI_TrueTypeFont()
@@ -44,7 +53,9 @@ SDL_Surface* GUI_TrueTypeFont::RenderImage(const char* s, SDL_Color color, eRend
     KA_VERIFY(s != nullptr);
     if (!*s)
         return nullptr;
-    return how == RENDER_SOLID ? TTF_RenderText_Solid(m_font, s, color) : TTF_RenderText_Blended(m_font, s, color);
+    const std::vector<Uint16> text = GUI_Utf8::ToFontText(s);
+    return how == RENDER_SOLID ? TTF_RenderUNICODE_Solid(m_font, text.data(), color)
+                               : TTF_RenderUNICODE_Blended(m_font, text.data(), color);
 }
 
 void GUI_TrueTypeFont::KeepRenderedTransparency(GUI_Surface* text, eRender how)
@@ -69,10 +80,16 @@ SDL_Rect GUI_TrueTypeFont::GetTextSize(const char* s)
     SDL_Rect size{0, 0, 0, 0};
     int w = 0;
     int h = 0;
-    if (*s && TTF_SizeText(m_font, s, &w, &h) == 0)
+    if (*s && TTF_SizeUNICODE(m_font, GUI_Utf8::ToFontText(s).data(), &w, &h) == 0)
     {
         size.w = static_cast<Uint16>(w);
         size.h = static_cast<Uint16>(h);
     }
     return size;
+}
+
+bool GUI_TrueTypeFont::HasCharacter(uint32_t character)
+{
+    // The font library takes 16-bit characters only.
+    return character <= 0xFFFF && TTF_GlyphIsProvided(m_font, static_cast<Uint16>(character)) != 0;
 }

@@ -7,12 +7,15 @@
 #include <SDL_ttf.h>
 
 #include <memory>
+#include <vector>
 
 class kaAssetSource;
 
 // A TrueType font at one point size, from a loose file or a data-archive
 // member. The font library reads the member's bytes for as long as the font
-// is open, so they live as long as the font.
+// is open, so they live as long as the font. Texts are UTF-8 (GUI_Utf8 says
+// what becomes of bytes that are no character); a character the font lacks
+// shows as the font's replacement box.
 class GUI_TrueTypeFont : public GUI_Font
 {
 public:
@@ -26,6 +29,7 @@ public:
     GUI_Surface* RenderFast(const char* s, SDL_Color color) override;
     GUI_Surface* RenderQuality(const char* s, SDL_Color color) override;
     SDL_Rect GetTextSize(const char* s) override;
+    bool HasCharacter(uint32_t character) override;
 
 protected:
     enum eRender

@@ -3,7 +3,8 @@
 #include <curl/curl.h>
 
 kaHttpTransfer::kaHttpTransfer(const char* agent)
-    : m_agent(agent ? agent : ""), m_receiver(nullptr), m_stoppedByReceiver(false), m_lastError(0)
+    : m_agent(agent ? agent : ""), m_receiver(nullptr), m_cancel(nullptr), m_stoppedByReceiver(false),
+      m_lastError(0)
 {
 }
 
@@ -52,6 +53,12 @@ bool kaHttpTransfer::Perform(const char* verb, const char* protocol, const char*
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (m_cancel)
+    {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
@@ -61,6 +68,12 @@ bool kaHttpTransfer::Perform(const char* verb, const char* protocol, const char*
     if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && m_stoppedByReceiver))
         return true;
     return Fail(result, errorText);
+}
+
+int kaHttpTransfer::OnProgress(void* self, long long, long long, long long, long long)
+{
+    // Called about once a second even while nothing arrives.
+    return static_cast<kaHttpTransfer*>(self)->m_cancel->load() ? 1 : 0;
 }
 
 size_t kaHttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self)

@@ -1,6 +1,7 @@
 #ifndef KA_HTTP_TRANSFER_H
 #define KA_HTTP_TRANSFER_H
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
 
     // Header lines are sent as given, without their line end.
     void AddHeader(const char* line);
+    // Once the flag is set, from any thread, the exchange gives up within
+    // about a second; null for none.
+    void SetCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     // Sends verb and target to protocol://host:port (http or https) and
     // reads the response into the receiver. False when the exchange failed;
     // GetLastError and GetErrorText then say why.
@@ -48,12 +52,14 @@ public:
 private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, long long, long long, long long, long long);
     size_t Pass(bool (Receiver::*take)(const char*, size_t), const char* data, size_t size);
     bool Fail(unsigned int code, const char* detail);
 
     std::string m_agent;
     std::vector<std::string> m_headers;
     Receiver* m_receiver;
+    const std::atomic<bool>* m_cancel;
     bool m_stoppedByReceiver;
     unsigned int m_lastError;
     std::string m_errorText;

@@ -236,6 +236,16 @@ bool kaPlatform::HasDisplayToOpen()
     return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+std::string kaPlatform::GetMessagesLocale()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        if (IsSet(variable))
+            return std::getenv(variable);
+    }
+    return std::string();
+}
+
 void kaPlatform::CatchEndSignals()
 {
     struct sigaction action;

@@ -1,12 +1,15 @@
 #ifndef KA_PLATFORM_H
 #define KA_PLATFORM_H
 
+#include <string>
+
 struct SDL_Surface;
 
 // The few operating-system services the engine needs beyond SDL, in their
 // Linux form: diagnostic output, a millisecond clock, a high-resolution
-// counter, the assertion question, the window icon and whether the game
-// window has the input focus or can be seen at all.
+// counter, the assertion question, the window icon, whether the game
+// window has the input focus or can be seen at all, and the desktop's
+// language.
 class kaPlatform
 {
 public:
@@ -58,6 +61,10 @@ public:
     // False when nothing names a display to open: neither DISPLAY nor
     // WAYLAND_DISPLAY is set and no SDL_VIDEODRIVER is asked for.
     static bool HasDisplayToOpen();
+    // The locale the user wants messages in, such as "de_DE.UTF-8": the
+    // first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, the
+    // order in which the C library takes them; empty when none is.
+    static std::string GetMessagesLocale();
 
     // From now on SIGTERM and SIGINT only leave a mark that TakeEndSignal
     // reports (once per signal), so the program can end in its own order.

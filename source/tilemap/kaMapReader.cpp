@@ -170,6 +170,7 @@ void kaMapReader::MapFreeMem()
     m_blocks = std::vector<sTileStructure>();
     m_anims = std::vector<sAnim>();
     m_animStarts = std::vector<sAnim>();
+    m_animFrames = std::vector<int>();
     for (std::vector<Sint16>& layer : m_layers)
         layer = std::vector<Sint16>();
     m_parallax.Reset();
@@ -380,8 +381,16 @@ bool kaMapReader::MapDecodeANDT(const sChunk& chunk)
         end -= ANIM_RECORD;
     }
     const long long frameArea = static_cast<long long>(end - ANIM_RECORD);
+    m_animFrames.reserve(static_cast<size_t>(frameArea / 4));
+    for (long long at = 0; at + 4 <= frameArea; at += 4)
+    {
+        const long value = ReadLong(chunk.data + at);
+        const long block = value < 0 ? -1 : (m_mapType == 0 ? value / m_blockStructSize : value);
+        m_animFrames.push_back(static_cast<int>(block));
+    }
     // Old maps give positions as negative byte offsets from the chunk's end,
-    // new ones as counts of 4-byte entries from its start.
+    // new ones as counts of 4-byte entries from its start; either must fall
+    // on a whole entry.
     const auto position = [this, &chunk](long value) {
         return m_mapType == 0 ? static_cast<long long>(chunk.size) + value : 4ll * value;
     };
@@ -390,20 +399,16 @@ bool kaMapReader::MapDecodeANDT(const sChunk& chunk)
         const long long current = position(ReadLong(record + 4));
         const long long start = position(ReadLong(record + 8));
         const long long stop = position(ReadLong(record + 12));
-        if (start < 0 || current < start || current >= stop || stop > frameArea || (current - start) % 4 != 0 ||
-            (stop - start) % 4 != 0)
+        if (start < 0 || current < start || current >= stop || stop > frameArea || start % 4 != 0 ||
+            current % 4 != 0 || stop % 4 != 0)
             return Refuse("an animation's frames lie outside the animation data");
         sAnim anim;
         anim.type = static_cast<Sint8>(record[0]);
         anim.delay = static_cast<Sint8>(record[1]);
         anim.count = static_cast<Sint8>(record[2]);
+        anim.first = static_cast<size_t>(start / 4);
+        anim.frameCount = static_cast<int>((stop - start) / 4);
         anim.frame = static_cast<int>((current - start) / 4);
-        for (long long at = start; at < stop; at += 4)
-        {
-            const long value = ReadLong(chunk.data + at);
-            const long block = value < 0 ? -1 : (m_mapType == 0 ? value / m_blockStructSize : value);
-            anim.frames.push_back(static_cast<int>(block));
-        }
         m_anims.push_back(anim);
     }
     m_animStarts = m_anims;
@@ -575,7 +580,7 @@ const sTileStructure* kaMapReader::BlockOfCell(int cell) const
         if (anim >= m_anims.size())
             return nullptr;
         const sAnim& played = m_anims[anim];
-        block = played.frames[static_cast<size_t>(played.frame)];
+        block = m_animFrames[played.first + static_cast<size_t>(played.frame)];
     }
     if (block < 0 || block >= static_cast<int>(m_blocks.size()))
         return nullptr;
@@ -641,7 +646,7 @@ void kaMapReader::StepAnim(sAnim& anim)
 {
     // Ping-pongs turn at the end frames without showing them twice; a
     // finished ANIM_ONCE shows its first frame again and stays there.
-    const int last = static_cast<int>(anim.frames.size()) - 1;
+    const int last = anim.frameCount - 1;
     switch (anim.type)
     {
     case ANIM_LOOPF:

@@ -168,13 +168,16 @@ private:
         bool present = false;
     };
 
+    // An animation's frames are a window into m_animFrames: animations may
+    // share or overlap their ranges, and copying each range would let a
+    // small file ask for its size squared.
     struct sAnim
     {
         int type;
         int delay;
         int count;
-        // Block numbers; a frame naming no block shows nothing.
-        std::vector<int> frames;
+        size_t first;
+        int frameCount;
         int frame;
     };
 
@@ -225,6 +228,9 @@ private:
     SDL_Color m_palette[256];
     std::vector<sTileStructure> m_blocks;
     std::vector<sAnim> m_anims;
+    // The animation data's frame entries as block numbers, in file order; a
+    // frame naming no block shows nothing.
+    std::vector<int> m_animFrames;
     // As the file left them, for MapInitAnims.
     std::vector<sAnim> m_animStarts;
     // Every block graphic in the machine's pixel order, back to back.

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "engine/kaAssetSource.h"
 #include "engine/kaFileTestSupport.h"
 
 #include "engine/kaGui.h"
@@ -100,6 +101,32 @@ TEST(GUI_TrueTypeFont, MeasuresAndRendersFromALooseFile)
     font->DecRef();
 }
 
+// Read byte by byte, "é" would be the two characters "Ã©"; read as UTF-8 it
+// is one, as wide as "e". Broken bytes and characters the font lacks still
+// draw something a player can see.
+TEST(GUI_TrueTypeFont, MeasuresAndDrawsUtf8TextCharacterByCharacter)
+{
+    kaGui gui;
+    GUI_TrueTypeFont* font = new GUI_TrueTypeFont(TEST_FONT, 20);
+    const auto width = [font](const char* text) { return font->GetTextSize(text).w; };
+    EXPECT_EQ(width("\xC3\xA9"), width("e"));
+    EXPECT_EQ(width("\xC3\xB3"), width("o"));
+    EXPECT_GT(width("\xC3\xA9"), 0);
+    EXPECT_EQ(width("a\x80"), width("a\xEF\xBF\xBD")) << "a stray byte is the replacement character";
+    EXPECT_EQ(width("\xF0\x9F\x90\x9F"), width("\xEF\xBF\xBD")) << "beyond 16 bits, too";
+    // The font has no CJK characters: its replacement box stands in.
+    EXPECT_GT(width("\xE4\xB8\xAD"), 0);
+    for (const char* text : {"\xD0\x96\xC3\xA9", "\xE4\xB8\xAD", "a\xE2\x82"})
+    {
+        GUI_Surface* rendered = font->RenderQuality(text, SDL_Color{255, 255, 255, 0});
+        ASSERT_NE(rendered, nullptr) << text;
+        EXPECT_EQ(rendered->GetWidth(), width(text)) << text;
+        EXPECT_FALSE(IsBlank(rendered)) << text;
+        rendered->DecRef();
+    }
+    font->DecRef();
+}
+
 TEST(GUI_TrueTypeFont, ReadsADataArchiveMemberThatOutlivesTheArchive)
 {
     kaGui gui;
@@ -138,6 +165,35 @@ TEST(GUI_Font, FailuresThrowWithTheirMessages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExceptionMessage(c.action), c.message) << c.name;
+}
+
+// Before it throws, a font that cannot be opened says why, never with a
+// reason an earlier call left behind.
+TEST(GUI_TrueTypeFont, AFontThatCannotBeOpenedSaysWhy)
+{
+    kaGui gui;
+    ScratchFolder scratch;
+    WriteZip(scratch / "data.dat", {{"fonts/broken.ttf", "not a font at all"}});
+    AppendLyingMember(scratch / "data.dat", "fonts/huge.ttf", kaAssetSource::MAX_FONT_SIZE + 1);
+    DataArchive archive(scratch / "data.dat");
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"nowhere/missing.ttf", "neither a file nor a member of the data archive"},
+        {"fonts/broken.ttf", "Couldn't load font file"},
+        {"fonts/huge.ttf", "its data archive member declares 33554433 bytes, more than the 33554432 a font may have"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDL_SetError("an earlier failure");
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(new GUI_TrueTypeFont(c.name, 12), GUI_Exception);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("font ") + c.name + " could not be opened: " + c.reason + "\n");
+    }
 }
 
 TEST(GUI_FastFont, CopiesOneCellPerCharacterAsFarAsTheTargetReaches)

@@ -1,5 +1,8 @@
 #include "oldgui/Surface.h"
 
+#include "ChildPeakMemory.h"
+#include "FuzzSeeds.h"
+#include "engine/GuiImageTestSupport.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaMathRandom.h"
 #include "engine/kaVideoSystem.h"
@@ -14,20 +17,6 @@
 
 namespace
 {
-// The bytes of a BMP file of one colour.
-std::string BitmapBytes(const ScratchFolder& scratch, int w, int h, Uint8 r, Uint8 g, Uint8 b)
-{
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    EXPECT_NE(image, nullptr);
-    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, r, g, b));
-    const std::string path = scratch / "made.bmp";
-    EXPECT_EQ(SDL_SaveBMP(image, path.c_str()), 0);
-    SDL_FreeSurface(image);
-    const std::string bytes = ReadDiskFile(path);
-    std::remove(path.c_str());
-    return bytes;
-}
-
 // Loading converts to the display's format, so these tests open the
 // 800 x 600 x 16 display on the dummy driver.
 class GuiSurfaceDatabase : public testing::Test
@@ -59,8 +48,8 @@ protected:
 
 TEST_F(GuiSurfaceDatabase, OneImagePerNameSharedAndSurvivingEitherUser)
 {
-    WriteDiskFile(m_scratch / "pics/red.bmp", BitmapBytes(m_scratch, 4, 3, 255, 0, 0));
-    WriteDiskFile(m_scratch / "pics/blue.bmp", BitmapBytes(m_scratch, 4, 3, 0, 0, 255));
+    WriteDiskFile(m_scratch / "pics/red.bmp", BitmapBytes(4, 3, 255, 0, 0));
+    WriteDiskFile(m_scratch / "pics/blue.bmp", BitmapBytes(4, 3, 0, 0, 255));
     ScopedWorkingFolder inside(m_scratch.Path());
 
     for (bool destroyFirst : {true, false})
@@ -86,11 +75,11 @@ TEST_F(GuiSurfaceDatabase, OneImagePerNameSharedAndSurvivingEitherUser)
 
 TEST_F(GuiSurfaceDatabase, LooseFileWinsAndArchiveMembersDecodeWithOrWithoutTypeHint)
 {
-    const std::string green = BitmapBytes(m_scratch, 2, 2, 0, 255, 0);
+    const std::string green = BitmapBytes(2, 2, 0, 255, 0);
     DataArchive archive(m_scratch / "data.dat", {{"pics/both.bmp", green},
                                                  {"pics/only.bmp", green},
-                                                 {"pics/nodot", BitmapBytes(m_scratch, 5, 1, 255, 255, 255)}});
-    WriteDiskFile(m_scratch / "pics/both.bmp", BitmapBytes(m_scratch, 2, 2, 255, 0, 0));
+                                                 {"pics/nodot", BitmapBytes(5, 1, 255, 255, 255)}});
+    WriteDiskFile(m_scratch / "pics/both.bmp", BitmapBytes(2, 2, 255, 0, 0));
     ScopedWorkingFolder inside(m_scratch.Path());
 
     GUI_Surface both("pics/both.bmp", false);
@@ -146,10 +135,71 @@ TEST_F(GuiSurfaceDatabase, AMissingOrBrokenImageThrowsNamingItAndWarnsOncePerNam
     }
 }
 
+// A picture is refused before it is decoded when its member or its header
+// says it is too large, from the archive as from a loose file: a member
+// declaring 4 GB of zeros once cost 4.2 GB to refuse, under an old unrelated
+// SDL message, and a 16000 x 16000 PNG loaded at 1.25 GB. Each is loaded in
+// a child process, whose peak memory is the measure.
+TEST_F(GuiSurfaceDatabase, TooLargeImagesAreRefusedUndecodedSayingWhy)
+{
+    const std::string path = m_scratch / "data.dat";
+    WriteZip(path, {{"pics/small.png", PngBytes(3, 2)}});
+    // As the hostile archives have them: the bomb deflated, pictures stored.
+    const sPackedZeros bomb = PackZeros(4294967000ull);
+    AppendRawMember(path, "pics/bomb.png", Z_DEFLATED, bomb.packed, 4294967000ul, bomb.crc);
+    const std::string png16k = PngBytes(16000, 16000);
+    const std::string png30k = PngBytes(30000, 30000);
+    AppendRawMember(path, "pics/png16k.png", 0, png16k, png16k.size(), Crc(png16k));
+    AppendRawMember(path, "pics/png30k.png", 0, png30k, png30k.size(), Crc(png30k));
+    DataArchive archive(path);
+    WriteDiskFile(m_scratch / "pics/png16k-loose.png", png16k);
+    WriteDiskFile(m_scratch / "pics/png30kh-loose.png",
+                  ReadDiskFile(FuzzSeedPath("image_header", "png-30000-header-only.png")));
+    ScopedWorkingFolder inside(m_scratch.Path());
+
+    const std::string larger = ", more than 16777216";
+    const struct
+    {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"pics/bomb.png", "its data archive member declares 4294967000 bytes, more than the 67108864 a picture may have"},
+        {"pics/png16k.png", "its header gives 16000 x 16000 pixels" + larger},
+        {"pics/png30k.png", "its header gives 30000 x 30000 pixels" + larger},
+        {"pics/png16k-loose.png", "its header gives 16000 x 16000 pixels" + larger},
+        {"pics/png30kh-loose.png", "its header gives 30000 x 30000 pixels" + larger},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDL_SetError("an earlier failure");
+        testing::internal::CaptureStderr();
+        // The warning tells whether it was refused, so the memory is
+        // measured whatever came of it.
+        const long long growth = PeakGrowthInChild([&c] {
+            try
+            {
+                GUI_Surface refused(c.name, false);
+            }
+            catch (const GUI_Exception&)
+            {
+            }
+            return true;
+        });
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(warnings, std::string("image ") + c.name + " could not be loaded: " + c.reason + "\n");
+        ASSERT_NE(growth, -1) << "the child did not end normally";
+        EXPECT_LT(growth, 64ll << 20) << "bytes taken to load it";
+    }
+    GUI_Surface small("pics/small.png", false);
+    EXPECT_EQ(small.GetWidth(), 3);
+    EXPECT_EQ(FirstPixel(&small), 0u);
+}
+
 TEST_F(GuiSurfaceDatabase, SetAlphaActsOnlyWhenAlphaWasAskedFor)
 {
-    WriteDiskFile(m_scratch / "pics/plain.bmp", BitmapBytes(m_scratch, 2, 2, 10, 20, 30));
-    WriteDiskFile(m_scratch / "pics/alpha.bmp", BitmapBytes(m_scratch, 2, 2, 10, 20, 30));
+    WriteDiskFile(m_scratch / "pics/plain.bmp", BitmapBytes(2, 2, 10, 20, 30));
+    WriteDiskFile(m_scratch / "pics/alpha.bmp", BitmapBytes(2, 2, 10, 20, 30));
     ScopedWorkingFolder inside(m_scratch.Path());
 
     GUI_Surface plain("pics/plain.bmp", false);
@@ -167,7 +217,7 @@ TEST_F(GuiSurfaceDatabase, SetAlphaActsOnlyWhenAlphaWasAskedFor)
 TEST_F(GuiSurfaceDatabase, EveryConstructorKeysOnMagenta)
 {
     Uint16 pixels[4 * 2] = {};
-    WriteDiskFile(m_scratch / "pics/key.bmp", BitmapBytes(m_scratch, 2, 2, 1, 2, 3));
+    WriteDiskFile(m_scratch / "pics/key.bmp", BitmapBytes(2, 2, 1, 2, 3));
     ScopedWorkingFolder inside(m_scratch.Path());
 
     GUI_Surface created("created", SDL_SWSURFACE, 4, 2, 16, 0xF800, 0x07E0, 0x001F, 0);

@@ -59,6 +59,9 @@ public:
         return SDL_Rect{0, 0, static_cast<Uint16>(std::strlen(s) * CELL_WIDTH), CELL_HEIGHT};
     }
 
+    bool HasCharacter(uint32_t character) override { return character >= 0x20 && character <= lastCharacter; }
+    uint32_t lastCharacter = 0x7E;
+
     std::vector<std::string> rendered;
 };
 
@@ -293,6 +296,18 @@ TEST_F(WidgetTest, LabelKeepsTheFirst255Characters)
     EXPECT_EQ(m_font->rendered.size(), 1u);
 }
 
+TEST_F(WidgetTest, LabelCutsALongUtf8TextAfterAWholeCharacter)
+{
+    // 150 two-byte characters: byte 255 is the first half of the 128th.
+    std::string longText;
+    for (int i = 0; i < 150; ++i)
+        longText += "\xC3\xA9";
+    GUI_Label* label = Add(new GUI_Label("label", 0, 0, 100, 20, m_font, longText.c_str()));
+    EXPECT_EQ(std::string(label->GetText()), longText.substr(0, 254));
+    label->SetText(("x" + longText).c_str());
+    EXPECT_EQ(std::string(label->GetText()), "x" + longText.substr(0, 254));
+}
+
 TEST_F(WidgetTest, PictureIsCentredAndItsCaptionGetsEventsFirst)
 {
     GUI_Surface* image = Solid(10, 6, BLUE);
@@ -348,7 +363,7 @@ TEST_F(WidgetTest, TextEntryTypesUpToItsLimitAndGivesUpTheFocusOnReturn)
         EXPECT_EQ(Send(Key(static_cast<SDLKey>(c), static_cast<Uint16>(c))), 1);
     EXPECT_STREQ(entry->GetText(), "abc") << "the fourth character is dropped";
     EXPECT_EQ(Send(Key(SDLK_UP, 0)), 0) << "keys without a printable character are left alone";
-    EXPECT_EQ(Send(Key(SDLK_a, 0xE9)), 0) << "characters beyond ASCII are left alone";
+    EXPECT_EQ(Send(Key(SDLK_ESCAPE, 27)), 0) << "controls are the screen's";
 
     GUI_Surface* cursor = Solid(2, 8, GREEN);
     entry->SetCursorImage(cursor);
@@ -370,6 +385,45 @@ TEST_F(WidgetTest, TextEntryTypesUpToItsLimitAndGivesUpTheFocusOnReturn)
     EXPECT_EQ(unfocus.Calls(), 1);
 }
 
+// Characters come as SDL's 16-bit Unicode of a key; the limit counts
+// characters, whatever their bytes.
+TEST_F(WidgetTest, TextEntryTypesWhatTheFontDrawsAndRefusesTheRest)
+{
+    const struct
+    {
+        const char* what;
+        int limit;
+        std::vector<Uint16> typed;
+        const char* text;
+        int refused;
+    } cases[] = {
+        {"accents", 14, {'Z', 'o', 0xEB, ' ', 'M', 0xFC, 'l', 'l', 'e', 'r'}, "Zo\xC3\xAB M\xC3\xBCller", 0},
+        {"Polish", 14, {0x141, 'u', 'k', 'a', 's', 'z'}, "\xC5\x81ukasz", 0},
+        {"the limit in characters", 4, std::vector<Uint16>(5, 0xE9), "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 0},
+        {"a character the font lacks", 14, {'A', 0x4E2D, 'B'}, "AB", 1},
+        {"a right-to-left override", 14, {'A', 0x202E, 'B'}, "AB", 1},
+        {"zero-width and separators", 14, {0x200B, 0x2028, 0xFEFF, 0xAD}, "", 4},
+        {"half a surrogate pair", 14, {0xD83D, 'x'}, "x", 1},
+    };
+    m_font->lastCharacter = 0x17F;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GUI_TextEntry* entry = Add(new GUI_TextEntry("entry", 10, 10, 100, 20, m_font, c.limit));
+        CallRecorder refused("refused");
+        GUI_Callback* onRefused = refused.MakeCallback();
+        entry->SetRefusedCallback(onRefused);
+        onRefused->DecRef();
+        Send(Press(20, 20));
+        Send(Release(20, 20));
+        for (Uint16 character : c.typed)
+            EXPECT_EQ(Send(Key(SDLK_a, character)), 1);
+        EXPECT_STREQ(entry->GetText(), c.text);
+        EXPECT_EQ(refused.Calls(), c.refused);
+        m_root->RemoveWidget(entry);
+    }
+}
+
 TEST_F(WidgetTest, TextEntrySetTextTakesNoMoreThanTheLimit)
 {
     GUI_TextEntry* entry = Add(new GUI_TextEntry("entry", 10, 10, 100, 20, m_font, 3));
@@ -377,8 +431,26 @@ TEST_F(WidgetTest, TextEntrySetTextTakesNoMoreThanTheLimit)
     EXPECT_STREQ(entry->GetText(), "abc");
     entry->SetText("abcd");
     EXPECT_STREQ(entry->GetText(), "abc") << "a longer text is ignored";
+    entry->SetText("\xF0\x9F\x90\x9F\xC3\xA9\xC3\xA9");
+    EXPECT_STREQ(entry->GetText(), "\xF0\x9F\x90\x9F\xC3\xA9\xC3\xA9") << "three characters of eight bytes";
     entry->SetText("");
     EXPECT_STREQ(entry->GetText(), "");
+}
+
+TEST_F(WidgetTest, TextEntryBackspaceRemovesAWholeUtf8Character)
+{
+    GUI_TextEntry* entry = Add(new GUI_TextEntry("entry", 10, 10, 100, 20, m_font, 14));
+    // "Zoë Łu", then a character beyond U+FFFF and a stray byte.
+    entry->SetText("Zo\xC3\xAB \xC5\x81u\xF0\x9F\x90\x9F\x80");
+    Send(Press(20, 20));
+    Send(Release(20, 20));
+    const char* const expected[] = {"Zo\xC3\xAB \xC5\x81u\xF0\x9F\x90\x9F", "Zo\xC3\xAB \xC5\x81u",
+                                    "Zo\xC3\xAB \xC5\x81", "Zo\xC3\xAB ", "Zo\xC3\xAB", "Zo", "Z"};
+    for (const char* text : expected)
+    {
+        Send(Key(SDLK_BACKSPACE, 8));
+        EXPECT_STREQ(entry->GetText(), text);
+    }
 }
 
 TEST_F(WidgetTest, TextEntryRendersItsTextOnlyWhenItChanges)

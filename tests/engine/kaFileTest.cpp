@@ -11,6 +11,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -54,20 +55,6 @@ protected:
     ScratchFolder m_scratch;
     int m_next = 0;
 };
-
-// Adds a stored member whose header claims far more bytes than it holds.
-void AppendLyingMember(const std::string& path)
-{
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_ADDINZIP);
-    ASSERT_NE(zip, nullptr);
-    zip_fileinfo info;
-    std::memset(&info, 0, sizeof(info));
-    EXPECT_EQ(zipOpenNewFileInZip2(zip, "liar.bin", &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1), ZIP_OK);
-    EXPECT_EQ(zipWriteInFileInZip(zip, "0123456789", 10), ZIP_OK);
-    EXPECT_EQ(zipCloseFileInZipRaw(zip, 1000000000ul, crc32(0, reinterpret_cast<const Bytef*>("0123456789"), 10)),
-              ZIP_OK);
-    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
 
 std::string BufferText(const unsigned char* buffer, unsigned long size)
 {
@@ -475,7 +462,7 @@ TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
 {
     ScratchFolder scratch;
     WriteZip(scratch / "test.zip", {{"Data/Common/Hello.txt", "hello, archive"}, {"b.bin", "bb"}});
-    AppendLyingMember(scratch / "test.zip");
+    AppendLyingMember(scratch / "test.zip", "liar.bin", 1000000000ul);
     DataArchive archive(scratch / "test.zip");
 
     unsigned char* buffer = kaFile::OpenCompressedFile(kaString("data/common/HELLO.TXT"));
@@ -501,6 +488,80 @@ TEST(kaFileCompressed, ReadsMembersWithoutRegardToCase)
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString()), nullptr);
 }
 
+// A member is refused by the size it declares before any of it is inflated
+// (one declaring 4 GB of zeros once took 4.2 GB and 15 s to refuse), and by
+// its data when that does not come out as declared.
+TEST(kaFileCompressed, MembersAreRefusedByTheirDeclaredSizeOrTheirData)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch / "limits.zip";
+    WriteZip(path, {{"at.bin", std::string(4096, 'a')}, {"over.bin", std::string(4097, 'o')}});
+    AppendRawMember(path, "stored.bin", 0, "0123456789", 10, Crc("0123456789"));
+    // Ten stored bytes claiming more: read, they would come out damaged.
+    AppendLyingMember(path, "short.bin", 1000);
+    const std::string twice = std::string(1000, 'x') + std::string(1000, 'y');
+    AppendRawMember(path, "long.bin", Z_DEFLATED, RawDeflate(twice), 1000, Crc(twice.substr(0, 1000)));
+    AppendRawMember(path, "unchecked.bin", Z_DEFLATED, RawDeflate("0123456789"), 10, Crc("0123456789") ^ 1);
+    // A megabyte of zeros packs into about a kilobyte, in an archive of a
+    // few: more than any real asset could inflate to from so little.
+    const sPackedZeros zeros = PackZeros(1ul << 20);
+    AppendRawMember(path, "zeros.bin", Z_DEFLATED, zeros.packed, 1ul << 20, zeros.crc);
+    DataArchive archive(path);
+
+    const struct
+    {
+        const char* name;
+        unsigned long limit;
+        kaFile::eMemberResult result;
+        unsigned long declared;
+    } cases[] = {
+        {"at.bin", 4096, kaFile::MEMBER_READ, 4096},
+        {"stored.bin", 4096, kaFile::MEMBER_READ, 10},
+        {"over.bin", 4096, kaFile::MEMBER_TOO_LARGE, 4097},
+        {"short.bin", 4096, kaFile::MEMBER_DAMAGED, 1000},
+        {"short.bin", 999, kaFile::MEMBER_TOO_LARGE, 1000},
+        {"long.bin", 4096, kaFile::MEMBER_DAMAGED, 1000},
+        {"unchecked.bin", 4096, kaFile::MEMBER_DAMAGED, 10},
+        {"zeros.bin", kaFile::MAX_MEMBER_SIZE, kaFile::MEMBER_OUT_OF_PROPORTION, 1ul << 20},
+        {"absent.bin", 4096, kaFile::MEMBER_MISSING, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << " within " << c.limit);
+        kaFile::sMemberRead read;
+        unsigned char* buffer = kaFile::OpenCompressedFile(kaString(c.name), c.limit, read);
+        EXPECT_EQ(read.result, c.result);
+        EXPECT_EQ(read.declared, c.declared);
+        EXPECT_EQ(buffer != nullptr, c.result == kaFile::MEMBER_READ);
+        EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), buffer ? c.declared : 0u);
+        if (c.result == kaFile::MEMBER_OUT_OF_PROPORTION)
+        {
+            EXPECT_LT(read.archiveSize * kaFile::MAX_INFLATION, c.declared);
+        }
+        kaFile::CloseCompressedFile(buffer, true);
+    }
+    KeepFuzzSeed("data_archive", "declared-sizes.zip", ReadDiskFile(path));
+
+    // Beside 64 KB that do not pack, the same zeros are in proportion, and
+    // inflate whole across many packed blocks.
+    const std::string roomy = scratch / "roomy.zip";
+    std::string noise(65536, '\0');
+    unsigned int state = 1;
+    for (char& c : noise)
+        c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    AppendRawMember(roomy, "noise.bin", 0, noise, noise.size(), Crc(noise));
+    const unsigned long many = (3ul << 20) + 5;
+    const sPackedZeros blocks = PackZeros(many);
+    AppendRawMember(roomy, "zeros.bin", Z_DEFLATED, blocks.packed, many, blocks.crc);
+    DataArchive roomyArchive(roomy);
+    kaFile::sMemberRead read;
+    unsigned char* inflated = kaFile::OpenCompressedFile(kaString("zeros.bin"), kaFile::MAX_MEMBER_SIZE, read);
+    ASSERT_NE(inflated, nullptr) << "result " << read.result;
+    EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), many);
+    EXPECT_EQ(std::count(inflated, inflated + many, 0), static_cast<long>(many));
+    kaFile::CloseCompressedFile(inflated, true);
+}
+
 TEST(kaFileCompressed, ReadsAZipMadeByTheStandardZipTool)
 {
     // A data archive our own writer did not make: Info-ZIP's, with folders
@@ -520,7 +581,7 @@ TEST(kaFileCompressed, ReadsAZipMadeByTheStandardZipTool)
     EXPECT_EQ(BufferText(click, 3000), std::string(3000, 'c'));
     kaFile::CloseCompressedFile(click, true);
 
-    kaAssetSource language("DATA/ENGLISH.XML");
+    kaAssetSource language("DATA/ENGLISH.XML", kaAssetSource::KIND_TEXT);
     ASSERT_TRUE(language.IsInMemory());
     EXPECT_EQ(BufferText(language.GetData(), language.GetSize()), "<stringdb/>");
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("data/sounds/missing.wav")), nullptr);
@@ -534,7 +595,7 @@ TEST(kaFileCompressed, WithoutAnArchiveNothingIsFound)
     EXPECT_EQ(kaFile::OpenCompressedFile(kaString("a")), nullptr);
     EXPECT_EQ(kaFile::GetOpenCompressedFileSize(), 0u);
     EXPECT_FALSE(kaFile::DecompressFileToHd(kaString("a"), true));
-    kaAssetSource source("data/none.png");
+    kaAssetSource source("data/none.png", kaAssetSource::KIND_PICTURE);
     EXPECT_FALSE(source.IsFound());
     kaTessera::g_sDataFile = previous;
 }
@@ -567,14 +628,14 @@ TEST(kaAssetSource, ALooseFileWinsOverTheArchiveMember)
     ASSERT_EQ(mkdir("data", 0777), 0);
     WriteDiskFile("data/both.txt", "loose");
 
-    kaAssetSource both("data/both.txt");
+    kaAssetSource both("data/both.txt", kaAssetSource::KIND_TEXT);
     EXPECT_TRUE(both.IsFound());
     EXPECT_TRUE(both.IsLooseFile());
     EXPECT_FALSE(both.IsInMemory());
     EXPECT_EQ(both.OpenMemoryStream(), nullptr);
     EXPECT_STREQ(both.GetPath().GetString(), "data/both.txt");
 
-    kaAssetSource packed("data/packed.png");
+    kaAssetSource packed("data/packed.png", kaAssetSource::KIND_PICTURE);
     EXPECT_TRUE(packed.IsFound());
     EXPECT_FALSE(packed.IsLooseFile());
     ASSERT_TRUE(packed.IsInMemory());
@@ -587,6 +648,61 @@ TEST(kaAssetSource, ALooseFileWinsOverTheArchiveMember)
     EXPECT_EQ(std::string(bytes, 6), std::string("\x89PNG\0x", 6));
     SDL_RWclose(stream);
 
-    EXPECT_FALSE(kaAssetSource("data/absent.png").IsFound());
-    EXPECT_TRUE(kaAssetSource("data.d/noext").GetTypeHint().IsEmpty());
+    EXPECT_FALSE(kaAssetSource("data/absent.png", kaAssetSource::KIND_PICTURE).IsFound());
+    EXPECT_TRUE(kaAssetSource("data.d/noext", kaAssetSource::KIND_PICTURE).GetTypeHint().IsEmpty());
+    EXPECT_STREQ(both.GetFailure(), "");
+    EXPECT_STREQ(packed.GetFailure(), "");
+}
+
+// The reasons name the sizes, and each kind of asset has its own ceiling.
+TEST(kaAssetSource, SaysWhyAMemberIsNotFound)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch / "test.zip";
+    WriteZip(path, {{"data/fine.txt", "fine"}, {"data/big.xml", std::string(kaAssetSource::MAX_TEXT_SIZE + 1, 'x')}});
+    AppendLyingMember(path, "data/short.png", 1000);
+    const sPackedZeros bomb = PackZeros(4294967000ull);
+    AppendRawMember(path, "data/bomb.png", Z_DEFLATED, bomb.packed, 4294967000ul, bomb.crc);
+    DataArchive archive(path);
+    ScopedWorkingFolder inside(scratch.Path());
+
+    const struct
+    {
+        const char* path;
+        kaAssetSource::eKind kind;
+        std::string failure;
+    } cases[] = {
+        {"data/fine.txt", kaAssetSource::KIND_TEXT, ""},
+        {"data/absent.png", kaAssetSource::KIND_PICTURE, "neither a file nor a member of the data archive"},
+        {"data/short.png", kaAssetSource::KIND_PICTURE,
+         "its data archive member is damaged: it does not inflate to the 1000 bytes and the checksum it declares"},
+        {"data/bomb.png", kaAssetSource::KIND_PICTURE,
+         "its data archive member declares 4294967000 bytes, more than the 67108864 a picture may have"},
+        {"data/bomb.png", kaAssetSource::KIND_SOUND,
+         "its data archive member declares 4294967000 bytes, more than the 16777216 a sound may have"},
+        {"data/big.xml", kaAssetSource::KIND_TEXT,
+         "its data archive member declares 1048577 bytes, more than the 1048576 a text may have"},
+        {"data/big.xml", kaAssetSource::KIND_FONT, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.path << " as kind " << c.kind);
+        const kaAssetSource source(c.path, c.kind);
+        EXPECT_EQ(source.IsFound(), c.failure.empty());
+        EXPECT_EQ(source.GetFailure(), c.failure);
+    }
+
+    // In an archive of a few kilobytes, a member inflating to a thousand
+    // times that is refused for it, whatever its kind would allow.
+    const std::string small = scratch / "small.zip";
+    const sPackedZeros zeros = PackZeros(4ul << 20);
+    AppendRawMember(small, "data/zeros.png", Z_DEFLATED, zeros.packed, 4ul << 20, zeros.crc);
+    DataArchive smallArchive(small);
+    const kaAssetSource source("data/zeros.png", kaAssetSource::KIND_PICTURE);
+    EXPECT_FALSE(source.IsFound());
+    EXPECT_EQ(std::string(source.GetFailure()).rfind("its data archive member declares 4194304 bytes, more than 100 "
+                                                     "times the ",
+                                                     0),
+              0u)
+        << source.GetFailure();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unzip.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,12 @@ inline std::string ReadDiskFile(const std::string& path)
     return bytes;
 }
 
+inline bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
 struct ZipMember
 {
     std::string name;
@@ -111,6 +118,86 @@ inline void WriteZip(const std::string& path, const std::vector<ZipMember>& memb
         EXPECT_EQ(zipCloseFileInZip(zip), ZIP_OK);
     }
     EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// Adds a member of packed bytes as they are, stored (method 0) or deflated
+// (Z_DEFLATED, raw deflate data), with the uncompressed size and checksum
+// its header declares, true or not.
+inline void AppendRawMember(const std::string& path, const char* name, int method, const std::string& packed,
+                            unsigned long declared, uLong crc)
+{
+    zipFile zip = zipOpen(path.c_str(), PathExists(path) ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof(info));
+    const int raw = 1;
+    EXPECT_EQ(zipOpenNewFileInZip2(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, method, 0, raw), ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, packed.data(), static_cast<unsigned>(packed.size())), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZipRaw(zip, declared, crc), ZIP_OK);
+    EXPECT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+inline uLong Crc(const std::string& bytes)
+{
+    return crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+}
+
+// Adds a stored member of ten bytes whose header claims `declared` bytes.
+inline void AppendLyingMember(const std::string& path, const char* name, unsigned long declared)
+{
+    AppendRawMember(path, name, 0, "0123456789", declared, Crc("0123456789"));
+}
+
+// Raw deflate data (no zlib header) of the bytes, ended, or with
+// Z_FULL_FLUSH flushed whole so that more deflate data may follow it.
+inline std::string RawDeflate(const std::string& bytes, int flush = Z_FINISH)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
+    packed.resize(packed.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+// Raw deflate data of count zero bytes, with the zip and zlib checksums of
+// those bytes, made without deflating them all: a block of zeros flushed
+// whole is repeated, so gigabytes of zeros cost a few milliseconds and about
+// a thousandth of their size.
+struct sPackedZeros
+{
+    std::string packed;
+    uLong crc;
+    uLong adler;
+};
+
+inline sPackedZeros PackZeros(unsigned long long count)
+{
+    const std::string zeros(1u << 20, '\0');
+    const std::string flushed = RawDeflate(zeros, Z_FULL_FLUSH);
+    const auto adler = [](const std::string& bytes) {
+        return adler32(1, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    };
+    const uLong blockCrc = Crc(zeros);
+    const uLong blockAdler = adler(zeros);
+    sPackedZeros result{std::string(), Crc(""), adler("")};
+    const std::string tail = zeros.substr(0, static_cast<size_t>(count % zeros.size()));
+    for (unsigned long long left = count / zeros.size(); left > 0; --left)
+    {
+        result.packed += flushed;
+        result.crc = crc32_combine(result.crc, blockCrc, zeros.size());
+        result.adler = adler32_combine(result.adler, blockAdler, zeros.size());
+    }
+    result.packed += RawDeflate(tail);
+    result.crc = crc32_combine(result.crc, Crc(tail), tail.size());
+    result.adler = adler32_combine(result.adler, adler(tail), tail.size());
+    return result;
 }
 
 // Points the engine's data archive handle at a zip built by the test and
@@ -144,11 +231,5 @@ public:
 private:
     void* m_previous;
 };
-
-inline bool PathExists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
 
 #endif

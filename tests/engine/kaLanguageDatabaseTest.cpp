@@ -2,11 +2,13 @@
 #include "engine/kaStringDatabase.h"
 
 #include "FuzzSeeds.h"
+#include "engine/kaAssetSource.h"
 #include "engine/kaFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,7 +51,25 @@ TEST_F(kaStringDatabaseFixture, CountIsHighestIdPlusOneAndEachIdKeepsItsCaption)
     EXPECT_EQ(Text(m_db.GetDescriptor(5)), "five");
     EXPECT_EQ(Text(m_db.GetDescriptor(3)), "");
     EXPECT_EQ(Text(m_db.GetLanguageName()), "testish");
+    EXPECT_EQ(m_db.GetIds(), (std::vector<int>{1, 3, 5}));
     KeepFuzzSeed("language", "lang.xml", ReadDiskFile(m_scratch / "lang.xml"));
+}
+
+// Texts keep their UTF-8 bytes, and character references become UTF-8,
+// even where an old file declares another encoding.
+TEST_F(kaStringDatabaseFixture, TextsAreUtf8WhateverTheDeclarationSays)
+{
+    const std::string entries = "<string stringid=\"1\" caption=\"Gr\xC3\xB6\xC3\x9F" "e\"/>\n"
+                                "<string stringid=\"2\" caption=\"&#x141;&#xF3;d&#378; &#x416;\"/>\n";
+    for (const std::string& declaration : {std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+                                           std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
+                                           std::string("\xEF\xBB\xBF"), std::string()})
+    {
+        ASSERT_TRUE(LoadText(declaration + "<stringdb language=\"polish\">\n" + entries + "</stringdb>\n"))
+            << declaration;
+        EXPECT_EQ(Text(m_db.GetString(1)), "Gr\xC3\xB6\xC3\x9F" "e") << declaration;
+        EXPECT_EQ(Text(m_db.GetString(2)), "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x96") << declaration;
+    }
 }
 
 TEST_F(kaStringDatabaseFixture, IdsOutsideZeroTo65535AreSkipped)
@@ -187,8 +207,11 @@ TEST_F(kaStringDatabaseFixture, UnusableFileLeavesAnEmptyDatabase)
 
 TEST_F(kaStringDatabaseFixture, ReadsTheArchiveMemberUnlessALooseFileExists)
 {
+    // The large one is refused by the size it declares, before it is read.
+    const std::string large = LanguageFile(std::string(kaAssetSource::MAX_TEXT_SIZE, ' '));
     DataArchive archive(m_scratch / "data.dat",
-                        {{"data/lang.xml", LanguageFile("<string stringid=\"1\" caption=\"packed\"/>\n")}});
+                        {{"data/lang.xml", LanguageFile("<string stringid=\"1\" caption=\"packed\"/>\n")},
+                         {"data/large.xml", large}});
     const std::string work = m_scratch / "work";
     ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
     ScopedWorkingFolder inside(work);
@@ -203,6 +226,7 @@ TEST_F(kaStringDatabaseFixture, ReadsTheArchiveMemberUnlessALooseFileExists)
 
     EXPECT_FALSE(m_db.Load("data/absent.xml"));
     EXPECT_EQ(Text(m_db.GetString(1)), "");
+    EXPECT_FALSE(m_db.Load("data/large.xml"));
 }
 
 TEST(kaLanguageDatabaseTest, AnswersEmptyUntilALanguageIsSet)

@@ -3,6 +3,7 @@
 #include "engine/kaMapTestSupport.h"
 #include "engine/kaMultiSprite.h"
 #include "engine/kaObject.h"
+#include "engine/kaParticleTestSupport.h"
 #include "engine/kaSprite.h"
 #include "engine/kaSpriteTestSupport.h"
 
@@ -42,7 +43,7 @@ protected:
     {
         kaObject* object = new kaObject(name, static_cast<float>(x), static_cast<float>(y), kaString("one"));
         object->SetType(type);
-        level.GetObjectDatabase()->AddObject(object);
+        EXPECT_TRUE(level.AddObject(object));
         object->DecRef();
         level.Update(1.0f);
         return object;
@@ -186,4 +187,65 @@ TEST_F(kaLevelFixture, QuitDropsTheObjectsAndThePriorities)
     auto target = MakeRgbTarget(32, 6, 0x123456);
     level.Draw(target.get());
     EXPECT_EQ(RgbAt(target.get(), 1, 2), 0x123456u);
+}
+
+namespace
+{
+// Objects whose multi-sprite "m<pool>" has one effect of that many particles.
+class kaLevelParticles : public ParticleScene
+{
+protected:
+    void SetUp() override
+    {
+        ParticleScene::SetUp();
+        for (const char* pool : {"1", "40000", "60000"})
+        {
+            WriteDiskFile(scratch / (std::string("p") + pool + ".pef"), WithValue("lNumParticles", pool));
+            WriteDiskFile(scratch / (std::string("m") + pool + ".ms"),
+                          std::string("MULTISPR\nsprites= 0\neffects= 1\neffect= p") + pool + "\nx= 0\ny= 0\n");
+        }
+    }
+};
+}
+
+// Each multi-sprite keeps its effects within one effect's pool, but a level
+// takes any number of objects: their effects together get no more, and what
+// leaves the level makes room again.
+TEST_F(kaLevelParticles, ObjectsWhoseEffectsWouldPassTheLevelsPoolAreLeftOut)
+{
+    kaLevel level(1);
+    level.Init(kaString("nowhere"));
+    kaObject* first = nullptr;
+    const struct
+    {
+        const char* name;
+        const char* multiSprite;
+        bool added;
+    } steps[] = {
+        {"a", "m60000", true}, {"b", "m40000", true}, {"c", "m1", false},
+        // After the update that drops "a", marked for deletion below.
+        {"d", "m1", true}, {"e", "m60000", false}, {"f", "m40000", true},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        if (std::string(step.name) == "d")
+        {
+            first->MarkForDeletion(true);
+            level.Update(1.0f);
+        }
+        kaObject* object = new kaObject(step.name, 0.0f, 0.0f, kaString(step.multiSprite));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(level.AddObject(object), step.added);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(warnings, step.added ? std::string()
+                                       : std::string("level nowhere: object ") + step.name +
+                                             " left out, for the effects of all its objects may hold at most "
+                                             "100000 particles\n");
+        if (!first)
+            first = object;
+        object->DecRef();
+    }
+    level.Update(1.0f);
+    EXPECT_EQ(level.GetObjectDatabase()->GetCount(), 3) << "b, d and f";
 }

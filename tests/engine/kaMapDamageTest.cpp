@@ -1,3 +1,5 @@
+#include "ChildPeakMemory.h"
+#include "FuzzSeeds.h"
 #include "engine/kaLittleEndian.h"
 #include "engine/kaMapTestSupport.h"
 #include "tilemap/kaMapReader.h"
@@ -347,5 +349,49 @@ TEST(kaMapDamage, FlippedBytesAreRefusedOrLoadSafely)
             bytes[i] = static_cast<char>(~bytes[i]);
             LoadDamaged(bytes);
         }
+    }
+}
+
+// Animations that all name one large frame range once copied it each: a
+// 262 KB map took 2 GB (and a 4.7 MB one 23 GB). The range is held once,
+// whoever names it.
+TEST(kaMapDamage, AnimationsSharingOneLargeFrameRangeHoldItOnce)
+{
+    const auto sharedRange = [](int entries, int anims) {
+        kaMapFileBuilder map = ColourMap(4, 4);
+        map.mapType = 1;
+        for (size_t i = 0; i < map.layers[0].size(); ++i)
+            map.layers[0][i] = i % 2 ? -1 : -2;
+        return WithChunk(map, "ANDT",
+                         WindowAnimData(std::vector<int>(static_cast<size_t>(entries) + 1, 1),
+                                        std::vector<sWindowAnim>(static_cast<size_t>(anims),
+                                                                 {kaMapReader::ANIM_LOOPF, 1, entries, 1}),
+                                        1));
+    };
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        int anims;
+    } cases[] = {
+        {"8,192 animations over one 128 KB range",
+         ReadDiskFile(FuzzSeedPath("fmp", "map-shared-animation-ranges.fmp")), 8192},
+        {"1,000 animations over one 1 MB range", sharedRange(262144, 1000), 1000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const long long growth = PeakGrowthInChild([&c] {
+            kaMapReader reader;
+            if (LoadBytes(reader, c.bytes) != 0 || reader.GetNumAnims() != c.anims)
+                return false;
+            const sTileStructure* shown = reader.MapGetBlock(0, 0);
+            if (!shown || shown->bgGraphic != 1)
+                return false;
+            Exercise(reader);
+            return true;
+        });
+        ASSERT_NE(growth, -1) << "the map did not load with its animations in the child";
+        EXPECT_LT(growth, 64ll << 20) << "bytes taken for a " << c.bytes.size() << "-byte map";
     }
 }

@@ -197,6 +197,46 @@ TEST(kaMapReader, EveryAnimationTypeStepsByItsRule)
     }
 }
 
+// Animations are windows into one list of frames, which a file may let them
+// share or overlap: each still steps through its own window only.
+TEST(kaMapReader, AnimationsSharingOrOverlappingFramesKeepToTheirOwn)
+{
+    const std::vector<int> entries = {1, 1, 2, 3, 4};
+    const struct
+    {
+        sWindowAnim anim;
+        std::vector<int> shown;
+    } anims[] = {
+        {{kaMapReader::ANIM_LOOPF, 1, 3, 1}, {1, 2, 3, 1, 2, 3}},
+        {{kaMapReader::ANIM_LOOPF, 2, 3, 3}, {3, 4, 2, 3, 4, 2}},
+        {{kaMapReader::ANIM_LOOPR, 1, 3, 1}, {1, 3, 2, 1, 3, 2}},
+        {{kaMapReader::ANIM_PPFF, 1, 4, 1}, {1, 2, 3, 4, 3, 2}},
+        {{kaMapReader::ANIM_NONE, 4, 1, 4}, {4, 4, 4, 4, 4, 4}},
+    };
+    std::vector<sWindowAnim> windows;
+    kaMapFileBuilder file = ColourMap(static_cast<int>(std::size(anims)), 1);
+    for (size_t i = 0; i < std::size(anims); ++i)
+    {
+        windows.push_back(anims[i].anim);
+        file.layers[0][i] = -1 - static_cast<int>(i);
+    }
+    for (int mapType : {0, 1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << "map type " << mapType);
+        file.mapType = mapType;
+        kaMapReader reader;
+        ASSERT_EQ(LoadBytes(reader, WithChunk(file, "ANDT", WindowAnimData(entries, windows, mapType))), 0);
+        ASSERT_EQ(reader.GetNumAnims(), static_cast<int>(std::size(anims)));
+        for (size_t step = 0; step < anims[0].shown.size(); ++step)
+        {
+            for (size_t i = 0; i < std::size(anims); ++i)
+                EXPECT_EQ(GraphicAt(reader, static_cast<int>(i), 0), anims[i].shown[step])
+                    << "animation " << i << " after " << step << " updates";
+            reader.MapUpdateAnims();
+        }
+    }
+}
+
 TEST(kaMapReader, PixelsOfEveryDepthBecomeThisMachinesValues)
 {
     const struct

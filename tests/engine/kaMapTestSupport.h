@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Real maps written by the editor and by other projects; the build points
 // MARBLEFALL_FMP_DIR at them.
@@ -76,6 +77,54 @@ inline kaMapFileBuilder ColourMap(int width, int height, Uint8 flags = 0, int bl
     }
     map.layers.push_back(std::vector<int>(static_cast<size_t>(width * height), 0));
     return map;
+}
+
+// One animation of WindowAnimData: its type and its window of the entry
+// list, as the first entry, the number of entries and the current one.
+struct sWindowAnim
+{
+    int type;
+    int first;
+    int count;
+    int current;
+};
+
+// Animation data written the way a file may, not only the editor's way: one
+// list of entries (block numbers, little-endian) and animations that each
+// take a window of it, so that they may share or overlap their frames.
+// Map type 0 addresses windows in bytes back from the chunk's end and blocks
+// by byte offset; the others in entries and block numbers.
+inline std::string WindowAnimData(const std::vector<int>& entries, const std::vector<sWindowAnim>& anims,
+                                  int mapType)
+{
+    const auto append32 = [](std::string& out, long value) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((static_cast<Uint32>(value) >> (8 * i)) & 0xFF);
+    };
+    std::string data;
+    for (int block : entries)
+        append32(data, mapType == 0 ? block * kaMapFileBuilder::BLOCK_STRUCT : block);
+    data += static_cast<char>(0xFF);
+    data += std::string(15, '\0');
+    const long size = static_cast<long>(data.size() + 16 * anims.size());
+    for (size_t i = anims.size(); i-- > 0;)
+    {
+        const sWindowAnim& anim = anims[i];
+        data += {static_cast<char>(anim.type), 0, 0, 0};
+        for (long entry : {anim.current, anim.first, anim.first + anim.count})
+            append32(data, mapType == 0 ? 4 * entry - size : entry);
+    }
+    return data;
+}
+
+// The map with the chunk added at its end.
+inline std::string WithChunk(const kaMapFileBuilder& map, const char* id, const std::string& data)
+{
+    std::string bytes = map.Bytes() + kaMapFileBuilder::Chunk(id, data);
+    const Uint32 form = static_cast<Uint32>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + static_cast<size_t>(i)] = static_cast<char>((form >> (24 - 8 * i)) & 0xFF);
+    return bytes;
 }
 
 #endif

@@ -203,7 +203,17 @@ TEST_F(MenuTest, ButtonFacesFollowTheNamingRule)
     EXPECT_EQ(Calls::arguments[0], static_cast<void*>(button)) << "the function gets the button";
     button->SetEnabled(false);
     Frame(menu);
-    EXPECT_EQ(Pixel(10, 10), RED) << "disabled shows the normal face";
+    EXPECT_EQ(Pixel(10, 10), RED) << "without a disabled face, disabled shows the normal one";
+
+    Paint("d_N.png", 40, 20, RED);
+    Paint("d_D.png", 40, 20, BLUE);
+    kaGuiButton* grey = AddTo(screen, new kaGuiButton("d", 100, 10, nullptr, nullptr, &First));
+    grey->SetEnabled(false);
+    Frame(menu);
+    EXPECT_EQ(Pixel(100, 10), BLUE) << "a disabled face of its own";
+    grey->SetEnabled(true);
+    Frame(menu);
+    EXPECT_EQ(Pixel(100, 10), RED);
 }
 
 TEST_F(MenuTest, ButtonWithFontAndTextHasABlackCaption)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -197,6 +199,76 @@ TEST_F(kaMultiSpriteFixture, DamagedDescriptionsLoadTheWholePartsOrNothing)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("nowhere.ms"), std::string::npos);
     EXPECT_EQ(missing.GetSpriteCount(), 0);
     target->DecRef();
+}
+
+// Each effect keeps to its own limit of particles, but a description naming
+// 256 of the largest once started 25.6 million of them (6.85 GB, half a
+// minute for the first update). The effects together get what one may have;
+// an effect past that stays in its place, empty, and one warning counts
+// them.
+TEST_F(kaMultiSpriteFixture, EffectsTogetherGetNoMoreParticlesThanOneMay)
+{
+    WriteDiskFile(scratch / "huge.pef", ReadDiskFile(FuzzSeedPath("multi_sprite", "huge.pef")));
+    for (const char* pool : {"1", "40000", "60000"})
+        WriteDiskFile(scratch / (std::string("p") + pool + ".pef"), WithValue("lNumParticles", pool));
+    // A full pool, all of it born and dying every update.
+    WriteDiskFile(scratch / "p100000.pef",
+                  ReadDiskFile(FuzzSeedPath("particle_effect", "full-pool-every-update.pef")));
+    const auto effects = [](const std::vector<std::string>& names) {
+        std::string text = "MULTISPR\nsprites= 0\neffects= " + std::to_string(names.size()) + "\n";
+        for (const std::string& name : names)
+            text += "effect= " + name + "\nx= 0\ny= 0\n";
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::vector<bool> active;
+        // After the first update of every effect started.
+        int particles;
+    } cases[] = {
+        {"pools filling the limit exactly", effects({"p60000", "p40000"}), {true, true}, 10},
+        {"one particle past the limit", effects({"p60000", "p40000", "p1"}), {true, true, false}, 10},
+        {"a full pool after a small one", effects({"p1", "p100000", "p40000"}), {true, false, true}, 6},
+        {"256 of the largest effects", ReadDiskFile(FuzzSeedPath("multi_sprite", "multi-sprite-256-effects.ms")),
+         [] {
+             std::vector<bool> active(256, false);
+             active[0] = true;
+             return active;
+         }(),
+         kaMultiSprite::MAX_PARTICLES},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteDiskFile(scratch / "crowd.ms", c.text);
+        kaMultiSprite multi;
+        testing::internal::CaptureStderr();
+        const bool whole = multi.Create(kaString("crowd"), 0, 0);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        const long refused = std::count(c.active.begin(), c.active.end(), false);
+        EXPECT_EQ(whole, refused == 0);
+        EXPECT_EQ(warnings, refused == 0 ? std::string()
+                                         : "multi-sprite crowd.ms: " + std::to_string(refused) +
+                                               " of its effects left empty, for all together may hold at most "
+                                               "100000 particles\n");
+        ASSERT_EQ(multi.GetEffectCount(), static_cast<int>(c.active.size()));
+        int pools = 0;
+        for (int i = 0; i < multi.GetEffectCount(); ++i)
+        {
+            EXPECT_EQ(multi.GetEffect(i)->GetActive(), c.active[static_cast<size_t>(i)]) << "effect " << i;
+            pools += multi.GetEffect(i)->GetNumParticles();
+        }
+        ASSERT_LE(pools, kaMultiSprite::MAX_PARTICLES) << "starting them would take gigabytes";
+        for (int i = 0; i < multi.GetEffectCount(); ++i)
+            multi.GetEffect(i)->Restart();
+        multi.Update(1.0f);
+        int particles = 0;
+        for (int i = 0; i < multi.GetEffectCount(); ++i)
+            particles += multi.GetEffect(i)->GetParticleCount();
+        EXPECT_EQ(particles, c.particles);
+    }
 }
 
 TEST_F(kaMultiSpriteFixture, PriorityReachesEverySpriteAndEffect)

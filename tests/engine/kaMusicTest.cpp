@@ -1,5 +1,6 @@
 #include "engine/kaMusic.h"
 
+#include "engine/kaAssetSource.h"
 #include "engine/kaSoundTestSupport.h"
 
 #include <SDL_mixer.h>
@@ -49,13 +50,33 @@ TEST_F(kaMusicFixture, MusicStreamsFromTheArchiveOrALooseFile)
     }
 }
 
+// Each failure is said once, with its own reason, never one an earlier call
+// left behind.
 TEST_F(kaMusicFixture, MissingOrBrokenMusicLoadsNothing)
 {
-    DataArchive archive(m_scratch / "data.zip", {{"data/music/broken.ogg", "OggS but nothing more"}});
-    for (const char* name : {"data/music/broken.ogg", "data/music/absent.ogg", ""})
+    WriteZip(m_scratch / "data.zip", {{"data/music/broken.ogg", "OggS but nothing more"}});
+    AppendLyingMember(m_scratch / "data.zip", "data/music/huge.ogg", kaAssetSource::MAX_MUSIC_SIZE + 1);
+    DataArchive archive(m_scratch / "data.zip");
+    const struct
     {
+        const char* name;
+        std::string warning;
+    } cases[] = {
+        {"data/music/broken.ogg", "could not be decoded: Not an Ogg Vorbis audio stream"},
+        {"data/music/absent.ogg", "not loaded: neither a file nor a member of the data archive"},
+        {"data/music/huge.ogg",
+         "not loaded: its data archive member declares 67108865 bytes, more than the 67108864 a piece of music may "
+         "have"},
+        {"", "not loaded: neither a file nor a member of the data archive"},
+    };
+    for (const auto& c : cases)
+    {
+        const char* name = c.name;
         SCOPED_TRACE(name);
+        SDL_SetError("an earlier failure");
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(m_music.Init(name));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "music \"" + std::string(name) + "\" " + c.warning + "\n");
         EXPECT_TRUE(m_music.IsEnabled());
         EXPECT_EQ(m_music.Play(-1), -1);
         EXPECT_FALSE(m_music.IsPlaying());

@@ -209,3 +209,32 @@ TEST(kaPlatformGameWindow, WithoutX11TheWindowCountsAsSeen)
     EXPECT_FALSE(kaPlatform::GameWindowIsHidden());
     kaVideoSystem::GetInstance()->Quit();
 }
+
+TEST(kaPlatform, TheMessagesLocaleIsTheFirstSetOfLcAllLcMessagesAndLang)
+{
+    struct Case
+    {
+        const char* all; // null: not set
+        const char* messages;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", "de_DE.UTF-8"},
+        {nullptr, "pl_PL.UTF-8", "de_DE.UTF-8", "pl_PL.UTF-8"},
+        {"fr_FR.UTF-8", "pl_PL.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"},
+        // Empty counts as not set; "C" is a choice like any other.
+        {"", "", "ru_RU.UTF-8", "ru_RU.UTF-8"},
+        {"C", nullptr, "de_DE.UTF-8", "C"},
+        {nullptr, nullptr, nullptr, ""},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedVariable all("LC_ALL", c.all);
+        ScopedVariable messages("LC_MESSAGES", c.messages);
+        ScopedVariable lang("LANG", c.lang);
+        EXPECT_EQ(kaPlatform::GetMessagesLocale(), c.expected)
+            << (c.all ? c.all : "-") << " / " << (c.messages ? c.messages : "-") << " / " << (c.lang ? c.lang : "-");
+    }
+}

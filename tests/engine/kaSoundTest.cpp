@@ -1,5 +1,6 @@
 #include "engine/kaSound.h"
 
+#include "engine/kaAssetSource.h"
 #include "engine/kaMusic.h"
 #include "engine/kaPlatformTestSupport.h"
 #include "engine/kaSoundManager.h"
@@ -30,8 +31,9 @@ int ToneBytes(int milliseconds)
     return ToneFrames(milliseconds) * 4;
 }
 
-// A WAV header whose format chunk is cut short.
+// A WAV header whose format chunk is cut short, and what the mixer says of it.
 const std::string kBrokenWav = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20) + "cut";
+const std::string BROKEN_WAV_MESSAGE = "Could not seek to WAVE chunk header";
 
 class kaSoundFixture : public kaAudioFixture
 {
@@ -207,27 +209,39 @@ TEST_F(kaSoundFixture, SetFileNameMakesTheNextPlayReadTheFileAgain)
 
 TEST_F(kaSoundFixture, SamplesComeFromTheArchiveUnlessALooseFileExists)
 {
-    DataArchive archive(m_scratch / "data.zip", {{"data/sounds/packed.wav", ToneWav(100)},
-                                                     {"data/sounds/both.wav", ToneWav(100)},
-                                                     {"data/sounds/broken.wav", kBrokenWav}});
+    WriteZip(m_scratch / "data.zip", {{"data/sounds/packed.wav", ToneWav(100)},
+                                      {"data/sounds/both.wav", ToneWav(100)},
+                                      {"data/sounds/broken.wav", kBrokenWav}});
+    AppendLyingMember(m_scratch / "data.zip", "data/sounds/huge.wav", kaAssetSource::MAX_SOUND_SIZE + 1);
+    DataArchive archive(m_scratch / "data.zip");
     ASSERT_EQ(mkdir("data", 0777), 0);
     ASSERT_EQ(mkdir("data/sounds", 0777), 0);
     WriteFile("data/sounds/both.wav", ToneWav(200));
 
+    // Each failure is said once, with its own reason, never one an earlier
+    // call left behind.
     const struct
     {
         const char* name;
         int bytes;
-    } cases[] = {{"data/sounds/packed.wav", ToneBytes(100)},
-                 {"data/sounds/both.wav", ToneBytes(200)},
-                 {"data/sounds/broken.wav", -1},
-                 {"data/sounds/absent.wav", -1},
-                 {"", -1}};
+        std::string warning;
+    } cases[] = {{"data/sounds/packed.wav", ToneBytes(100), ""},
+                 {"data/sounds/both.wav", ToneBytes(200), ""},
+                 {"data/sounds/broken.wav", -1, "could not be decoded: " + BROKEN_WAV_MESSAGE},
+                 {"data/sounds/absent.wav", -1, "not loaded: neither a file nor a member of the data archive"},
+                 {"data/sounds/huge.wav", -1,
+                  "not loaded: its data archive member declares 16777217 bytes, more than the 16777216 a sound may "
+                  "have"},
+                 {"", -1, ""}};
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.name);
         kaSound sound;
+        SDL_SetError("an earlier failure");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(sound.Load(test.name), test.bytes > 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  test.warning.empty() ? "" : "sound \"" + std::string(test.name) + "\" " + test.warning + "\n");
         EXPECT_EQ(sound.IsLoaded(), test.bytes > 0);
         EXPECT_EQ(sound.GetFileName().Compare(test.name), 0);
         const int channel = sound.Loop(2);

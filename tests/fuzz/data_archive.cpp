@@ -4,6 +4,7 @@
 #include "engine/kaFile.h"
 #include "engine/kaTessera.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unzip.h>
@@ -25,15 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         unz_file_info info;
         char name[256];
+        // A name that fills the buffer is not terminated.
         if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) == UNZ_OK)
-            names.push_back(name);
+            names.emplace_back(name, std::min<size_t>(info.size_filename, sizeof(name)));
     }
     names.push_back("absent");
     for (const std::string& name : names)
     {
         if (unsigned char* bytes = kaFile::OpenCompressedFile(name.c_str()))
             kaFile::CloseCompressedFile(bytes, true);
-        const kaAssetSource source(name.c_str());
+        // The smallest ceiling of any kind, beside the largest above.
+        const kaAssetSource source(name.c_str(), kaAssetSource::KIND_TEXT);
         if (SDL_RWops* stream = source.OpenMemoryStream())
             SDL_RWclose(stream);
     }

@@ -4,7 +4,19 @@
 #include "FuzzFolder.h"
 #include "engine/kaParticleEffect.h"
 
+#include <algorithm>
 #include <cstdint>
+
+namespace
+{
+// Particle updates an input may take. A full pool of 100,000 particles
+// takes about a quarter of a second an update under the sanitizers; twenty
+// such updates kept a valid file at the reader's limits for seconds, and a
+// large pool shows the fuzzer nothing new after its first two.
+const int PARTICLE_UPDATES = 200000;
+const int MOST_UPDATES = 20;
+const int FEWEST_UPDATES = 2;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (effect->LoadEffectFromFile((folder / "effect.pef").c_str()))
     {
         effect->Start();
-        for (int frame = 0; frame < 20; ++frame)
+        const int updates = std::clamp(PARTICLE_UPDATES / std::max(1, effect->GetNumParticles()), FEWEST_UPDATES,
+                                       MOST_UPDATES);
+        for (int frame = 0; frame < updates; ++frame)
             effect->Update(1.5f);
     }
     effect->DecRef();

@@ -1,4 +1,5 @@
 #include "RoundTestBoard.h"
+#include "board/RoundRecording.h"
 #include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaFiniteStateMachineTestSupport.h"
 
@@ -79,6 +80,52 @@ TEST_F(BoardRound, ClicksSelectMoveTheSelectionAndLetGo)
     EXPECT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_IDLE);
     EXPECT_EQ(board.GetSelection(), nullptr);
     EXPECT_FALSE(far->IsSelected());
+}
+
+TEST_F(BoardRound, AKeyboardSwapGivesTheBoardAMouseSwapGives)
+{
+    // Two marbles of a move swapped, once by two clicks and once by the
+    // keys, then the round runs on with the same random numbers.
+    std::string boards[2];
+    for (int keys = 0; keys < 2; ++keys)
+    {
+        SetUp();
+        Lay(PLAYABLE_BOARD);
+        // Swapping (2, 6) with the 0 below it lines up three 0s in row 6.
+        if (!keys)
+        {
+            Click(2, 6);
+            Click(2, 7);
+        }
+        else
+        {
+            const auto press = [this](SDLKey key) {
+                SDL_Event event{};
+                event.type = SDL_KEYDOWN;
+                event.key.keysym.sym = key;
+                board.DispatchEvent(SDL_KEYDOWN, nullptr, reinterpret_cast<unsigned long>(&event), 0, 0, 0);
+            };
+            press(SDLK_LEFT);
+            EXPECT_TRUE(board.IsCursorShown());
+            EXPECT_EQ(board.GetCursorColumn(), 4) << "the first key only shows the cursor";
+            for (SDLKey key : {SDLK_LEFT, SDLK_LEFT, SDLK_DOWN, SDLK_DOWN})
+                press(key);
+            ASSERT_EQ(board.GetCursorColumn(), 2);
+            ASSERT_EQ(board.GetCursorRow(), 6);
+            press(SDLK_SPACE);
+            EXPECT_EQ(board.GetSelection(), At(2, 6));
+            press(SDLK_DOWN);
+            EXPECT_EQ(board.GetCursorRow(), 7) << "the cursor follows the marble";
+        }
+        EXPECT_EQ(board.GetRoundState(), PuzzleBoard::ROUND_SWAP);
+        EXPECT_EQ(feedback.sounds, std::vector<int>({PuzzleBoard::SOUND_CLICK, PuzzleBoard::SOUND_CLICK}));
+        for (int frame = 0; frame < 600; ++frame)
+            board.Update(1.0f);
+        boards[keys] = RoundRecording::DescribeBoard(board).board;
+        EXPECT_GT(Profile().GetRoundScore(), 0);
+        TearDown();
+    }
+    EXPECT_EQ(boards[1], boards[0]);
 }
 
 TEST_F(BoardRound, DraggingAMarbleAThirdOfACellSwapsItWithThatNeighbour)

@@ -102,6 +102,41 @@ TEST(CommandLine, RecordAndReplayTakeAFileEach)
     }
 }
 
+TEST(CommandLine, LanguageTakesTheNameOfALanguageTheGameSpeaks)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        std::string error;
+        std::string language;
+    };
+    const std::string unknown = " (the languages are english, german, french, spanish, italian, brazilian, polish, "
+                                "russian)";
+    const Case cases[] = {
+        {{}, "", ""},
+        {{"--language", "french"}, "", "french"},
+        {{"--language=brazilian", "--windowed"}, "", "brazilian"},
+        {{"--language", "german", "--language", "polish"}, "", "polish"},
+        {{"--language", "klingon"}, "unknown language klingon" + unknown, ""},
+        // Names, not locale codes, and in lower case.
+        {{"--language", "de"}, "unknown language de" + unknown, ""},
+        {{"--language", "French"}, "unknown language French" + unknown, ""},
+        {{"--language", ""}, "", ""},
+        {{"--language"}, "option --language needs an argument (NAME)", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string words = c.words.empty() ? "(none)" : c.words.back();
+        CommandLine commandLine;
+        EXPECT_EQ(Parse(commandLine, c.words), c.error.empty()) << words;
+        EXPECT_EQ(commandLine.GetError(), c.error) << words;
+        if (c.error.empty())
+        {
+            EXPECT_EQ(commandLine.GetSettings().language, c.language) << words;
+        }
+    }
+}
+
 TEST(CommandLine, ASecondParseStartsAfresh)
 {
     CommandLine commandLine;
@@ -117,6 +152,7 @@ TEST(CommandLine, UsageNamesEveryOptionWithItsArgument)
     const std::string usage = CommandLine::Usage("/usr/games/marblefall");
     EXPECT_EQ(usage.rfind("Usage: /usr/games/marblefall [OPTION]...\n", 0), 0u) << usage;
     for (const char* line : {"\n  --help ", "\n  --version ", "\n  --windowed ", "\n  --fullscreen ", "\n  --data PATH ",
-                             "\n  --record FILE ", "\n  --replay FILE "})
+                             "\n  --record FILE ", "\n  --replay FILE ", "\n  --language NAME ",
+                             "\nLanguages: english, german, french, spanish, italian, brazilian, polish, russian\n"})
         EXPECT_NE(usage.find(line), std::string::npos) << line << " in\n" << usage;
 }

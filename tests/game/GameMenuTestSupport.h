@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // A clock that moves on by a frame's worth whenever it is read, so that
 // every frame of the loop takes time without anyone waiting.
@@ -128,6 +129,21 @@ protected:
             event.type = SDL_KEYDOWN;
             event.key.keysym.sym = static_cast<SDLKey>(c);
             event.key.keysym.unicode = static_cast<Uint16>(c);
+            Push(event);
+        }
+        app->RunFrame();
+    }
+
+    // Types characters as SDL gives them: each key's 16-bit Unicode, with
+    // a key code of its own beyond ASCII. Then runs a frame.
+    void TypeCharacters(const std::vector<Uint16>& characters)
+    {
+        for (Uint16 character : characters)
+        {
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = character < 0x80 ? static_cast<SDLKey>(character) : SDLK_WORLD_0;
+            event.key.keysym.unicode = character;
             Push(event);
         }
         app->RunFrame();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,6 +32,9 @@ public:
             const std::vector<std::string>& environment)
         : m_folder(folder)
     {
+        // What an earlier program wrote there must not pass for this one's.
+        std::remove((folder + "/stdout.txt").c_str());
+        std::remove((folder + "/stderr.txt").c_str());
         m_pid = fork();
         if (m_pid != 0)
             return;
@@ -211,7 +215,7 @@ void RunUntilStartedThenEnd(Program& game)
     ASSERT_TRUE(game.WaitForOutput("- SDL initialized", PATIENCE)) << game.Errors();
     game.Signal(SIGTERM);
     ASSERT_TRUE(game.WaitForEnd(PATIENCE));
-    EXPECT_TRUE(game.Exited());
+    EXPECT_TRUE(game.Exited()) << game.Errors();
     EXPECT_EQ(game.ExitCode(), 0) << game.Errors();
 }
 
@@ -282,6 +286,31 @@ TEST(GameProcess, TheDisplayModeOfTheCommandLineIsKept)
         RunUntilStartedThenEnd(game);
         EXPECT_EQ(SavedFullScreen(folder), c.expected) << (c.option ? c.option : "no option");
     }
+}
+
+// The command line's language wins over the desktop's and over the one the
+// player chose, and is not kept.
+TEST(GameProcess, TheCommandLinesLanguageWinsOnceWithoutBeingKept)
+{
+    ScratchFolder folder;
+    PrepareGameFolder(folder);
+    {
+        std::ofstream settings((folder / "Marblefall.cfg").c_str());
+        settings << "language = polish\n";
+    }
+    std::vector<std::string> environment = HEADLESS;
+    environment.insert(environment.end(), {"LC_ALL", "LC_MESSAGES", "LANG=de_DE.UTF-8"});
+    std::vector<std::string> command = GAME;
+    command.insert(command.end(), {"--language", "french"});
+    {
+        Program game(command, folder.Path(), environment);
+        ASSERT_TRUE(game.WaitForOutput("- language: ", PATIENCE)) << game.Errors();
+        RunUntilStartedThenEnd(game);
+        EXPECT_NE(game.Output().find("- language: french\n"), std::string::npos) << game.Output();
+    }
+    Program again(GAME, folder.Path(), environment);
+    RunUntilStartedThenEnd(again);
+    EXPECT_NE(again.Output().find("- language: polish\n"), std::string::npos) << again.Output();
 }
 
 // The display goes away under a running game: the X library then ends the

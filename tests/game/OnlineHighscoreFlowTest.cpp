@@ -9,11 +9,18 @@
 #include "game/menu/InGameController.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/QuestionController.h"
+#include "game/PendingSubmission.h"
 #include "game/menu/ResultController.h"
+#include "oldgui/Font.h"
 #include "oldgui/Label.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -59,6 +66,21 @@ protected:
         Click(Named(Menu().GetMainMenu().GetScreen(), "btn_highscore"));
         app->RunFrame();
         ASSERT_EQ(Menu().GetActiveMenuScreen(), Table().GetScreen());
+        Settle();
+    }
+
+    // Frames until the exchange with the server is over, for at most as
+    // long as the client waits for a server.
+    void Settle()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+        while (Table().IsExchanging() && std::chrono::steady_clock::now() < end)
+        {
+            app->RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(Table().IsExchanging());
+        app->RunFrame();
     }
 
     // The player Ann looks at the online table of three players.
@@ -68,6 +90,7 @@ protected:
         OpenTableFromMainMenu();
         m_server.SetBody(THREE_PLAYERS);
         Click(Table().GetShowOnlineButton());
+        Settle();
     }
 
     void LeaveTable()
@@ -107,6 +130,8 @@ TEST_F(OnlineHighscoreFlow, SubmitSendsTheRoundOnceWithThePlayersValues)
     m_server.SetBody("ok");
     Click(Table().GetSubmitButton());
     Click(Table().GetSubmitButton());
+    Settle();
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(305)) << "Sent";
     const std::vector<std::string> requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 1u) << "the first press disables the button";
     EXPECT_EQ(LoopbackServer::RequestLine(requests[0]),
@@ -125,6 +150,7 @@ TEST_F(OnlineHighscoreFlow, ShowOnlineFillsTheRowsAndShowLocalReadsTheSavedOnesB
     EXPECT_EQ(LoopbackServer::Target(requests[0]),
               std::string(OnlineHighscores::FETCH_PATH) + "&fgame=MarblefallV1.02&fgamemode=1&fmaxentries=10,");
     EXPECT_TRUE(Table().IsOnlineShown());
+    EXPECT_STREQ(Table().GetHeading(), MenuController::Text(308)) << "Online table";
     ExpectRowShown(0, "Zed", "90000");
     ExpectRowShown(2, "Xia", "70000");
     for (int row = 3; row < ProfileStore::TABLE_ROWS; ++row)
@@ -161,7 +187,11 @@ TEST_F(OnlineHighscoreFlow, AFetchWithoutUsableAnswerLeavesTheLocalRows)
                             : m_server.Address());
         m_server.SetAnswer(c.answer);
         Click(Table().GetShowOnlineButton());
+        Settle();
         EXPECT_TRUE(Table().IsOnlineShown());
+        EXPECT_STREQ(Table().GetStatus(), MenuController::Text(306)) << "Could not reach...";
+        EXPECT_STREQ(Table().GetHeading(), MenuController::Text(307)) << "the local rows are what shows";
+        EXPECT_FALSE(IsDisabled(Table().GetRetryButton()));
         EXPECT_FALSE(IsDisabled(Table().GetShowLocalButton())) << "the player can go back";
         ExpectLocalRowsShown();
         EXPECT_STREQ(Store().RowAt(0).GetName(), "Quillon");
@@ -179,6 +209,7 @@ TEST_F(OnlineHighscoreFlow, OpeningTheScreenAgainFetchesTheOnlineTableAgain)
 
     m_server.SetBody("<entry><player name=\"Wim\">123</player></entry>");
     OpenTableFromMainMenu();
+    Settle();
     EXPECT_EQ(m_server.Requests().size(), 2u);
     ExpectRowShown(0, "Wim", "123");
     ExpectRowShown(1, " ", "0");
@@ -213,4 +244,129 @@ TEST_F(OnlineHighscoreFlow, EndingTheGameWhileTheOnlineTableShowsKeepsTheLocalTa
     EXPECT_STREQ(saved.RowAt(0).GetName(), "Quillon");
     EXPECT_STREQ(saved.RowAt(9).GetName(), "Kip Nova");
 }
+}
+
+// Whatever names a server sends, each stays in its column and shows what
+// it is.
+TEST_F(OnlineHighscoreFlow, NamesFromTheServerAreShownSafely)
+{
+    StartWithPlayer("Ann");
+    OpenTableFromMainMenu();
+    m_server.SetBody("<entry><player name=\"" + std::string(60, 'W') +
+                     "\">900</player>"
+                     "<player name=\"\xFF\xFE" "broken\">800</player>"
+                     "<player name=\"evil\xE2\x80\xAEtxt\">700</player>"
+                     "<player name=\"Zo\xC3\xAB\">-5</player></entry>");
+    Click(Table().GetShowOnlineButton());
+    Settle();
+    const std::string longName = Table().GetNameLabel(0)->GetText();
+    EXPECT_EQ(longName.substr(longName.size() - 3), "\xE2\x80\xA6") << "cut with an ellipsis";
+    EXPECT_EQ(longName.find_first_not_of('W'), longName.size() - 3);
+    GUI_Font* font = Menu().GetFont(20);
+    ASSERT_NE(font, nullptr);
+    EXPECT_LE(font->GetTextSize(longName.c_str()).w, 176) << "within the name column";
+    EXPECT_GT(font->GetTextSize((longName.substr(0, longName.size() - 3) + "W\xE2\x80\xA6").c_str()).w, 176)
+        << "and no shorter than it must be";
+    ExpectRowShown(1, "\xEF\xBF\xBD\xEF\xBF\xBD" "broken", "800");
+    ExpectRowShown(2, "evil\xEF\xBF\xBDtxt", "700");
+    ExpectRowShown(3, "Zo\xC3\xAB", "0");
+}
+
+TEST_F(OnlineHighscoreFlow, AnEmptyOnlineTableSaysSo)
+{
+    StartWithPlayer("Ann");
+    OpenTableFromMainMenu();
+    m_server.SetBody("<entry></entry>");
+    Click(Table().GetShowOnlineButton());
+    Settle();
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(309));
+    EXPECT_STREQ(Table().GetHeading(), MenuController::Text(308));
+}
+
+TEST_F(OnlineHighscoreFlow, AScoreThatCouldNotBeSentIsKeptRetriedAndSentOnce)
+{
+    StartWithPlayer("Ann");
+    Store().RowAt(9) = HighscoreEntry("Low", 1000, 1, 0);
+    PlayRoundScoring(1234);
+    UseServer("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    Click(Table().GetSubmitButton());
+    Settle();
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(306));
+    ASSERT_FALSE(IsDisabled(Table().GetRetryButton()));
+    EXPECT_TRUE(PathExists(PendingSubmission::GetFileName())) << "kept for later";
+
+    // The server is back: Retry sends the kept round, and it is gone.
+    UseServer(m_server.Address());
+    m_server.SetBody("ok");
+    Click(Table().GetRetryButton());
+    Settle();
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(305));
+    ASSERT_EQ(m_server.Requests().size(), 1u);
+    EXPECT_NE(LoopbackServer::Target(m_server.Requests()[0]).find("fpoints=1234"), std::string::npos);
+    EXPECT_FALSE(PathExists(PendingSubmission::GetFileName()));
+}
+
+TEST_F(OnlineHighscoreFlow, ARoundLeftUnsentIsSentOnceWhenTheGameComesBack)
+{
+    StartWithPlayer("Ann");
+    Store().RowAt(9) = HighscoreEntry("Low", 1000, 1, 0);
+    PlayRoundScoring(1234);
+    UseServer("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    Click(Table().GetSubmitButton());
+    Settle();
+    ASSERT_TRUE(PathExists(PendingSubmission::GetFileName()));
+
+    // The game ends with the round unsent and starts again.
+    TearDown();
+    UseServer(m_server.Address());
+    m_server.SetBody("ok");
+    SetUp();
+    GoTo(GameApplication::STATE_MAIN_MENU);
+    OpenTableFromMainMenu();
+    EXPECT_EQ(m_server.Requests().size(), 1u);
+    EXPECT_FALSE(PathExists(PendingSubmission::GetFileName()));
+    LeaveTable();
+    OpenTableFromMainMenu();
+    EXPECT_EQ(m_server.Requests().size(), 1u) << "sent once";
+}
+
+TEST_F(OnlineHighscoreFlow, FramesGoOnWhileAServerHoldsOrDripsItsAnswer)
+{
+    for (bool drip : {false, true})
+    {
+        SCOPED_TRACE(drip ? "a server that drips its answer" : "a server that never answers");
+        if (drip)
+        {
+            // Leaving the game gives the held exchange up.
+            TearDown();
+            std::remove("Marblefall.dat");
+            SetUp();
+            m_server.Drip(THREE_PLAYERS, 50);
+        }
+        else
+        {
+            m_server.Hold();
+        }
+        StartWithPlayer("Ann");
+        OpenTableFromMainMenu();
+        Click(Table().GetShowOnlineButton());
+        ASSERT_TRUE(Table().IsExchanging());
+        std::vector<double> frames;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            app->RunFrame();
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        EXPECT_TRUE(Table().IsExchanging()) << "the server still holds the exchange";
+        // A frame that waited for the server would take seconds; on a busy
+        // machine an odd frame may still take longer than most.
+        std::sort(frames.begin(), frames.end());
+        const double slowest = frames.back();
+        const double ninetieth = frames[frames.size() * 9 / 10];
+        EXPECT_LT(ninetieth, 50.0) << frames.size() << " frames, the slowest " << slowest << " ms";
+        EXPECT_LT(slowest, 250.0) << frames.size() << " frames, nine in ten within " << ninetieth << " ms";
+        std::printf("%zu frames, nine in ten within %.1f ms, the slowest %.1f ms\n", frames.size(), ninetieth, slowest);
+    }
 }

@@ -96,7 +96,7 @@ TEST_F(AnswerRows, RowsStartAtTheFirstPlayerAndFollowAnySibling)
     EXPECT_STREQ(rows[3].GetName(), " ");
 }
 
-TEST_F(AnswerRows, ScoresAreReadLikeAtoi)
+TEST_F(AnswerRows, ScoresAreReadLikeAtoiAndNeverBelowZero)
 {
     struct sCase
     {
@@ -106,7 +106,8 @@ TEST_F(AnswerRows, ScoresAreReadLikeAtoi)
     const sCase cases[] = {
         {"<player name=\"a\">1234</player>", 1234},
         {"<player name=\"a\">77 points</player>", 77},
-        {"<player name=\"a\"> -5</player>", -5},
+        {"<player name=\"a\"> -5</player>", 0},
+        {"<player name=\"a\">-99999999999999</player>", 0},
         {"<player name=\"a\">abc</player>", 0},
         {"<player name=\"a\"></player>", 0},
         {"<player name=\"a\"/>", 0},

@@ -6,9 +6,14 @@
 #include "game/ProfileStore.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/NameEntryController.h"
+#include "game/menu/NoticeController.h"
 #include "game/menu/ProfilesController.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -158,4 +163,95 @@ TEST_F(PlayersPanel, RenameChangesExactlyTheSelectedPlayer)
     EXPECT_EQ(Rows(), std::vector<std::string>({"P1", "P2", "P3x", "P4", "P5", "P6", "P7", "P8"}));
     Rename(6, "Seven");
     EXPECT_EQ(Rows(), std::vector<std::string>({"P1", "P2", "P3x", "P4", "P5", "P6", "Seven", "P8"}));
+}
+
+// Names are typed as SDL's 16-bit Unicode of each key and kept as UTF-8.
+TEST_F(PlayersPanel, NamesInAnyLettersAreTypedKeptAndReadBack)
+{
+    const struct
+    {
+        std::vector<Uint16> typed;
+        const char* name;
+    } names[] = {
+        {{'Z', 'o', 0xEB, ' ', 'M', 0xFC, 'l', 'l', 'e', 'r'}, "Zo\xC3\xAB M\xC3\xBCller"},
+        {{0x141, 'u', 'k', 'a', 's', 'z'}, "\xC5\x81ukasz"},
+        {{0x41C, 0x438, 0x440}, "\xD0\x9C\xD0\xB8\xD1\x80"},
+    };
+    GoTo(GameApplication::STATE_MAIN_MENU);
+    for (const auto& name : names)
+    {
+        if (!Entry().IsOpen())
+        {
+            OpenPanel();
+            Click(Panel().GetNewProfileButton());
+        }
+        TypeCharacters(name.typed);
+        EXPECT_STREQ(Entry().GetMessage(), "");
+        Click(Named(Entry().GetScreen(), "btn_name_ok"));
+        ASSERT_FALSE(Entry().IsOpen()) << name.name;
+        if (Panel().IsOpen())
+            Click(Named(Panel().GetScreen(), "btn_choose"));
+    }
+    ProfileStore saved;
+    saved.Load();
+    ASSERT_EQ(saved.GetProfileCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(saved.GetProfile(i).GetName().GetString(), names[i].name);
+}
+
+TEST_F(PlayersPanel, ACharacterTheFontCannotDrawIsRefusedWithAMessage)
+{
+    GoTo(GameApplication::STATE_MAIN_MENU);
+    ASSERT_TRUE(Entry().IsOpen());
+    // A Chinese character, and a right-to-left override that would turn
+    // the rest of a name around.
+    TypeCharacters({'A', 0x4E2D, 'B', 0x202E, 'C'});
+    EXPECT_STREQ(Entry().GetMessage(), MenuController::Text(302));
+    Click(Named(Entry().GetScreen(), "btn_name_ok"));
+    ASSERT_FALSE(Entry().IsOpen());
+    EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), "ABC");
+}
+
+TEST_F(PlayersPanel, TheEntryTakesFourteenCharactersOfAnyWidth)
+{
+    GoTo(GameApplication::STATE_MAIN_MENU);
+    TypeCharacters(std::vector<Uint16>(20, 0x141));
+    Click(Named(Entry().GetScreen(), "btn_name_ok"));
+    std::string fourteen;
+    for (int i = 0; i < 14; ++i)
+        fourteen += "\xC5\x81";
+    EXPECT_STREQ(app->GetCurrentProfile()->GetName().GetString(), fourteen.c_str());
+}
+
+// A save that fails is said on screen once, naming where and why; after a
+// save that works, the next failure is said again.
+TEST_F(PlayersPanel, ASaveThatFailsIsSaidOnScreenOnce)
+{
+    ASSERT_EQ(mkdir("Marblefall.dat.tmp", 0755), 0);
+    StartWithPlayer("Ann");
+    app->RunFrame();
+    NoticeController& notice = Menu().GetNotice();
+    ASSERT_TRUE(notice.IsOpen());
+    const std::string message = notice.GetMessage();
+    EXPECT_NE(message.find("Marblefall.dat.tmp"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(EISDIR)), std::string::npos) << message;
+    Click(Named(notice.GetScreen(), "btn_name_ok"));
+    EXPECT_FALSE(notice.IsOpen());
+
+    OpenPanel();
+    AddPlayer("Bo");
+    app->RunFrame();
+    EXPECT_FALSE(notice.IsOpen()) << "the same failure is said once";
+
+    ASSERT_EQ(rmdir("Marblefall.dat.tmp"), 0);
+    AddPlayer("Cy");
+    app->RunFrame();
+    EXPECT_FALSE(notice.IsOpen());
+    EXPECT_EQ(SavedNames(), std::vector<std::string>({"Ann", "Bo", "Cy"})) << "nothing was lost";
+    ASSERT_EQ(mkdir("Marblefall.dat.tmp", 0755), 0);
+    AddPlayer("Di");
+    app->RunFrame();
+    EXPECT_TRUE(notice.IsOpen()) << "a new failure after one that worked";
+    PressKey(SDLK_RETURN);
+    EXPECT_FALSE(notice.IsOpen()) << "Return is OK";
 }

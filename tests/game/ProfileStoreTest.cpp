@@ -272,6 +272,28 @@ TEST_F(ProfileStoreTest, UnnamedProfilesAndTheCurrentName)
     EXPECT_EQ(loaded.GetSelectedIndex(), -1);
 }
 
+// Files from before names were UTF-8 hold their bytes as Latin-1; such a
+// name is read as the same letters, and a name never takes more than the
+// field holds, cut between characters.
+TEST_F(ProfileStoreTest, NamesOfOlderFilesAreReadAsLatin1AndLongNamesCutWhole)
+{
+    ProfileStore store;
+    store.AddProfile("M\xFCller \xC5" "berg");
+    store.AddProfile("Zo\xC3\xAB");
+    std::string wide;
+    for (int i = 0; i < 200; ++i)
+        wide += "\xC5\x81";
+    store.AddProfile(wide.c_str());
+    ASSERT_TRUE(store.Save());
+
+    ProfileStore loaded;
+    loaded.Load();
+    ASSERT_EQ(loaded.GetProfileCount(), 3);
+    EXPECT_STREQ(loaded.GetProfile(0).GetName().GetString(), "M\xC3\xBCller \xC3\x85" "berg") << "Latin-1";
+    EXPECT_STREQ(loaded.GetProfile(1).GetName().GetString(), "Zo\xC3\xAB") << "UTF-8 stays";
+    EXPECT_EQ(std::string(loaded.GetProfile(2).GetName().GetString()), wide.substr(0, 254)) << "127 whole letters";
+}
+
 // ==== Recording rounds ====
 TEST_F(ProfileStoreTest, RoundsEnterTheTableAboveEqualScores)
 {

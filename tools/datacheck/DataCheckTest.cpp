@@ -1,6 +1,10 @@
-// Checks the built data archive the way the game reads it: every language
-// id resolves to an asset of the right kind that decodes and fits where the
-// game puts it. Runs in the game folder, where data.dat is the only data.
+// Checks the built data archive the way the game reads it: in every
+// language, every language id resolves to an asset of the right kind that
+// decodes and fits where the game puts it, and every text is one the game
+// can draw in its place. Runs in the game folder, where data.dat is the
+// only data.
+#include "Inventory.h"
+#include "LanguageCheck.h"
 #include "engine/kaAssetSource.h"
 #include "engine/kaAudioDevice.h"
 #include "engine/kaLanguageDatabase.h"
@@ -9,6 +13,7 @@
 #include "engine/kaSprite.h"
 #include "engine/kaTessera.h"
 #include "engine/kaVideoSystem.h"
+#include "game/GameLanguages.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -20,8 +25,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,11 +36,11 @@
 // Sections:
 //   Reading assets from the archive
 //   Sprite descriptions
-//   What every id must be
 //   Test fixture
-//   The archive, the icon and the ids
+//   The archive, the icon, the languages and the ids
 //   Pictures, buttons and panels
 //   Sprites, sounds, music and the font
+//   Planted faults
 
 // ==== Reading assets from the archive ====
 namespace
@@ -53,7 +60,7 @@ std::string Caption(int id)
 // Decodes an image member the way the surfaces do: by the type after the last ".".
 Surface LoadImage(const std::string& path)
 {
-    const kaAssetSource source(path.c_str());
+    const kaAssetSource source(path.c_str(), kaAssetSource::KIND_PICTURE);
     SDL_RWops* stream = source.OpenMemoryStream();
     if (!stream)
         return Surface();
@@ -63,7 +70,7 @@ Surface LoadImage(const std::string& path)
 
 std::string ReadText(const std::string& path)
 {
-    const kaAssetSource source(path.c_str());
+    const kaAssetSource source(path.c_str(), kaAssetSource::KIND_TEXT);
     if (!source.IsInMemory())
         return std::string();
     return std::string(reinterpret_cast<const char*>(source.GetData()), source.GetSize());
@@ -180,74 +187,9 @@ Description ParseDescription(const std::string& text)
     return d;
 }
 
-// ==== What every id must be ====
-enum Kind
-{
-    IMG, // a picture of an exact size (0: sized by its panel)
-    BTN, // button faces _N and _H, at most the given size (0: no limit)
-    TGL, // four toggle faces
-    SLD, // slider track and knob
-    SPR, // sprite description: frame size (0: any), least frame count, animations, alpha flag
-    SND,
-    MUS,
-    TTF,
-    TXT
-};
-
-struct Entry
-{
-    int id;
-    Kind kind;
-    int w = 0, h = 0;    // exact (IMG) or largest (BTN, TGL, SPR frame) size; 0 = free
-    int frames = 1;      // SPR: least number of frames
-    int animations = 1;  // SPR: least number of animations
-    int alpha = -1;      // SPR: required alpha flag, -1 = either
-};
-
-Entry Img(int id, int w, int h) { return Entry{id, IMG, w, h}; }
-Entry Btn(int id, int w = 0, int h = 0) { return Entry{id, BTN, w, h}; }
-Entry Spr(int id, int w, int h, int frames = 1, int animations = 1, int alpha = -1)
-{
-    return Entry{id, SPR, w, h, frames, animations, alpha};
-}
-Entry Of(int id, Kind kind) { return Entry{id, kind}; }
-
-// Every id the game looks up, with what each one must be.
-std::vector<Entry> Inventory()
-{
-    std::vector<Entry> all = {
-        Of(0, TTF), Btn(2, 0, 90), Spr(5, 4, 26, 1), Img(8, 293, 394), Img(9, 389, 583), Img(10, 0, 0), Img(11, 0, 0),
-        Img(12, 800, 600), Img(13, 467, 126), Of(14, TGL), Img(15, 0, 0), Btn(16, 204), Img(17, 373, 28),
-        Img(18, 373, 28), Img(19, 373, 28), Of(20, SLD), Of(21, SLD), Img(22, 688, 520), Btn(23, 138),
-        Img(24, 800, 600), Btn(25, 286, 58), Btn(26, 0, 59), Spr(29, 212, 0), Spr(30, 212, 0, 5), Btn(31, 228, 78),
-        Btn(32, 228, 78), Btn(33, 228, 78), Of(47, TGL), Img(48, 479, 178), Btn(49, 204, 39), Btn(50, 230, 40),
-        Img(51, 479, 178), Spr(52, 64, 64), Spr(53, 64, 64), Spr(54, 64, 64), Spr(65, 0, 0, 3), Spr(71, 0, 27),
-        Spr(72, 0, 27), Spr(74, 514, 0, 1, 1, 1), Spr(75, 514, 0, 1, 1, 1), Of(86, MUS), Of(87, MUS), Btn(89),
-        Btn(90, 190), Btn(91, 190), Btn(92, 128), Img(93, 479, 178), Spr(94, 0, 33, 10, 1, 1), Spr(97, 512, 512),
-        Spr(99, 514, 0, 1, 1, 1), Spr(100, 514, 0, 1, 1, 1), Spr(101, 514, 0, 1, 1, 1), Spr(102, 514, 0, 1, 1, 1),
-        Btn(103, 204), Spr(140, 64, 64, 3, 3), Spr(141, 64, 64, 3, 3), Spr(142, 64, 64, 3, 3),
-        Spr(145, 514, 0, 1, 1, 1), Spr(153, 212, 70), Spr(198, 0, 33, 10), Spr(199, 0, 33, 10), Spr(200, 0, 33, 10),
-        Spr(201, 0, 33, 10), Of(202, SND), Img(205, 800, 600), Of(232, TXT), Of(235, TXT), Of(236, TXT),
-        Of(237, TXT), Of(238, TXT)};
-    for (int id = 35; id <= 41; ++id)
-        all.push_back(Btn(id, 320, 58));
-    for (int id = 42; id <= 45; ++id)
-        all.push_back(Btn(id, 258, 44));
-    all.push_back(Btn(46));
-    for (int id = 55; id <= 59; ++id)
-        all.push_back(Img(id, 800, 600));
-    for (int id = 66; id <= 70; ++id)
-        all.push_back(Spr(id, 0, 134, 2));
-    for (int id : {77, 78, 79, 80, 81, 82, 83, 84, 85, 95, 96, 104, 105})
-        all.push_back(Of(id, SND));
-    for (int id = 116; id <= 123; ++id)
-        all.push_back(Spr(id, 64, 64, 3, 3));
-    for (int id = 250; id <= 268; ++id)
-        all.push_back(Of(id, TXT));
-    return all;
-}
-
 // ==== Test fixture ====
+using Entry = Inventory::sEntry;
+
 class DataCheck : public testing::Test
 {
 protected:
@@ -260,16 +202,45 @@ protected:
         kaAudioDevice::GetInstance()->Open();
         TTF_Init();
         kaTessera::g_sDataFile = unzOpen("data.dat");
-        kaLanguageDatabase::GetInstance()->AddLanguage(0, "data/english.xml");
-        kaLanguageDatabase::GetInstance()->SetLanguage(0);
+        GameLanguages::RegisterAll(*kaLanguageDatabase::GetInstance());
+        kaLanguageDatabase::GetInstance()->SetLanguage(GameLanguages::ENGLISH);
     }
     static void TearDownTestSuite()
     {
+        kaLanguageDatabase::GetInstance()->SetLanguage(GameLanguages::ENGLISH);
         if (kaTessera::g_sDataFile)
             unzClose(kaTessera::g_sDataFile);
         kaTessera::g_sDataFile = nullptr;
         TTF_Quit();
         kaAudioDevice::GetInstance()->Close();
+    }
+
+    // Makes each language current in turn and calls check with its name;
+    // English is current again afterwards.
+    template <class Check>
+    static void ForEachLanguage(Check check)
+    {
+        for (int id = 0; id < GameLanguages::GetCount(); ++id)
+        {
+            kaLanguageDatabase::GetInstance()->SetLanguage(id);
+            SCOPED_TRACE(GameLanguages::FindById(id)->name);
+            check(std::string(GameLanguages::FindById(id)->name));
+        }
+        kaLanguageDatabase::GetInstance()->SetLanguage(GameLanguages::ENGLISH);
+    }
+
+    // The language's ids and captions as the game reads them.
+    static LanguageCheck::sLanguage LoadLanguage(int id)
+    {
+        kaLanguageDatabase* database = kaLanguageDatabase::GetInstance();
+        database->SetLanguage(id);
+        LanguageCheck::sLanguage language;
+        kaStringDatabase* strings = database->GetStringDatabase();
+        language.name = strings->GetLanguageName().IsEmpty() ? "" : strings->GetLanguageName().GetString();
+        for (const int stringId : strings->GetIds())
+            language.captions[stringId] = Caption(stringId);
+        database->SetLanguage(GameLanguages::ENGLISH);
+        return language;
     }
 
     static Surface CheckedImage(const std::string& path)
@@ -296,7 +267,7 @@ protected:
     }
 };
 
-// ==== The archive, the icon and the ids ====
+// ==== The archive, the icon, the languages and the ids ====
 TEST_F(DataCheck, GameFolderHoldsTheArchiveAndNoLooseData)
 {
     struct stat info;
@@ -329,86 +300,130 @@ TEST_F(DataCheck, WindowIconIsAMarbleWithSeeThroughCorners)
     SDL_UnlockSurface(icon.get());
 }
 
+// The archive's language files are the table's, no more and no fewer.
+TEST_F(DataCheck, TheArchiveHoldsTheFileOfEveryLanguageAndNoOther)
+{
+    std::set<std::string> files;
+    ASSERT_EQ(unzGoToFirstFile(kaTessera::g_sDataFile), UNZ_OK);
+    do
+    {
+        char name[256];
+        unz_file_info info;
+        ASSERT_EQ(unzGetCurrentFileInfo(kaTessera::g_sDataFile, &info, name, sizeof(name), nullptr, 0, nullptr, 0),
+                  UNZ_OK);
+        const std::string member = name;
+        if (member.size() > 4 && member.compare(member.size() - 4, 4, ".xml") == 0)
+            files.insert(member);
+    } while (unzGoToNextFile(kaTessera::g_sDataFile) == UNZ_OK);
+    std::set<std::string> table;
+    for (int id = 0; id < GameLanguages::GetCount(); ++id)
+        table.insert(GameLanguages::FindById(id)->file);
+    EXPECT_EQ(files, table);
+}
+
+// Every language has English's ids and no others, names assets that are
+// there (its own pictures where they carry words), and has texts that the
+// game's font draws in their places.
+TEST_F(DataCheck, EveryLanguageIsRightBesideEnglish)
+{
+    const LanguageCheck check([](const std::string& path) { return ReadText(path); }, ReadText(Caption(0)));
+    const LanguageCheck::sLanguage english = LoadLanguage(GameLanguages::ENGLISH);
+    for (int id = 0; id < GameLanguages::GetCount(); ++id)
+    {
+        const LanguageCheck::sLanguage language = LoadLanguage(id);
+        EXPECT_EQ(language.name, GameLanguages::FindById(id)->name);
+        std::string problems;
+        for (const std::string& problem : check.Problems(english, language))
+            problems += problem + "\n";
+        EXPECT_EQ(problems, "") << GameLanguages::FindById(id)->name;
+    }
+}
+
 TEST_F(DataCheck, EveryIdHasItsOwnEntryWithADescriptor)
 {
-    kaStringDatabase* db = kaLanguageDatabase::GetInstance()->GetStringDatabase();
-    ASSERT_NE(db, nullptr);
-    for (const Entry& e : Inventory())
-    {
-        EXPECT_TRUE(db->HasString(e.id)) << "id " << e.id << " would fall back to the font";
-        EXPECT_FALSE(db->GetDescriptor(e.id).IsEmpty()) << "id " << e.id;
-        const std::string caption = Caption(e.id);
-        for (char c : caption)
-            EXPECT_TRUE(c >= 32 && c <= 126) << "id " << e.id << " is not plain ASCII";
-        if (e.kind != TXT)
+    ForEachLanguage([](const std::string&) {
+        kaStringDatabase* db = kaLanguageDatabase::GetInstance()->GetStringDatabase();
+        ASSERT_NE(db, nullptr);
+        for (const Entry& e : Inventory::All())
         {
-            EXPECT_EQ(caption.find_first_of(" =\\"), std::string::npos) << "id " << e.id << ": " << caption;
-            EXPECT_EQ(caption.compare(0, 5, "data/"), 0) << "id " << e.id << ": " << caption;
+            EXPECT_TRUE(db->HasString(e.id)) << "id " << e.id << " would fall back to the font";
+            EXPECT_FALSE(db->GetDescriptor(e.id).IsEmpty()) << "id " << e.id;
+            const std::string caption = Caption(e.id);
+            EXPECT_FALSE(caption.empty()) << "id " << e.id;
+            if (e.kind != Inventory::TXT && e.kind != Inventory::BAKED)
+            {
+                EXPECT_EQ(caption.find_first_of(" =\\"), std::string::npos) << "id " << e.id << ": " << caption;
+                EXPECT_EQ(caption.compare(0, 5, "data/"), 0) << "id " << e.id << ": " << caption;
+            }
         }
-    }
+    });
 }
 
 // ==== Pictures, buttons and panels ====
 TEST_F(DataCheck, PicturesDecodeAtTheirSizes)
 {
-    for (const Entry& e : Inventory())
-    {
-        if (e.kind != IMG)
-            continue;
-        const Surface image = CheckedImage(Caption(e.id));
-        if (image && e.w > 0)
+    std::set<std::string> seen;
+    ForEachLanguage([&seen](const std::string&) {
+        for (const Entry& e : Inventory::All())
         {
-            EXPECT_EQ(image->w, e.w) << "id " << e.id;
-            EXPECT_EQ(image->h, e.h) << "id " << e.id;
+            if (e.kind != Inventory::IMG || !seen.insert(Caption(e.id)).second)
+                continue;
+            const Surface image = CheckedImage(Caption(e.id));
+            if (image && e.w > 0)
+            {
+                EXPECT_EQ(image->w, e.w) << "id " << e.id << ": " << Caption(e.id);
+                EXPECT_EQ(image->h, e.h) << "id " << e.id << ": " << Caption(e.id);
+            }
         }
-    }
+    });
 }
 
-// The face files a toggle or slider caption leads to: the caption without
-// its 4-character extension, a suffix, and the extension again.
-std::string Derived(int id, const char* suffix)
+TEST_F(DataCheck, ButtonsHaveFacesOfOneSize)
 {
-    const std::string caption = Caption(id);
-    if (caption.size() < 4)
-        return caption;
-    return caption.substr(0, caption.size() - 4) + suffix + caption.substr(caption.size() - 4);
-}
-
-TEST_F(DataCheck, ButtonsHaveNormalAndHighlightFacesOfOneSize)
-{
-    for (const Entry& e : Inventory())
-    {
-        if (e.kind != BTN)
-            continue;
-        const Surface normal = CheckedImage(Caption(e.id) + "_N.png");
-        const Surface highlight = CheckedImage(Caption(e.id) + "_H.png");
-        if (!normal || !highlight)
-            continue;
-        EXPECT_EQ(normal->w, highlight->w) << "id " << e.id;
-        EXPECT_EQ(normal->h, highlight->h) << "id " << e.id;
-        ExpectAtMost("button " + std::to_string(e.id), normal.get(), e.w, e.h);
-    }
+    std::set<std::string> seen;
+    ForEachLanguage([&seen](const std::string&) {
+        for (const Entry& e : Inventory::All())
+        {
+            if (e.kind != Inventory::BTN || !seen.insert(Caption(e.id)).second)
+                continue;
+            std::vector<Surface> faces;
+            for (const std::string& file : Inventory::Files(e, Caption(e.id)))
+                faces.push_back(CheckedImage(file));
+            if (!faces[0])
+                continue;
+            for (const Surface& face : faces)
+            {
+                if (!face)
+                    continue;
+                EXPECT_EQ(face->w, faces[0]->w) << Caption(e.id);
+                EXPECT_EQ(face->h, faces[0]->h) << Caption(e.id);
+            }
+            ExpectAtMost("button " + Caption(e.id), faces[0].get(), e.w, e.h);
+        }
+    });
 }
 
 TEST_F(DataCheck, TogglesHaveFourFacesAndSlidersTheirKnob)
 {
     for (int id : {14, 47})
     {
-        const Surface size = CheckedImage(Derived(id, "_hf"));
-        for (const char* face : {"_no", "_ho", "_nf"})
+        const std::vector<std::string> files = Inventory::Files(*Inventory::Find(id), Caption(id));
+        const Surface size = CheckedImage(files[3]);
+        for (int face = 0; face < 3; ++face)
         {
-            const Surface image = CheckedImage(Derived(id, face));
+            const Surface image = CheckedImage(files[face]);
             if (image && size)
             {
-                EXPECT_EQ(image->w, size->w) << id << face;
-                EXPECT_EQ(image->h, size->h) << id << face;
+                EXPECT_EQ(image->w, size->w) << files[face];
+                EXPECT_EQ(image->h, size->h) << files[face];
             }
         }
     }
     for (int id : {20, 21})
     {
-        const Surface track = CheckedImage(Caption(id));
-        const Surface knob = CheckedImage(Derived(id, "_button"));
+        const std::vector<std::string> files = Inventory::Files(*Inventory::Find(id), Caption(id));
+        const Surface track = CheckedImage(files[0]);
+        const Surface knob = CheckedImage(files[1]);
         if (track && knob)
         {
             EXPECT_EQ(knob->h, track->h) << "the knob is drawn top-aligned on the track";
@@ -420,100 +435,134 @@ TEST_F(DataCheck, TogglesHaveFourFacesAndSlidersTheirKnob)
 // Where the widgets sit on the panels, so each panel must hold them.
 TEST_F(DataCheck, PanelsHoldTheirWidgets)
 {
-    const Surface options = CheckedImage(Caption(10));
-    const Surface players = CheckedImage(Caption(11));
-    const Surface name = CheckedImage(Caption(15));
-    const Surface track = CheckedImage(Caption(20));
-    const Surface check = CheckedImage(Derived(47, "_hf"));
-    const Surface row = CheckedImage(Derived(14, "_hf"));
-    const Surface close = CheckedImage(Caption(46) + "_N.png");
-    const Surface cancel = CheckedImage(Caption(45) + "_N.png");
-    const Surface nameCancel = CheckedImage(Caption(103) + "_N.png");
-    ASSERT_TRUE(options && players && name && track && check && row && close && cancel && nameCancel);
-    EXPECT_GE(options->w, 282 + track->w);
-    EXPECT_GE(options->w, 412 + check->w);
-    EXPECT_GE(options->h, 386 + close->h);
-    EXPECT_LE(64 + 9 * row->h, 338) << "nine player rows run into the buttons";
-    EXPECT_GE(players->w, 64 + row->w);
-    EXPECT_GE(players->w, 316 + cancel->w);
-    EXPECT_GE(players->h, 384 + cancel->h);
-    EXPECT_GE(name->w, 56 + 373);
-    EXPECT_GE(name->h, 134 + nameCancel->h);
-    for (SDL_Surface* panel : {options.get(), players.get(), name.get()})
-        ExpectAtMost("panel", panel, 800, 600);
+    const auto face = [](int id) { return CheckedImage(Inventory::Files(*Inventory::Find(id), Caption(id)).front()); };
+    ForEachLanguage([&face](const std::string&) {
+        const Surface options = CheckedImage(Caption(10));
+        const Surface players = CheckedImage(Caption(11));
+        const Surface name = CheckedImage(Caption(15));
+        const Surface result = CheckedImage(Caption(400));
+        const Surface track = face(20);
+        const Surface check = CheckedImage(Inventory::Files(*Inventory::Find(47), Caption(47)).back());
+        const Surface row = CheckedImage(Inventory::Files(*Inventory::Find(14), Caption(14)).back());
+        const Surface value = face(406);
+        const Surface close = face(46);
+        const Surface cancel = face(45);
+        const Surface nameCancel = face(103);
+        const Surface badge = CheckedImage(Caption(401));
+        ASSERT_TRUE(options && players && name && result && track && check && row && value && close && cancel &&
+                    nameCancel && badge);
+        // Options: sliders at (284, 85) and (284, 149), the full-screen box
+        // at (284, 206), value buttons at (284, 262) and (284, 318), Close
+        // at (195, 406).
+        EXPECT_GE(options->w, 284 + track->w);
+        EXPECT_GE(options->w, 284 + value->w);
+        EXPECT_LE(206 + check->h, 262) << "the full-screen box runs into the window size";
+        EXPECT_LE(262 + value->h, 318);
+        EXPECT_LE(318 + value->h, 406);
+        EXPECT_GE(options->h, 406 + close->h);
+        EXPECT_LE(64 + 9 * row->h, 338) << "nine player rows run into the buttons";
+        EXPECT_GE(players->w, 64 + row->w);
+        EXPECT_GE(players->w, 316 + cancel->w);
+        EXPECT_GE(players->h, 464) << "no room for the message strip under the buttons";
+        EXPECT_GE(name->w, 56 + 373);
+        EXPECT_GE(name->h, 214) << "no room for the message strip under the buttons";
+        EXPECT_GE(name->h, 134 + nameCancel->h);
+        // The end of a round: buttons at x 20, 182 and 344 from y 380, the
+        // badge at (160, 326) between the captions and the buttons.
+        for (int id : {402, 403, 404})
+        {
+            const Surface button = face(id);
+            ASSERT_TRUE(button);
+            EXPECT_LE(button->w, 156) << id;
+            EXPECT_GE(result->h, 380 + button->h) << id;
+        }
+        EXPECT_LE(326 + badge->h, 380);
+        EXPECT_GE(result->w, 344 + 156);
+        for (SDL_Surface* panel : {options.get(), players.get(), name.get(), result.get()})
+            ExpectAtMost("panel", panel, 800, 600);
+    });
 }
 
 // ==== Sprites, sounds, music and the font ====
 TEST_F(DataCheck, SpriteDescriptionsParseAndTheirBitmapsHoldEveryFrame)
 {
     std::vector<Entry> sprites;
-    for (const Entry& e : Inventory())
-        if (e.kind == SPR)
+    for (const Entry& e : Inventory::All())
+        if (e.kind == Inventory::SPR)
             sprites.push_back(e);
     // The mouse cursor is named in code, not through an id.
-    sprites.push_back(Spr(-1, 0, 0));
+    Entry cursor;
+    cursor.id = -1;
+    cursor.kind = Inventory::SPR;
+    sprites.push_back(cursor);
     std::map<std::string, int> alphaOfBitmap;
-    for (const Entry& e : sprites)
-    {
-        const std::string path = (e.id < 0 ? std::string("data/common/sprites/tf_cursor") : Caption(e.id)) + ".anm";
-        SCOPED_TRACE(path);
-        const Description d = ParseDescription(ReadText(path));
-        ASSERT_TRUE(d.valid) << d.problem;
-        EXPECT_EQ(d.bitmap.find("##"), std::string::npos);
-        EXPECT_GE(d.totalFrames, e.frames);
-        EXPECT_GE(d.animations, e.animations);
-        if (e.alpha >= 0)
+    std::set<std::string> seen;
+    ForEachLanguage([&](const std::string&) {
+        for (const Entry& e : sprites)
         {
-            EXPECT_EQ(d.alpha, e.alpha);
-        }
-        if (e.w == 64 && e.h == 64)
-        {
-            EXPECT_EQ(d.width, 64);
-            EXPECT_EQ(d.height, 64);
-        }
-        else
-        {
-            if (e.w > 0)
+            const std::string path =
+                (e.id < 0 ? std::string("data/common/sprites/tf_cursor") : Caption(e.id)) + ".anm";
+            if (!seen.insert(path).second)
+                continue;
+            SCOPED_TRACE(path);
+            const Description d = ParseDescription(ReadText(path));
+            ASSERT_TRUE(d.valid) << d.problem;
+            EXPECT_EQ(d.bitmap.find("##"), std::string::npos);
+            EXPECT_GE(d.totalFrames, e.frames);
+            EXPECT_GE(d.animations, e.animations);
+            if (e.alpha >= 0)
             {
-                EXPECT_LE(d.width, e.w);
+                EXPECT_EQ(d.alpha, e.alpha);
             }
-            if (e.h > 0)
+            if (e.w == 64 && e.h == 64)
             {
-                EXPECT_LE(d.height, e.h);
+                EXPECT_EQ(d.width, 64);
+                EXPECT_EQ(d.height, 64);
             }
-        }
-        const auto shared = alphaOfBitmap.emplace(d.bitmap, d.alpha);
-        EXPECT_EQ(shared.first->second, d.alpha) << d.bitmap << " is shared by alpha and plain sprites";
+            else
+            {
+                if (e.w > 0)
+                {
+                    EXPECT_LE(d.width, e.w);
+                }
+                if (e.h > 0)
+                {
+                    EXPECT_LE(d.height, e.h);
+                }
+            }
+            const auto shared = alphaOfBitmap.emplace(d.bitmap, d.alpha);
+            EXPECT_EQ(shared.first->second, d.alpha) << d.bitmap << " is shared by alpha and plain sprites";
 
-        const Surface bitmap = CheckedImage(d.bitmap);
-        if (!bitmap)
-            continue;
-        ASSERT_GT(d.width, 0);
-        ASSERT_GT(d.height, 0);
-        EXPECT_EQ(bitmap->w % d.width, 0);
-        EXPECT_EQ(bitmap->h % d.height, 0);
-        const int perRow = bitmap->w / d.width;
-        EXPECT_GE(perRow * (bitmap->h / d.height), d.totalFrames);
-        if (e.id == 5)
-        {
-            // The text entry draws the whole bitmap as its cursor.
-            EXPECT_EQ(bitmap->w, d.width);
-            EXPECT_EQ(bitmap->h, d.height);
+            const Surface bitmap = CheckedImage(d.bitmap);
+            if (!bitmap)
+                continue;
+            ASSERT_GT(d.width, 0);
+            ASSERT_GT(d.height, 0);
+            EXPECT_EQ(bitmap->w % d.width, 0);
+            EXPECT_EQ(bitmap->h % d.height, 0);
+            const int perRow = bitmap->w / d.width;
+            EXPECT_GE(perRow * (bitmap->h / d.height), d.totalFrames);
+            if (e.id == 5)
+            {
+                // The text entry draws the whole bitmap as its cursor.
+                EXPECT_EQ(bitmap->w, d.width);
+                EXPECT_EQ(bitmap->h, d.height);
+            }
         }
-    }
+    });
 }
 
 TEST_F(DataCheck, SoundsAndMusicDecode)
 {
-    for (const Entry& e : Inventory())
+    for (const Entry& e : Inventory::All())
     {
-        if (e.kind != SND && e.kind != MUS)
+        if (e.kind != Inventory::SND && e.kind != Inventory::MUS)
             continue;
         const std::string path = Caption(e.id);
-        const kaAssetSource source(path.c_str());
+        const kaAssetSource source(path.c_str(), e.kind == Inventory::SND ? kaAssetSource::KIND_SOUND : kaAssetSource::KIND_MUSIC);
         SDL_RWops* stream = source.OpenMemoryStream();
-        ASSERT_NE(stream, nullptr) << path;
-        if (e.kind == SND)
+        ASSERT_NE(stream, nullptr) << path << ": " << source.GetFailure();
+        if (e.kind == Inventory::SND)
         {
             EXPECT_EQ(path.substr(path.size() - 4), ".wav");
             Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
@@ -538,7 +587,7 @@ TEST_F(DataCheck, SoundsAndMusicDecode)
 
 TEST_F(DataCheck, FontOpensAtEverySizeAndKeepsTheTableClearOfTheStatistics)
 {
-    const kaAssetSource source(Caption(0).c_str());
+    const kaAssetSource source(Caption(0).c_str(), kaAssetSource::KIND_FONT);
     ASSERT_TRUE(source.IsInMemory());
     std::map<int, TTF_Font*> fonts;
     for (int size : {24, 20, 16})
@@ -549,14 +598,6 @@ TEST_F(DataCheck, FontOpensAtEverySizeAndKeepsTheTableClearOfTheStatistics)
     int w = 0, h = 0;
     ASSERT_EQ(TTF_SizeText(fonts[20], "TEST", &w, &h), 0);
     EXPECT_LE(h, 22) << "ten table rows from y 160 would reach the statistics at y 390";
-    // The credits lines are drawn at 24 and must fit the 800-pixel screen.
-    for (int id = 250; id <= 268; ++id)
-    {
-        ASSERT_EQ(TTF_SizeText(fonts[24], Caption(id).empty() ? " " : Caption(id).c_str(), &w, &h), 0);
-        EXPECT_LE(w, 800) << "credits line " << id;
-    }
-    for (int id : {232, 235, 236, 237, 238})
-        EXPECT_FALSE(Caption(id).empty()) << id;
     for (auto& font : fonts)
         TTF_CloseFont(font.second);
 }
@@ -565,31 +606,84 @@ TEST_F(DataCheck, FontOpensAtEverySizeAndKeepsTheTableClearOfTheStatistics)
 TEST_F(DataCheck, EngineLoadsEverySpriteSoundAndMusic)
 {
     ASSERT_NE(kaVideoSystem::GetInstance()->Init(800, 600, false, 16), nullptr);
-    for (const Entry& e : Inventory())
-    {
-        const std::string path = Caption(e.id);
-        if (e.kind == SPR)
+    std::set<std::string> seen;
+    ForEachLanguage([&seen](const std::string&) {
+        for (const Entry& e : Inventory::All())
         {
-            kaSprite sprite;
-            EXPECT_TRUE(sprite.Create(path.c_str())) << path;
-            EXPECT_NE(sprite.GetSpriteSurface(), nullptr) << path;
-            EXPECT_GE(sprite.GetAnimCount(), e.animations) << path;
-            EXPECT_GT(sprite.GetWidth(), 0) << path;
-            EXPECT_GT(sprite.GetHeight(), 0) << path;
+            const std::string path = Caption(e.id);
+            if (!seen.insert(path).second)
+                continue;
+            if (e.kind == Inventory::SPR)
+            {
+                kaSprite sprite;
+                EXPECT_TRUE(sprite.Create(path.c_str())) << path;
+                EXPECT_NE(sprite.GetSpriteSurface(), nullptr) << path;
+                EXPECT_GE(sprite.GetAnimCount(), e.animations) << path;
+                EXPECT_GT(sprite.GetWidth(), 0) << path;
+                EXPECT_GT(sprite.GetHeight(), 0) << path;
+            }
+            else if (e.kind == Inventory::SND)
+            {
+                kaSound sound;
+                EXPECT_TRUE(sound.Load(path.c_str())) << path;
+            }
+            else if (e.kind == Inventory::MUS)
+            {
+                kaMusic music;
+                EXPECT_TRUE(music.Init(path.c_str())) << path;
+            }
         }
-        else if (e.kind == SND)
-        {
-            kaSound sound;
-            EXPECT_TRUE(sound.Load(path.c_str())) << path;
-        }
-        else if (e.kind == MUS)
-        {
-            kaMusic music;
-            EXPECT_TRUE(music.Init(path.c_str())) << path;
-        }
-    }
+    });
     kaSprite cursor;
     EXPECT_TRUE(cursor.Create("data/common/sprites/tf_cursor"));
     kaVideoSystem::GetInstance()->Quit();
+}
+
+// ==== Planted faults ====
+// The language check on the archive's own German, with one fault planted
+// at a time: each must be found, and be the only thing found.
+TEST_F(DataCheck, EachFaultPlantedInALanguageIsFoundAndNothingElse)
+{
+    using Language = LanguageCheck::sLanguage;
+    const Language english = LoadLanguage(GameLanguages::ENGLISH);
+    const Language german = LoadLanguage(GameLanguages::FindByName("german")->id);
+    const LanguageCheck check(ReadText, ReadText(Caption(0)));
+    ASSERT_EQ(check.Problems(english, german), std::vector<std::string>{}) << "the German file as shipped";
+
+    const std::string wide = "Der allerbeste Punktestand aller Zeiten:";
+    struct Case
+    {
+        const char* fault;
+        std::function<void(Language&)> plant;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"an id English has is missing", [](Language& l) { l.captions.erase(35); },
+         "german lacks id 35, which english has"},
+        {"an id English lacks", [](Language& l) { l.captions[999] = "Rest"; }, "german has id 999, which english lacks"},
+        {"a missing asset", [](Language& l) { l.captions[24] = "data/gui/german/nowhere.png"; },
+         "german id 24 names data/gui/german/nowhere.png, which the data lacks"},
+        {"a text wider than its place", [&wide](Language& l) { l.captions[235] = wide; },
+         "german id 235 \"" + wide + "\" is " + std::to_string(check.Width(wide, 16)) +
+             " px wide at size 16, where its place holds 130"},
+        {"a character the font lacks", [](Language& l) { l.captions[232] = "Neuer Spieler \xE4\xB8\xAD"; },
+         "german id 232 \"Neuer Spieler \xE4\xB8\xAD\" has U+4E2D, which the game's font lacks: it would show a box"},
+        {"an accent the font library cuts off", [](Language& l) { l.captions[232] = "\xC3\x96" "de"; },
+         "german id 232 \"\xC3\x96" "de\" has U+00D6, which rises above the font and would be cut off at size 24"},
+        {"a lost placeholder", [](Language& l) { l.captions[311] = "Speichern ging nicht: {2}"; },
+         "german id 311 \"Speichern ging nicht: {2}\" does not have the placeholders of english's \"The game "
+         "could not be saved in {1}: {2}\""},
+        {"English's picture where words are", [](Language& l) { l.captions[35] = "data/gui/btn_play"; },
+         "german id 35 names english's data/gui/btn_play, but its words need a picture of its own"},
+        {"its own file where no words are", [](Language& l) { l.captions[9] = "data/gui/german/main_left.png"; },
+         "german id 9 names data/gui/german/main_left.png, not english's data/gui/main_right.png, for an asset "
+         "without words"},
+    };
+    for (const Case& c : cases)
+    {
+        Language planted = german;
+        c.plant(planted);
+        EXPECT_EQ(check.Problems(english, planted), std::vector<std::string>{c.found}) << c.fault;
+    }
 }
 }

@@ -5,6 +5,8 @@
 
 // Writes the zip data archive. Every member carries the same fixed time
 // stamp, so the same members in the same order give the same bytes.
+// Pictures and music are stored as they are: they are compressed already,
+// and deflating them again costs time and saves nothing.
 class Archive
 {
 public:

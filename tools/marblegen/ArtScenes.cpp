@@ -1,5 +1,6 @@
 #include "Generator.h"
 #include "Marble.h"
+#include "Words.h"
 
 #include <cmath>
 #include <string>
@@ -43,31 +44,32 @@ void SeaBed(Image& image, float level, float roughness, const Color& top, const 
                });
 }
 
-void Title(Kit& kit, Output& out)
+void Title(Kit& kit, Output& out, const Languages& languages)
 {
-    Image image(800, 600);
-    DrawWater(image, Rgb(70, 170, 196), Rgb(3, 10, 28), 3, 1.0f);
+    Image base(800, 600);
+    DrawWater(base, Rgb(70, 170, 196), Rgb(3, 10, 28), 3, 1.0f);
     // The surface shimmering at the top edge.
-    image.Paint(0, 0, 799, 30, [](float x, float y) {
+    base.Paint(0, 0, 799, 30, [](float x, float y) {
         const float wave = 0.5f + 0.5f * std::sin(x * 0.05f + std::sin(x * 0.013f) * 3);
         return WithAlpha(Palette::kFoam, (1 - y / 30) * (0.25f + 0.3f * wave));
     });
-    SeaBed(image, 560, 70, Rgb(24, 40, 58), Rgb(6, 12, 22), 21);
+    SeaBed(base, 560, 70, Rgb(24, 40, 58), Rgb(6, 12, 22), 21);
     for (int i = 0; i < 6; ++i)
-        Kelp(image, 30.0f + i * 22, 600, 170.0f + (i % 3) * 50, i * 1.1f, Rgb(16, 70, 56));
+        Kelp(base, 30.0f + i * 22, 600, 170.0f + (i % 3) * 50, i * 1.1f, Rgb(16, 70, 56));
     for (int i = 0; i < 5; ++i)
-        Kelp(image, 690.0f + i * 24, 600, 150.0f + (i % 2) * 60, i * 0.9f + 2, Rgb(18, 64, 60));
+        Kelp(base, 690.0f + i * 24, 600, 150.0f + (i % 2) * 60, i * 0.9f + 2, Rgb(18, 64, 60));
     // Marbles falling through the water, each trailing bubbles.
     const float fall[][4] = {{150, 250, 22, 0}, {260, 430, 18, 3}, {560, 285, 20, 5}, {650, 380, 26, 1},
                              {410, 520, 16, 4}, {90, 470, 14, 6}, {720, 250, 14, 2}, {340, 330, 12, 7}};
     for (const auto& m : fall)
     {
         for (int b = 1; b <= 4; ++b)
-            DrawBubble(image, m[0] + std::sin(b * 1.7f) * 6, m[1] - m[2] - b * 16.0f, 2.0f + b % 3, 0.7f);
+            DrawBubble(base, m[0] + std::sin(b * 1.7f) * 6, m[1] - m[2] - b * 16.0f, 2.0f + b % 3, 0.7f);
         MarbleLook look;
         look.aura = 0.35f;
-        DrawMarble(image, m[0], m[1], m[2], static_cast<int>(m[3]), look);
+        DrawMarble(base, m[0], m[1], m[2], static_cast<int>(m[3]), look);
     }
+    // The game's name is the same in every language.
     TextStyle title;
     title.fill = Rgb(255, 255, 255);
     title.fillBottom = Palette::kAqua;
@@ -79,10 +81,9 @@ void Title(Kit& kit, Output& out)
     title.shadowY = 5;
     title.glow = WithAlpha(Palette::kAqua, 0.55f);
     title.glowRadius = 10;
-    DrawText(image, kit.Bold(104), "Marblefall", 400, 92, Align::Center, title);
+    DrawText(base, kit.Bold(104), "Marblefall", 400, 92, Align::Center, title);
     TextStyle sub = LabelStyle();
     sub.fill = Palette::kFoam;
-    DrawText(image, kit.Bold(26), "A dive into the deep", 400, 212, Align::Center, sub);
     TextStyle click;
     click.fill = Rgb(255, 236, 190);
     click.fillBottom = Palette::kAmber;
@@ -91,8 +92,10 @@ void Title(Kit& kit, Output& out)
     click.outlineWidth = 2;
     click.glow = WithAlpha(Palette::kAmber, 0.5f);
     click.glowRadius = 6;
-    DrawText(image, kit.Bold(32), "Click to start", 400, 536, Align::Center, click);
-    out.AddImage("data/gui/title.png", image, Palette::kNavy);
+    LetterEach(kit, out, languages, Words::TITLE, base, Palette::kNavy, [&](const Lettering& words, Image& image) {
+        words.Line(image, Words::TAGLINE, Face::Bold, 26, 16, 400, 212, 700, Align::Center, sub);
+        words.Line(image, Words::CLICK_TO_START, Face::Bold, 32, 18, 400, 536, 700, Align::Center, click);
+    });
 }
 
 // The sunlit shallows behind the menus: light in the middle, where the
@@ -126,75 +129,186 @@ void ArrowRight(Image& image, float x0, float y, float x1, const Color& c)
     image.Fill(x0, y - 8, x1, y + 8, Union(Segment(x0, y, x1 - 4, y, 3), Polygon({x1 - 9, y - 7, x1 + 1, y, x1 - 9, y + 7})), c);
 }
 
-void Help(Kit& kit, Output& out)
+// The help pages' water and slate; the page button sits at the right of
+// the title band, (620, 21) to (770, 57).
+Image HelpPage()
 {
     Image image(800, 600);
     DrawWater(image, Rgb(30, 100, 134), Rgb(4, 14, 34), 17, 0.6f);
-    DrawSlate(kit, image, 20, 14, 780, 532, "How to dive");
-    const TextStyle text = LabelStyle();
-    TextStyle lead = LabelStyle();
-    lead.fill = Palette::kAmber;
-    const Font& bold = kit.Bold(19);
-    const Font& body = kit.Regular(18);
-    const float tx = 250;
+    DrawSlate(image, 20, 14, 780, 532, true);
+    return image;
+}
+
+void HelpTitle(const Lettering& words, Image& image, int id)
+{
+    words.Line(image, id, Face::Bold, 28, 18, 400, 23, 416, Align::Center, TitleStyle());
+}
+
+// The small picture of each rule, at the left of its lines from top y.
+void RuleIcon(const Lettering& words, Image& image, int rule, float y)
+{
     MarbleLook plain;
     plain.shadow = false;
+    switch (rule)
+    {
+    case 0:
+        // A swap of two neighbours that lines up three.
+        DrawMarble(image, 80, y + 18, 16, 2, plain);
+        DrawMarble(image, 124, y + 18, 16, 5, plain);
+        image.Fill(70, y - 8, 134, y + 4,
+                   Union(Segment(82, y - 2, 122, y - 2, 2.5f), Polygon({116, y - 7, 124, y - 2, 116, y + 3})),
+                   Palette::kAmber);
+        image.Fill(70, y + 32, 134, y + 46,
+                   Union(Segment(82, y + 38, 122, y + 38, 2.5f), Polygon({88, y + 33, 80, y + 38, 88, y + 43})),
+                   Palette::kAmber);
+        DrawMarble(image, 168, y + 18, 16, 5, plain);
+        DrawMarble(image, 204, y + 18, 16, 5, plain);
+        break;
+    case 1:
+        for (int i = 0; i < 4; ++i)
+            DrawMarble(image, 52.0f + i * 30, y + 18, 13, 3, plain);
+        ArrowRight(image, 172, y + 18, 196, Palette::kAmber);
+        DrawMarble(image, 218, y + 18, 15, 3, plain);
+        image.Fill(196, y - 4, 240, y + 40, Ring(218, y + 18, 19, 3.5f), Palette::kCoral);
+        break;
+    case 2:
+        for (int i = 0; i < 5; ++i)
+            DrawMarble(image, 44.0f + i * 26, y + 18, 11, 6, plain);
+        ArrowRight(image, 172, y + 18, 196, Palette::kAmber);
+        DrawMarble(image, 218, y + 18, 16, kJoker, plain);
+        break;
+    case 3:
+        image.Fill(40, y, 230, y + 40, RoundedBox(50, y + 10, 220, y + 28, 6), Rgb(4, 16, 30));
+        image.Fill(40, y, 230, y + 40, RoundedBox(52, y + 12, 150, y + 26, 5),
+                   [=](float x, float) { return Mix(Palette::kCoral, Palette::kAqua, (x - 52) / 98); });
+        words.Line(image, Words::AIR, Face::Bold, 14, 10, 135, y - 8, 170, Align::Center, LabelStyle());
+        break;
+    case 4:
+    {
+        // The combo display as the round shows it: the count of lines.
+        const int size = words.Fit(Words::COMBO, Face::Bold, 16, 10, 100);
+        const Font& font = words.FontOf(Face::Bold, size);
+        const float captionWidth = static_cast<float>(font.Width(words.Text(Words::COMBO)));
+        const float left = 150 - captionWidth - 28;
+        DrawText(image, font, words.Text(Words::COMBO), left, y + 18 - font.Height() / 2.0f, Align::Left,
+                 LabelStyle());
+        for (int i = 0; i < 3; ++i)
+            DrawMarble(image, 150 - 22 + i * 7.0f, y + 18, 3.2f, 4, plain);
+        DrawText(image, words.FontOf(Face::Bold, 28), "12", 156, y + 2, Align::Left, NumberStyle());
+        break;
+    }
+    default:
+        DrawMarble(image, 135, y + 18, 16, 4, plain);
+        image.Glow(119, y + 2, 151, y + 34, Ring(135, y + 18, 19, 2.5f), 5, WithAlpha(Palette::kAmber, 0.8f));
+        image.Fill(100, y - 20, 170, y + 60, Ring(135, y + 18, 19, 2.5f), Palette::kAmber);
+        break;
+    }
+}
 
-    // Swap.
-    float y = 84;
-    DrawMarble(image, 80, y + 18, 16, 2, plain);
-    DrawMarble(image, 124, y + 18, 16, 5, plain);
-    image.Fill(70, y - 8, 134, y + 4, Union(Segment(82, y - 2, 122, y - 2, 2.5f), Polygon({116, y - 7, 124, y - 2, 116, y + 3})), Palette::kAmber);
-    image.Fill(70, y + 32, 134, y + 46, Union(Segment(82, y + 38, 122, y + 38, 2.5f), Polygon({88, y + 33, 80, y + 38, 88, y + 43})), Palette::kAmber);
-    DrawMarble(image, 168, y + 18, 16, 5, plain);
-    DrawMarble(image, 204, y + 18, 16, 5, plain);
-    DrawText(image, bold, "Swap two neighbouring marbles", tx, y, Align::Left, lead);
-    DrawText(image, body, "to line up three or more of a kind: the line bursts.", tx, y + 24, Align::Left, text);
-
-    // Four make a bomb.
-    y = 162;
-    for (int i = 0; i < 4; ++i)
-        DrawMarble(image, 52.0f + i * 30, y + 18, 13, 3, plain);
-    ArrowRight(image, 172, y + 18, 196, Palette::kAmber);
-    DrawMarble(image, 218, y + 18, 15, 3, plain);
-    image.Fill(196, y - 4, 240, y + 40, Ring(218, y + 18, 19, 3.5f), Palette::kCoral);
-    DrawText(image, bold, "Four in a line leave a bomb", tx, y, Align::Left, lead);
-    DrawText(image, body, "that clears its 3 x 3 neighbourhood when it goes off.", tx, y + 24, Align::Left, text);
-
-    // Five make a joker.
-    y = 240;
-    for (int i = 0; i < 5; ++i)
-        DrawMarble(image, 44.0f + i * 26, y + 18, 11, 6, plain);
-    ArrowRight(image, 172, y + 18, 196, Palette::kAmber);
-    DrawMarble(image, 218, y + 18, 16, kJoker, plain);
-    DrawText(image, bold, "Five in a line leave a rainbow joker", tx, y, Align::Left, lead);
-    DrawText(image, body, "that matches any kind and clears every marble of its line.", tx, y + 24, Align::Left, text);
-
-    // Air runs out.
-    y = 318;
-    image.Fill(40, y, 230, y + 40, RoundedBox(50, y + 10, 220, y + 28, 6), Rgb(4, 16, 30));
-    image.Fill(40, y, 230, y + 40, RoundedBox(52, y + 12, 150, y + 26, 5), [=](float x, float) {
-        return Mix(Palette::kCoral, Palette::kAqua, (x - 52) / 98);
+// Six rules, each a lead line and a text beside its picture, stacked from
+// the title band down; the text is set as large as lets every rule fit.
+void Help(Kit& kit, Output& out, const Languages& languages)
+{
+    const Image base = HelpPage();
+    const int rules = 6;
+    const float top = 78, bottom = 526, gap = 10, textLeft = 250, textWidth = 510, iconHeight = 48;
+    TextStyle lead = LabelStyle();
+    lead.fill = Palette::kAmber;
+    LetterEach(kit, out, languages, Words::HELP, base, Palette::kNavy, [&](const Lettering& words, Image& image) {
+        const auto leadId = [](int rule) { return Words::HELP_FIRST_LEAD + 2 * rule; };
+        const auto height = [&](int rule, int size) {
+            return std::max(iconHeight, words.FontOf(Face::Bold, size + 1).LineSkip() + 2 +
+                                            words.BlockHeight(leadId(rule) + 1, Face::Regular, size, textWidth));
+        };
+        int size = 18;
+        for (;; --size)
+        {
+            float total = (rules - 1) * gap;
+            for (int rule = 0; rule < rules; ++rule)
+                total += height(rule, size);
+            if (total <= bottom - top)
+                break;
+            if (size == 13)
+                words.Fail(leadId(4) + 1, "the six rules take " + std::to_string(static_cast<int>(total)) +
+                                              " px at 13 pt, the smallest allowed, where there is room for " +
+                                              std::to_string(static_cast<int>(bottom - top)) + " px");
+        }
+        HelpTitle(words, image, Words::HELP_TITLE);
+        float y = top;
+        for (int rule = 0; rule < rules; ++rule)
+        {
+            RuleIcon(words, image, rule, y);
+            const float leadSkip = static_cast<float>(words.FontOf(Face::Bold, size + 1).LineSkip());
+            words.Line(image, leadId(rule), Face::Bold, size + 1, size + 1, textLeft, y, textWidth, Align::Left, lead);
+            words.Block(image, leadId(rule) + 1, Face::Regular, size, textLeft, y + leadSkip + 2, textWidth,
+                        Align::Left, LabelStyle());
+            y += height(rule, size) + gap;
+        }
     });
-    DrawText(image, kit.Bold(14), "AIR", 135, y - 8, Align::Center, text);
-    DrawText(image, bold, "Your air runs out as time passes", tx, y, Align::Left, lead);
-    DrawText(image, body, "and every burst marble refills it. Clear enough to dive", tx, y + 24, Align::Left, text);
-    DrawText(image, body, "deeper, where air runs out faster and points are worth more.", tx, y + 46, Align::Left, text);
+}
 
-    // Combos.
-    y = 414;
-    DrawText(image, kit.Bold(30), "x2", 135, y - 2, Align::Center, lead);
-    DrawText(image, bold, "Keep bursting lines for a combo", tx, y, Align::Left, lead);
-    DrawText(image, body, "every tenth line raises the multiplier.", tx, y + 24, Align::Left, text);
-
-    // Hint.
-    y = 470;
-    DrawMarble(image, 135, y + 18, 16, 4, plain);
-    image.Glow(119, y + 2, 151, y + 34, Ring(135, y + 18, 19, 2.5f), 5, WithAlpha(Palette::kAmber, 0.8f));
-    image.Fill(100, y - 20, 170, y + 60, Ring(135, y + 18, 19, 2.5f), Palette::kAmber);
-    DrawText(image, bold, "Stuck? Press Hint", tx, y, Align::Left, lead);
-    DrawText(image, body, "and a marble that can move starts to glow.", tx, y + 24, Align::Left, text);
-    out.AddImage("data/gui/help.png", image, Palette::kNavy);
+// The keys and the gamepad: what each key or button does, one per line,
+// in two columns set at the one size that fits every line.
+void HelpControls(Kit& kit, Output& out, const Languages& languages)
+{
+    using namespace Words;
+    struct Row
+    {
+        // A word of the language, or else a label that every keyboard and
+        // gamepad prints the same; a heading has no description.
+        int key;
+        const char* label;
+        int does;
+    };
+    const Row rows[] = {
+        {KEYBOARD, nullptr, 0},         {ARROW_KEYS, nullptr, ARROW_KEYS_DO},
+        {SPACE_RETURN, nullptr, SPACE_RETURN_DO}, {ARROW_SELECTED, nullptr, ARROW_SELECTED_DO},
+        {0, "H", SHOW_HINT},            {0, "P", PAUSE_ROUND},
+        {ESCAPE, nullptr, ESCAPE_DO},   {TAB, nullptr, TAB_DO},
+        {FULL_SCREEN_KEYS, nullptr, FULL_SCREEN_KEYS_DO}, {GAMEPAD, nullptr, 0},
+        {DPAD, nullptr, DPAD_DO},       {0, "A", PAD_A_DO},
+        {0, "B", PAD_B_DO},             {0, "Start", PAUSE_ROUND},
+        {0, "X", SHOW_HINT},
+    };
+    const float keyLeft = 60, keyWidth = 240, doesLeft = 316, doesWidth = 444, top = 80, headingGap = 12;
+    const Image base = HelpPage();
+    const TextStyle heading = TitleStyle();
+    TextStyle key = LabelStyle();
+    key.fill = Palette::kAmber;
+    LetterEach(kit, out, languages, HELP_CONTROLS, base, Palette::kNavy, [&](const Lettering& words, Image& image) {
+        int size = 18;
+        for (const Row& row : rows)
+        {
+            if (row.key && row.does)
+                size = std::min(size, words.Fit(row.key, Face::Bold, 18, 12, keyWidth));
+            if (row.does)
+                size = std::min(size, words.Fit(row.does, Face::Regular, 18, 12, doesWidth));
+        }
+        const float pitch = std::max(27.0f, words.FontOf(Face::Regular, size).LineSkip() + 5.0f);
+        HelpTitle(words, image, CONTROLS_TITLE);
+        float y = top;
+        for (const Row& row : rows)
+        {
+            if (!row.does)
+            {
+                if (y > top)
+                    y += headingGap;
+                words.Line(image, row.key, Face::Bold, 20, 14, 40, y, 700, Align::Left, heading);
+                y += 30;
+                continue;
+            }
+            const Font& bold = words.FontOf(Face::Bold, size);
+            if (row.key)
+                words.Line(image, row.key, Face::Bold, size, size, keyLeft, y, keyWidth, Align::Left, key);
+            else
+                DrawText(image, bold, row.label, keyLeft, y, Align::Left, key);
+            words.Line(image, row.does, Face::Regular, size, size, doesLeft, y, doesWidth, Align::Left, LabelStyle());
+            y += pitch;
+        }
+        if (y > 526)
+            words.Fail(FULL_SCREEN_KEYS_DO, "the keys and the gamepad reach y " + std::to_string(static_cast<int>(y)) +
+                                                ", below the slate's end at 526");
+    });
 }
 
 struct Depth
@@ -214,7 +328,7 @@ Depth DepthLook(int n)
     }
 }
 
-void InGame(Kit& kit, Output& out, int n)
+void InGame(Kit& kit, Output& out, const Languages& languages, int n)
 {
     const Depth look = DepthLook(n);
     Image image(800, 600);
@@ -235,23 +349,15 @@ void InGame(Kit& kit, Output& out, int n)
         return WithAlpha(Scale(Mix(Palette::kSlateTop, Palette::kSlateBottom, y / 600), 1 + grain * 0.2f), 0.88f);
     });
     image.Fill(0, 0, 236, 600, Subtract(column, Grow(column, -2)), WithAlpha(look.rim, 0.8f));
-    const TextStyle caption = LabelStyle();
-    const Font& small = kit.Bold(16);
-
-    DrawText(image, small, "SCORE", 24, 10, Align::Left, caption);
     const Sdf scoreWell = RoundedBox(18, 30, 214, 70, 8);
     image.Fill(0, 0, 236, 100, scoreWell, Rgb(2, 10, 22));
     image.Fill(0, 0, 236, 100, Subtract(scoreWell, Grow(scoreWell, -1.5f)), WithAlpha(look.rim, 0.7f));
-
-    const auto trough = [&](float y, const char* label) {
-        DrawText(image, small, label, 24, y - 26, Align::Left, caption);
+    for (float y : {117.0f, 205.0f})
+    {
         const Sdf well = RoundedBox(23, y - 5, 217, y + 23, 7);
         image.Fill(0, y - 10, 236, y + 30, well, Rgb(2, 10, 22));
         image.Fill(0, y - 10, 236, y + 30, Subtract(well, Grow(well, -1.5f)), WithAlpha(look.rim, 0.7f));
-    };
-    trough(117, "NEXT DEPTH");
-    trough(205, "AIR");
-    DrawText(image, kit.Regular(13), "burst marbles refill it", 216, 184, Align::Right, caption);
+    }
     // Behind the combo row and its timer.
     const Sdf comboWell = RoundedBox(18, 256, 218, 322, 10);
     image.Fill(0, 240, 236, 330, comboWell, WithAlpha(Rgb(2, 10, 22), 0.6f));
@@ -260,11 +366,9 @@ void InGame(Kit& kit, Output& out, int n)
     image.Fill(200, 330, 216, 600, Segment(211, 330, 211, 600, 1.6f), WithAlpha(Rgb(190, 200, 200), 0.55f));
 
     // Depth read-out above the board: the number ends at x 590.
-    DrawText(image, kit.Bold(20), "DEPTH", 470, 18, Align::Right, caption);
     const Sdf depthWell = RoundedBox(478, 10, 626, 44, 8);
     image.Fill(470, 0, 640, 48, depthWell, Rgb(2, 10, 22));
     image.Fill(470, 0, 640, 48, Subtract(depthWell, Grow(depthWell, -1.5f)), WithAlpha(look.rim, 0.7f));
-    DrawText(image, kit.Bold(24), "m", 597, 14, Align::Left, caption);
 
     // The board: an 8 x 8 tray of glass cells from (240, 48) to (751, 559).
     const Sdf tray = RoundedBox(234, 42, 758, 566, 10);
@@ -291,15 +395,29 @@ void InGame(Kit& kit, Output& out, int n)
         const float y = 60.0f + i * 44;
         image.Fill(764, y - 2, 800, y + 2, Segment(770, y, i % 2 ? 780.0f : 790.0f, y, 2), WithAlpha(look.accent, 0.6f));
     }
-    out.AddImage("data/gui/ingame" + std::to_string(n) + ".png", image, Palette::kNavy);
+
+    // The captions of the column and of the depth.
+    const TextStyle caption = LabelStyle();
+    const auto letter = [&caption](const Lettering& words, Image& lettered) {
+        using namespace Words;
+        words.Line(lettered, SCORE_CAPTION, Face::Bold, 16, 11, 24, 10, 190, Align::Left, caption);
+        words.Line(lettered, NEXT_DEPTH, Face::Bold, 16, 11, 24, 91, 190, Align::Left, caption);
+        words.Line(lettered, AIR, Face::Bold, 16, 11, 24, 179, 190, Align::Left, caption);
+        // Under the air bar, which starts at y 200.
+        words.Line(lettered, AIR_NOTE, Face::Regular, 13, 10, 216, 231, 192, Align::Right, caption);
+        words.Line(lettered, DEPTH, Face::Bold, 20, 12, 470, 18, 220, Align::Right, caption);
+        words.Line(lettered, UNIT_METRE, Face::Bold, 24, 14, 597, 14, 27, Align::Left, caption);
+    };
+    LetterEach(kit, out, languages, Words::IN_GAME_FRAME + n, image, Palette::kNavy, letter);
 }
 }
 
-void PaintScenes(Kit& kit, Output& out)
+void PaintScenes(Kit& kit, Output& out, const Languages& languages)
 {
-    Title(kit, out);
+    Title(kit, out, languages);
     MenuBackground(out);
-    Help(kit, out);
+    Help(kit, out, languages);
+    HelpControls(kit, out, languages);
     for (int n = 0; n < 5; ++n)
-        InGame(kit, out, n);
+        InGame(kit, out, languages, n);
 }

@@ -1,6 +1,7 @@
 #include "Generator.h"
 #include "Marble.h"
 #include "SpriteDescription.h"
+#include "Words.h"
 
 #include <cmath>
 #include <fstream>
@@ -8,6 +9,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+// Sections:
+//   Marbles and what goes over them
+//   The HUD
+//   Messages over the board
+//   The figures on the line
+//   The sprite table
 
 namespace
 {
@@ -22,7 +30,7 @@ struct Frame
     const SpriteDescription& d;
 };
 
-using Painter = std::function<void(Kit&, Frame&)>;
+using Painter = std::function<void(const Lettering&, Frame&)>;
 
 // The animation a frame belongs to and its place within it (0 to 1).
 void Place(const Frame& f, int& animation, float& phase)
@@ -41,9 +49,10 @@ void Place(const Frame& f, int& animation, float& phase)
     phase = 0;
 }
 
+// ==== Marbles and what goes over them ====
 Painter MarblePainter(int kind)
 {
-    return [kind](Kit&, Frame& f) {
+    return [kind](const Lettering&, Frame& f) {
         int animation = 0;
         float phase = 0;
         Place(f, animation, phase);
@@ -78,7 +87,7 @@ Painter MarblePainter(int kind)
     };
 }
 
-void Selection(Kit&, Frame& f)
+void Selection(const Lettering&, Frame& f)
 {
     const float phase = static_cast<float>(f.index) / f.d.TotalFrames();
     const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kaMath::PI_FLOAT);
@@ -96,7 +105,7 @@ void Selection(Kit&, Frame& f)
     }
 }
 
-void HintGlow(Kit&, Frame& f)
+void HintGlow(const Lettering&, Frame& f)
 {
     const float phase = static_cast<float>(f.index) / f.d.TotalFrames();
     const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kaMath::PI_FLOAT);
@@ -113,7 +122,7 @@ void HintGlow(Kit&, Frame& f)
     }
 }
 
-void BombRing(Kit&, Frame& f)
+void BombRing(const Lettering&, Frame& f)
 {
     const float phase = static_cast<float>(f.index) / f.d.TotalFrames();
     const float pulse = 0.5f + 0.5f * std::sin(phase * 2 * kaMath::PI_FLOAT);
@@ -151,13 +160,14 @@ void BombRing(Kit&, Frame& f)
     f.image.Fill(sx - 7, sy - 7, sx + 7, sy + 7, Star(sx, sy, 6.5f, 2.2f, 6, phase * 3), Rgb(255, 250, 210));
 }
 
-void Cursor(Kit&, Frame& f)
+// ==== The HUD ====
+void Cursor(const Lettering&, Frame& f)
 {
     f.image.Fill(f.x0, 0, f.x0 + f.d.width, static_cast<float>(f.d.height),
                  RoundedBox(f.x0 + 0.5f, 0.5f, f.x0 + f.d.width - 0.5f, f.d.height - 0.5f, 1), Palette::kFoam);
 }
 
-void Bar(Kit&, Frame& f)
+void Bar(const Lettering&, Frame& f)
 {
     const float w = static_cast<float>(f.d.width), h = static_cast<float>(f.d.height);
     const Sdf body = RoundedBox(f.x0 + 0.5f, 0.5f, f.x0 + w - 0.5f, h - 0.5f, h / 2 - 1);
@@ -168,7 +178,7 @@ void Bar(Kit&, Frame& f)
                  WithAlpha(Rgb(255, 255, 255), 0.45f));
 }
 
-void ComboBar(Kit&, Frame& f)
+void ComboBar(const Lettering&, Frame& f)
 {
     const Color colors[] = {Rgb(90, 100, 110), Palette::kAqua, Rgb(110, 226, 110), Palette::kAmber, Palette::kCoral};
     const Color c = colors[std::min(f.index, 4)];
@@ -179,7 +189,7 @@ void ComboBar(Kit&, Frame& f)
                  WithAlpha(Rgb(255, 255, 255), 0.4f));
 }
 
-void ComboFrame(Kit&, Frame& f)
+void ComboFrame(const Lettering&, Frame& f)
 {
     const float w = static_cast<float>(f.d.width), h = static_cast<float>(f.d.height);
     f.image.Fill(f.x0, 0, f.x0 + w, h, RoundedBox(f.x0, 0, f.x0 + w, h, 7), Rgb(24, 60, 84));
@@ -188,7 +198,8 @@ void ComboFrame(Kit&, Frame& f)
     f.image.Fill(f.x0, 0, f.x0 + w, h, RoundedBox(f.x0 + 0.5f, 6, f.x0 + w - 0.5f, 20, 6), Rgb(2, 8, 18));
 }
 
-void Caption(Kit& kit, Frame& f, const char* text, int size)
+// The word before the combo count.
+void ComboCaption(const Lettering& words, Frame& f)
 {
     TextStyle style = LabelStyle();
     style.fill = Palette::kFoam;
@@ -196,32 +207,42 @@ void Caption(Kit& kit, Frame& f, const char* text, int size)
     style.gradient = true;
     style.outline = Rgb(2, 12, 26);
     style.outlineWidth = 1.5f;
-    const Font& font = kit.Bold(size);
-    DrawText(f.image, font, text, f.x0 + f.d.width / 2.0f, (f.d.height - font.Height()) / 2.0f, Align::Center, style);
+    const int size = words.Fit(Words::COMBO, Face::Bold, 18, 11, f.d.width - 4.0f);
+    const Font& font = words.FontOf(Face::Bold, size);
+    DrawText(f.image, font, words.Text(Words::COMBO), f.x0 + f.d.width / 2.0f, (f.d.height - font.Height()) / 2.0f,
+             Align::Center, style);
 }
 
-void Digit(Kit& kit, Frame& f)
+// Between the word and the number: a line of three marbles, so that the
+// number reads as how many lines were chained, not as a multiplier.
+void ComboLine(const Lettering&, Frame& f)
+{
+    MarbleLook look;
+    look.shadow = false;
+    look.brightness = 1.15f;
+    const float cy = f.d.height / 2.0f, r = 3.2f;
+    f.image.Fill(f.x0, cy - 3, f.x0 + f.d.width, cy + 3, Segment(f.x0 + 4, cy, f.x0 + 16, cy, 1.2f),
+                 WithAlpha(Palette::kAqua, 0.7f));
+    for (int i = 0; i < 3; ++i)
+        DrawMarble(f.image, f.x0 + 4 + i * 6.0f, cy, r, 4, look);
+}
+
+void Digit(const Lettering& words, Frame& f)
 {
     const int size = 27;
-    const Font& font = kit.Bold(size);
-    TextStyle style;
-    style.fill = Rgb(255, 250, 230);
-    style.fillBottom = Palette::kAmber;
-    style.gradient = true;
-    style.outline = Rgb(40, 18, 2);
-    style.outlineWidth = 2;
-    const float top = f.d.height / 2.0f - (TTF_FontAscent(font.Handle()) - size * 0.36f);
-    DrawText(f.image, font, std::to_string(f.index % 10), f.x0 + f.d.width / 2.0f, top, Align::Center, style);
+    const Font& font = words.FontOf(Face::Bold, size);
+    const float top = f.d.height / 2.0f - (font.Ascent() - size * 0.36f);
+    DrawText(f.image, font, std::to_string(f.index % 10), f.x0 + f.d.width / 2.0f, top, Align::Center, NumberStyle());
 }
 
-void Particle(Kit&, Frame& f)
+void Particle(const Lettering&, Frame& f)
 {
     const float r = 3.5f + 2 * f.index;
     DrawBubble(f.image, f.x0 + 8, 8, r, 1.0f);
     f.image.Fill(f.x0, 0, f.x0 + 16, 16, Ring(f.x0 + 8, 8, r - 0.6f, 1.2f), WithAlpha(Palette::kFoam, 0.9f));
 }
 
-void Arrow(Kit&, Frame& f)
+void Arrow(const Lettering&, Frame& f)
 {
     const float x = f.x0 + 2;
     const Sdf arrow = Polygon({x, 2, x, 24, x + 6, 19, x + 10, 28, x + 14, 26, x + 10, 17, x + 17, 17});
@@ -229,37 +250,46 @@ void Arrow(Kit&, Frame& f)
     f.image.Fill(f.x0, 0, f.x0 + 32, 32, arrow, Palette::kFoam);
 }
 
-void Pause(Kit& kit, Frame& f)
+// ==== Messages over the board ====
+void Pause(const Lettering& words, Frame& f)
 {
-    DrawSlate(kit, f.image, f.x0, 0, f.x0 + f.d.width, static_cast<float>(f.d.height), "");
+    DrawSlate(f.image, f.x0, 0, f.x0 + f.d.width, static_cast<float>(f.d.height), false);
     TextStyle style = TitleStyle();
     style.glow = WithAlpha(Palette::kAqua, 0.5f);
     style.glowRadius = 6;
-    DrawText(f.image, kit.Bold(52), "Paused", f.x0 + f.d.width / 2.0f, 28, Align::Center, style);
-    DrawText(f.image, kit.Regular(20), "Take a breath, the clock is stopped.", f.x0 + f.d.width / 2.0f, 104,
-             Align::Center, LabelStyle());
+    const float cx = f.x0 + f.d.width / 2.0f;
+    words.Line(f.image, Words::PAUSED, Face::Bold, 52, 28, cx, 28, f.d.width - 48.0f, Align::Center, style);
+    words.Line(f.image, Words::PAUSED_LINE, Face::Regular, 20, 13, cx, 104, f.d.width - 32.0f, Align::Center,
+               LabelStyle());
 }
 
-Painter Banner(const char* text, Color color)
+// A message over the board: light letters on a dark plate ringed in the
+// message's colour, legible over water and bright marbles alike.
+Painter Banner(int word, Color color)
 {
-    return [text, color](Kit& kit, Frame& f) {
+    return [word, color](const Lettering& words, Frame& f) {
         const float shimmer = 0.5f + 0.5f * std::sin(f.index * kaMath::PI_FLOAT / 2);
-        int size = 46;
-        while (size > 20 && kit.Bold(size).Width(text) > f.d.width - 24)
-            --size;
-        const Font& font = kit.Bold(size);
+        const float w = static_cast<float>(f.d.width), h = static_cast<float>(f.d.height);
+        const int size = words.Fit(word, Face::Bold, 40, 20, w - 48);
+        const Font& font = words.FontOf(Face::Bold, size);
+        const float half = std::min(w / 2 - 3, font.Width(words.Text(word)) / 2.0f + 20);
+        const float cx = f.x0 + w / 2;
+        const Sdf plate = RoundedBox(cx - half, 6, cx + half, h - 6, (h - 12) / 2);
+        f.image.Fill(cx - half - 1, 5, cx + half + 1, h - 5, plate,
+                     [=](float, float y) { return Mix(Rgb(10, 30, 54), Rgb(2, 10, 24), y / h); });
+        f.image.Fill(cx - half - 1, 5, cx + half + 1, h - 5, Subtract(plate, Grow(plate, -2.5f)),
+                     Mix(color, Rgb(255, 255, 255), 0.2f * shimmer));
         TextStyle style;
-        style.fill = Mix(Rgb(255, 255, 255), color, 0.2f);
-        style.fillBottom = color;
+        style.fill = Rgb(255, 255, 255);
+        style.fillBottom = Mix(Rgb(255, 255, 255), color, 0.15f);
         style.gradient = true;
-        style.outline = Scale(color, 0.2f);
-        style.outlineWidth = 2.5f;
-        style.glow = WithAlpha(Mix(color, Rgb(255, 255, 255), 0.3f), 0.35f + 0.3f * shimmer);
-        style.glowRadius = 6;
-        DrawText(f.image, font, text, f.x0 + f.d.width / 2.0f, (f.d.height - font.Height()) / 2.0f, Align::Center, style);
+        style.outline = Rgb(2, 10, 24);
+        style.outlineWidth = 1.5f;
+        DrawText(f.image, font, words.Text(word), cx, (h - font.Height()) / 2.0f, Align::Center, style);
     };
 }
 
+// ==== The figures on the line ====
 void Bubbles(Frame& f, float cx, float bottom, float phase, int count)
 {
     for (int k = 0; k < count; ++k)
@@ -275,7 +305,7 @@ void Bubbles(Frame& f, float cx, float bottom, float phase, int count)
 // the right end of its frame, between the buttons and the board.
 Painter Figure(int depth)
 {
-    return [depth](Kit&, Frame& f) {
+    return [depth](const Lettering&, Frame& f) {
         const float phase = static_cast<float>(f.index) / f.d.TotalFrames();
         const float wave = std::sin(phase * 2 * kaMath::PI_FLOAT);
         const float cx = f.x0 + 211, cy = 30;
@@ -372,9 +402,12 @@ Painter Figure(int depth)
     };
 }
 
+// ==== The sprite table ====
 struct SpriteJob
 {
     const char* path;
+    // The language id of a sprite with words, else 0.
+    int id;
     Painter painter;
     Color matte;
 };
@@ -388,66 +421,97 @@ std::string ReadFile(const std::string& path)
     text << file.rdbuf();
     return text.str();
 }
+
+Image PaintStrip(const SpriteDescription& d, const Painter& painter, const Lettering& words)
+{
+    const int frames = d.TotalFrames();
+    Image strip(d.width * frames, d.height);
+    for (int j = 0; j < frames; ++j)
+    {
+        // Each frame is painted on its own, so that glows cannot spill
+        // into the neighbouring frames.
+        Image cell(d.width, d.height);
+        Frame frame{cell, 0, j, d};
+        painter(words, frame);
+        strip.Draw(cell, j * d.width, 0);
+    }
+    return strip;
 }
 
-void PaintSprites(Kit& kit, Output& out, const std::string& dataFolder)
+// The description with its bitmap line naming another bitmap.
+std::string WithBitmap(const std::string& text, const std::string& oldBitmap, const std::string& newBitmap)
 {
+    const std::string line = "bitmap= " + oldBitmap + "\n";
+    const size_t at = text.find(line);
+    if (at == std::string::npos)
+        throw std::runtime_error("no line \"bitmap= " + oldBitmap + "\" to rename");
+    return text.substr(0, at) + "bitmap= " + newBitmap + "\n" + text.substr(at + line.size());
+}
+}
+
+void PaintSprites(Kit& kit, Output& out, const std::string& dataFolder, const Languages& languages)
+{
+    using namespace Words;
     const Color hudMatte = Rgb(4, 14, 28);
     const SpriteJob jobs[] = {
-        {"sprites/item0", MarblePainter(0), kBoardMatte},
-        {"sprites/item1", MarblePainter(1), kBoardMatte},
-        {"sprites/item2", MarblePainter(2), kBoardMatte},
-        {"sprites/item3", MarblePainter(3), kBoardMatte},
-        {"sprites/item4", MarblePainter(4), kBoardMatte},
-        {"sprites/item5", MarblePainter(5), kBoardMatte},
-        {"sprites/item6", MarblePainter(6), kBoardMatte},
-        {"sprites/item7", MarblePainter(7), kBoardMatte},
-        {"sprites/blocker", MarblePainter(kBlocker), kBoardMatte},
-        {"sprites/joker", MarblePainter(kJoker), kBoardMatte},
-        {"sprites/pearl", MarblePainter(kPearl), kBoardMatte},
-        {"sprites/select", Selection, kBoardMatte},
-        {"sprites/hint", HintGlow, kBoardMatte},
-        {"sprites/bomb", BombRing, kBoardMatte},
-        {"sprites/text_cursor", Cursor, hudMatte},
-        {"sprites/hud_bar", Bar, hudMatte},
-        {"sprites/hud_combobar", ComboBar, hudMatte},
-        {"sprites/hud_comboframe", ComboFrame, kColumnMatte},
-        {"sprites/hud_combo", [](Kit& k, Frame& f) { Caption(k, f, "COMBO", 18); }, kColumnMatte},
-        {"sprites/hud_times", [](Kit& k, Frame& f) { Caption(k, f, "x", 20); }, kColumnMatte},
-        {"sprites/digits", Digit, hudMatte},
-        {"sprites/particle", Particle, Rgb(20, 56, 90)},
-        {"sprites/bob0", Figure(0), kColumnMatte},
-        {"sprites/bob1", Figure(1), kColumnMatte},
-        {"sprites/bob2", Figure(2), kColumnMatte},
-        {"sprites/bob3", Figure(3), kColumnMatte},
-        {"sprites/bob4", Figure(4), kColumnMatte},
-        {"sprites/pause", Pause, kBoardMatte},
-        {"sprites/ind_levelup", Banner("Level complete!", Palette::kAmber), kBoardMatte},
-        {"sprites/ind_gameover", Banner("Game over", Palette::kCoral), kBoardMatte},
-        {"sprites/ind_remix", Banner("No moves: shuffle!", Palette::kAqua), kBoardMatte},
-        {"sprites/ind_combo2", Banner("Combo x2", Rgb(140, 240, 140)), kBoardMatte},
-        {"sprites/ind_combo3", Banner("Combo x3", Palette::kAmber), kBoardMatte},
-        {"sprites/ind_combo4", Banner("Combo x4", Palette::kCoral), kBoardMatte},
-        {"sprites/ind_combo5", Banner("Super combo!", Rgb(255, 150, 230)), kBoardMatte},
-        {"common/sprites/tf_cursor", Arrow, Rgb(128, 128, 128)},
+        {"sprites/item0", 0, MarblePainter(0), kBoardMatte},
+        {"sprites/item1", 0, MarblePainter(1), kBoardMatte},
+        {"sprites/item2", 0, MarblePainter(2), kBoardMatte},
+        {"sprites/item3", 0, MarblePainter(3), kBoardMatte},
+        {"sprites/item4", 0, MarblePainter(4), kBoardMatte},
+        {"sprites/item5", 0, MarblePainter(5), kBoardMatte},
+        {"sprites/item6", 0, MarblePainter(6), kBoardMatte},
+        {"sprites/item7", 0, MarblePainter(7), kBoardMatte},
+        {"sprites/blocker", 0, MarblePainter(kBlocker), kBoardMatte},
+        {"sprites/joker", 0, MarblePainter(kJoker), kBoardMatte},
+        {"sprites/pearl", 0, MarblePainter(kPearl), kBoardMatte},
+        {"sprites/select", 0, Selection, kBoardMatte},
+        {"sprites/hint", 0, HintGlow, kBoardMatte},
+        {"sprites/bomb", 0, BombRing, kBoardMatte},
+        {"sprites/text_cursor", 0, Cursor, hudMatte},
+        {"sprites/hud_bar", 0, Bar, hudMatte},
+        {"sprites/hud_combobar", 0, ComboBar, hudMatte},
+        {"sprites/hud_comboframe", 0, ComboFrame, kColumnMatte},
+        {"sprites/hud_combo", HUD_COMBO, ComboCaption, kColumnMatte},
+        {"sprites/hud_times", 0, ComboLine, kColumnMatte},
+        {"sprites/digits", 0, Digit, hudMatte},
+        {"sprites/particle", 0, Particle, Rgb(20, 56, 90)},
+        {"sprites/bob0", 0, Figure(0), kColumnMatte},
+        {"sprites/bob1", 0, Figure(1), kColumnMatte},
+        {"sprites/bob2", 0, Figure(2), kColumnMatte},
+        {"sprites/bob3", 0, Figure(3), kColumnMatte},
+        {"sprites/bob4", 0, Figure(4), kColumnMatte},
+        {"sprites/pause", PAUSE, Pause, kBoardMatte},
+        {"sprites/ind_levelup", MESSAGE_LEVEL_COMPLETE, Banner(LEVEL_COMPLETE, Palette::kAmber), kBoardMatte},
+        {"sprites/ind_gameover", MESSAGE_GAME_OVER, Banner(GAME_OVER, Palette::kCoral), kBoardMatte},
+        {"sprites/ind_remix", MESSAGE_SHUFFLE, Banner(SHUFFLE, Palette::kAqua), kBoardMatte},
+        {"sprites/ind_combo2", MESSAGE_COMBO, Banner(POINTS_TIMES_TWO, Rgb(140, 240, 140)), kBoardMatte},
+        {"sprites/ind_combo3", MESSAGE_COMBO + 1, Banner(POINTS_TIMES_TWO + 1, Palette::kAmber), kBoardMatte},
+        {"sprites/ind_combo4", MESSAGE_COMBO + 2, Banner(POINTS_TIMES_TWO + 2, Palette::kCoral), kBoardMatte},
+        {"sprites/ind_combo5", MESSAGE_COMBO + 3, Banner(SUPER_COMBO, Rgb(255, 150, 230)), kBoardMatte},
+        {"common/sprites/tf_cursor", 0, Arrow, Rgb(128, 128, 128)},
     };
     for (const SpriteJob& job : jobs)
     {
-        const std::string name = std::string("data/") + job.path + ".anm";
+        const std::string name = std::string("data/") + job.path;
         const std::string text = ReadFile(dataFolder + "/" + job.path + ".anm");
-        const SpriteDescription d = SpriteDescription::Parse(text, name);
-        const int frames = d.TotalFrames();
-        Image strip(d.width * frames, d.height);
-        for (int j = 0; j < frames; ++j)
+        const SpriteDescription d = SpriteDescription::Parse(text, name + ".anm");
+        if (!job.id)
         {
-            // Each frame is painted on its own, so that glows cannot spill
-            // into the neighbouring frames.
-            Image cell(d.width, d.height);
-            Frame frame{cell, 0, j, d};
-            job.painter(kit, frame);
-            strip.Draw(cell, j * d.width, 0);
+            out.AddFile(name + ".anm", text);
+            out.AddImage(d.bitmap, PaintStrip(d, job.painter, Lettering(kit, languages.front(), d.bitmap)), job.matte);
+            continue;
         }
-        out.AddFile(name, text);
-        out.AddImage(d.bitmap, strip, job.matte);
+        // A sprite with words is its language's: the committed description
+        // is English's, and each other language's names its own bitmap.
+        if (languages.front().Caption(job.id) != name || d.bitmap != name + ".png")
+            throw std::runtime_error(name + ".anm: english.xml names it " + languages.front().Caption(job.id) +
+                                     " and it names its bitmap " + d.bitmap + ", not " + name + ".png");
+        for (const LanguageFile& language : languages)
+        {
+            const std::string own = language.Caption(job.id);
+            out.AddFile(own + ".anm", WithBitmap(text, d.bitmap, own + ".png"));
+            out.AddImage(own + ".png", PaintStrip(d, job.painter, Lettering(kit, language, own + ".png")), job.matte);
+        }
     }
 }

@@ -7,15 +7,25 @@
 #include <stdexcept>
 
 Kit::Kit(const std::string& boldPath, const std::string& regularPath)
-    : m_boldPath(boldPath), m_regularPath(regularPath)
+    : m_library(nullptr), m_boldPath(boldPath), m_regularPath(regularPath)
 {
+    if (FT_Init_FreeType(&m_library) != 0)
+        throw std::runtime_error("cannot start the font library");
+}
+
+Kit::~Kit()
+{
+    // The faces go before the library they belong to.
+    m_bold.clear();
+    m_regular.clear();
+    FT_Done_FreeType(m_library);
 }
 
 const Font& Kit::Bold(int size)
 {
     auto& slot = m_bold[size];
     if (!slot)
-        slot = std::make_unique<Font>(m_boldPath, size);
+        slot = std::make_unique<Font>(m_library, m_boldPath, size);
     return *slot;
 }
 
@@ -23,36 +33,65 @@ const Font& Kit::Regular(int size)
 {
     auto& slot = m_regular[size];
     if (!slot)
-        slot = std::make_unique<Font>(m_regularPath, size);
+        slot = std::make_unique<Font>(m_library, m_regularPath, size);
     return *slot;
 }
 
-Output::Output(const std::string& dumpFolder) : m_dumpFolder(dumpFolder)
+namespace
+{
+// Pictures encoded at once: as many as there are cores to spare, so that
+// painting never waits and memory stays bounded.
+const size_t MAX_ENCODING = 2;
+}
+
+Output::Output(const std::string& dumpFolder) : m_dumpFolder(dumpFolder), m_firstBusy(0)
 {
 }
 
 void Output::AddImage(const std::string& name, const Image& image, const Color& matte, float threshold)
 {
-    const std::string png = EncodePng(image.Width(), image.Height(), image.ToKeyedRgb(matte, threshold));
-    AddFile(name, png);
-    if (m_dumpFolder.empty())
-        return;
-    std::string flat = name;
-    for (char& c : flat)
-        if (c == '/')
-            c = '_';
-    std::ofstream file(m_dumpFolder + "/" + flat, std::ios::binary);
-    file << png;
-    if (!file)
-        throw std::runtime_error("cannot write " + m_dumpFolder + "/" + flat);
+    const int width = image.Width(), height = image.Height();
+    Add(name, std::async(std::launch::async, [width, height, rgb = image.ToKeyedRgb(matte, threshold)] {
+            return EncodePng(width, height, rgb);
+        }));
 }
 
 void Output::AddFile(const std::string& name, const std::string& bytes)
 {
-    for (const auto& member : m_members)
-        if (member.first == name)
-            throw std::runtime_error("made twice: " + name);
-    m_members.emplace_back(name, bytes);
+    std::promise<std::string> ready;
+    ready.set_value(bytes);
+    Add(name, ready.get_future());
+}
+
+void Output::Add(const std::string& name, std::future<std::string> bytes)
+{
+    if (!m_names.insert(name).second)
+        throw std::runtime_error("made twice: " + name);
+    m_members.emplace_back(name, std::move(bytes));
+    while (m_members.size() - m_firstBusy > MAX_ENCODING)
+        m_members[m_firstBusy++].second.wait();
+}
+
+std::vector<std::pair<std::string, std::string>> Output::Members()
+{
+    std::vector<std::pair<std::string, std::string>> members;
+    for (auto& member : m_members)
+    {
+        members.emplace_back(member.first, member.second.get());
+        if (m_dumpFolder.empty() || member.first.compare(member.first.size() - 4, 4, ".png") != 0)
+            continue;
+        std::string flat = member.first;
+        for (char& c : flat)
+            if (c == '/')
+                c = '_';
+        std::ofstream file(m_dumpFolder + "/" + flat, std::ios::binary);
+        file << members.back().second;
+        if (!file)
+            throw std::runtime_error("cannot write " + m_dumpFolder + "/" + flat);
+    }
+    m_members.clear();
+    m_firstBusy = 0;
+    return members;
 }
 
 TextStyle TitleStyle()
@@ -77,7 +116,30 @@ TextStyle LabelStyle()
     return s;
 }
 
-void DrawSlate(Kit& kit, Image& image, float x0, float y0, float x1, float y1, const std::string& title)
+TextStyle NumberStyle()
+{
+    TextStyle s;
+    s.fill = Rgb(255, 250, 230);
+    s.fillBottom = Palette::kAmber;
+    s.gradient = true;
+    s.outline = Rgb(40, 18, 2);
+    s.outlineWidth = 2;
+    return s;
+}
+
+void LetterEach(Kit& kit, Output& out, const Languages& languages, int id, const Image& base, const Color& matte,
+                const std::function<void(const Lettering&, Image&)>& letter)
+{
+    for (const LanguageFile& language : languages)
+    {
+        const std::string path = language.Caption(id);
+        Image image = base;
+        letter(Lettering(kit, language, path), image);
+        out.AddImage(path, image, matte);
+    }
+}
+
+void DrawSlate(Image& image, float x0, float y0, float x1, float y1, bool titleBand)
 {
     const float radius = 16;
     const Sdf body = RoundedBox(x0, y0, x1, y1, radius);
@@ -87,7 +149,7 @@ void DrawSlate(Kit& kit, Image& image, float x0, float y0, float x1, float y1, c
         Color c = Mix(Palette::kSlateTop, Palette::kSlateBottom, t);
         return Scale(c, 1 + grain * 0.25f);
     });
-    if (!title.empty())
+    if (titleBand)
     {
         // The title band, which also serves as the handle for dragging.
         const float bandBottom = y0 + 50;
@@ -101,10 +163,14 @@ void DrawSlate(Kit& kit, Image& image, float x0, float y0, float x1, float y1, c
                    WithAlpha(Palette::kAqua, 0.55f));
         image.Fill(x0, y0, x1, y0 + 24, Intersect(Grow(body, -3), [=](float, float y) { return y - (y0 + 22); }),
                    [=](float, float y) { return WithAlpha(Rgb(255, 255, 255), 0.16f * (1 - (y - y0) / 22)); });
-        DrawText(image, kit.Bold(28), title, (x0 + x1) / 2, y0 + 9, Align::Center, TitleStyle());
     }
     image.Fill(x0, y0, x1, y1, Subtract(body, Grow(body, -2.5f)), WithAlpha(Palette::kSlateEdge, 0.95f));
     image.Fill(x0, y0, x1, y1, Subtract(Grow(body, -2.5f), Grow(body, -4)), WithAlpha(Palette::kAbyss, 0.5f));
+}
+
+void SlateTitle(const Lettering& words, Image& image, float x0, float y0, float x1, int titleId)
+{
+    words.Line(image, titleId, Face::Bold, 28, 18, (x0 + x1) / 2, y0 + 9, x1 - x0 - 40, Align::Center, TitleStyle());
 }
 
 void DrawBubble(Image& image, float cx, float cy, float r, float opacity)

@@ -2,10 +2,15 @@
 #define MARBLEGEN_GENERATOR_H
 
 #include "Image.h"
+#include "LanguageFile.h"
+#include "Lettering.h"
 #include "Text.h"
 
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,10 +20,14 @@ class Kit
 {
 public:
     Kit(const std::string& boldPath, const std::string& regularPath);
+    ~Kit();
+    Kit(const Kit&) = delete;
+    Kit& operator=(const Kit&) = delete;
     const Font& Bold(int size);
     const Font& Regular(int size);
 
 private:
+    FT_Library m_library;
     std::string m_boldPath;
     std::string m_regularPath;
     std::map<int, std::unique_ptr<Font>> m_bold;
@@ -26,6 +35,7 @@ private:
 };
 
 // Everything that goes into the data archive, in the order it was made.
+// Pictures are encoded beside the painting of the next ones.
 class Output
 {
 public:
@@ -35,11 +45,17 @@ public:
 
     void AddImage(const std::string& name, const Image& image, const Color& matte, float threshold = 0.5f);
     void AddFile(const std::string& name, const std::string& bytes);
-    const std::vector<std::pair<std::string, std::string>>& Members() const { return m_members; }
+    // Every member's name and bytes, once all are encoded.
+    std::vector<std::pair<std::string, std::string>> Members();
 
 private:
+    void Add(const std::string& name, std::future<std::string> bytes);
+
     std::string m_dumpFolder;
-    std::vector<std::pair<std::string, std::string>> m_members;
+    std::set<std::string> m_names;
+    std::vector<std::pair<std::string, std::future<std::string>>> m_members;
+    // The first member whose encoding may still run.
+    size_t m_firstBusy;
 };
 
 // Shared colours of the deep-sea look.
@@ -58,18 +74,31 @@ const Color kSlateBottom = {0.035f, 0.090f, 0.170f, 1};
 const Color kSlateEdge = {0.40f, 0.68f, 0.76f, 1};
 }
 
-// Common pieces.
-void DrawSlate(Kit& kit, Image& image, float x0, float y0, float x1, float y1, const std::string& title);
+using Languages = std::vector<LanguageFile>;
+
+// Common pieces. A slate with a title band gets its title from SlateTitle,
+// once for each language.
+void DrawSlate(Image& image, float x0, float y0, float x1, float y1, bool titleBand);
+void SlateTitle(const Lettering& words, Image& image, float x0, float y0, float x1, int titleId);
 void DrawBubble(Image& image, float cx, float cy, float r, float opacity);
 void DrawWater(Image& image, const Color& top, const Color& bottom, int seed, float rays);
 TextStyle TitleStyle();
 TextStyle LabelStyle();
+// The HUD's numbers: warm digits with a dark edge.
+TextStyle NumberStyle();
+// Letters a copy of base for each language with letter and adds it under
+// the name the language's file gives the picture id.
+void LetterEach(Kit& kit, Output& out, const Languages& languages, int id, const Image& base, const Color& matte,
+                const std::function<void(const Lettering&, Image&)>& letter);
 
-void PaintGui(Kit& kit, Output& out);
-void PaintScenes(Kit& kit, Output& out);
+// Pictures with words are lettered once for each language and go under the
+// name its language file gives them; the others are made once.
+void PaintGui(Kit& kit, Output& out, const Languages& languages);
+void PaintScenes(Kit& kit, Output& out, const Languages& languages);
 // Paints the bitmaps of the committed sprite descriptions found under
-// dataFolder and packs both.
-void PaintSprites(Kit& kit, Output& out, const std::string& dataFolder);
+// dataFolder and packs both; a sprite with words gets a copy of its
+// description for each further language, naming that language's bitmap.
+void PaintSprites(Kit& kit, Output& out, const std::string& dataFolder, const Languages& languages);
 // The game's icon, one marble: the window's icon into the archive, and the
 // icons a desktop shows at 32, 64, 128 and 256 pixels into iconFolder as
 // marblefall-<size>.png unless that is empty.

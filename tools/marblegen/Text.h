@@ -3,25 +3,56 @@
 
 #include "Image.h"
 
-#include <SDL_ttf.h>
-
+#include <cstdint>
 #include <string>
+#include <vector>
 
-// A TrueType font at one size, for baking text into pictures.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+// A TrueType font at one size, for baking UTF-8 text into pictures. Its
+// measures are the game's: line height, line skip and ascent come out as the
+// game's font library computes them. Its glyphs are drawn whole, also where
+// they reach above the ascent or below the descent (the accent of a capital
+// "Ś"), which the game's font library would cut off.
 class Font
 {
 public:
-    Font(const std::string& path, int size);
+    // One glyph of a line: its coverage and where it sits from the line's
+    // left end and top.
+    struct sGlyph
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<float> coverage;
+    };
+
+    Font(FT_Library library, const std::string& path, int size);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
+    // The advance of the whole line.
     int Width(const std::string& text) const;
-    int Height() const;
-    TTF_Font* Handle() const { return m_font; }
+    int Height() const { return m_ascent - m_descent + 1; }
+    int Ascent() const { return m_ascent; }
+    // The distance from one line's top to the next one's.
+    int LineSkip() const { return m_lineSkip; }
+    // The first character of text that the font has no glyph for, or that
+    // is no character at all; 0 when it has them all.
+    uint32_t MissingCharacter(const std::string& text) const;
+    // The glyphs of the line as they are drawn.
+    std::vector<sGlyph> Glyphs(const std::string& text) const;
 
 private:
-    TTF_Font* m_font;
+    // Calls back for each glyph of the line, loaded into the face's slot,
+    // with the pen's place; returns the advance of the line.
+    template <class Visit>
+    int Walk(const std::string& text, bool render, Visit visit) const;
+
+    FT_Face m_face;
+    int m_ascent;
+    int m_descent;
+    int m_lineSkip;
 };
 
 struct TextStyle

@@ -1,12 +1,11 @@
 // Makes the game's data archive: paints every picture and sprite bitmap,
-// synthesises every sound and both music loops, and packs them with the
-// language file, the sprite descriptions and the font.
+// those with words once for each language, synthesises every sound and
+// both music loops, and packs them with the language files, the sprite
+// descriptions and the font.
 #include "Archive.h"
 #include "Generator.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <fstream>
@@ -24,6 +23,20 @@ std::string ReadWhole(const std::string& path)
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+// Which language a member belongs to: the index of the language whose file
+// it is or whose folder it lies in, 0 (English's) for the others, which
+// every language uses.
+size_t LanguageOf(const std::string& member, const Languages& languages)
+{
+    for (size_t i = 1; i < languages.size(); ++i)
+    {
+        if (member == "data/" + languages[i].FileName() ||
+            member.find("/" + languages[i].Name() + "/") != std::string::npos)
+            return i;
+    }
+    return 0;
 }
 
 int Usage()
@@ -59,11 +72,6 @@ int main(int argc, char** argv)
     if (argc % 2 == 0 || dataFolder.empty() || boldFont.empty() || regularFont.empty() || outPath.empty())
         return Usage();
 
-    if (TTF_Init() != 0)
-    {
-        std::fprintf(stderr, "marblegen: %s\n", TTF_GetError());
-        return 1;
-    }
     int result = 0;
     try
     {
@@ -77,20 +85,30 @@ int main(int argc, char** argv)
         });
         Kit kit(boldFont, regularFont);
         Output out(dumpFolder);
-        out.AddFile("data/english.xml", ReadWhole(dataFolder + "/english.xml"));
+        const Languages languages = LanguageFile::LoadAll(dataFolder);
+        for (const LanguageFile& language : languages)
+            out.AddFile("data/" + language.FileName(), language.Bytes());
         out.AddFile("data/fonts/main.ttf", ReadWhole(boldFont));
-        PaintScenes(kit, out);
-        PaintGui(kit, out);
-        PaintSprites(kit, out, dataFolder);
+        PaintScenes(kit, out, languages);
+        PaintGui(kit, out, languages);
+        PaintSprites(kit, out, dataFolder, languages);
         PaintIcons(out, iconFolder);
         for (const auto& member : audio.get())
             out.AddFile(member.first, member.second);
+
+        // The game finds a member by walking the archive's directory from
+        // its start, so what English and every language use comes first and
+        // each other language's own members after it, together.
+        std::vector<std::pair<std::string, std::string>> members = out.Members();
+        std::stable_sort(members.begin(), members.end(), [&languages](const auto& a, const auto& b) {
+            return LanguageOf(a.first, languages) < LanguageOf(b.first, languages);
+        });
 
         // Written under a temporary name, so that a failed run never leaves
         // a half archive that looks finished to the build.
         const std::string partial = outPath + ".part";
         Archive archive(partial);
-        for (const auto& member : out.Members())
+        for (const auto& member : members)
             archive.Add(member.first, member.second);
         archive.Close();
         if (std::rename(partial.c_str(), outPath.c_str()) != 0)
@@ -101,6 +119,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "marblegen: %s\n", e.what());
         result = 1;
     }
-    TTF_Quit();
     return result;
 }

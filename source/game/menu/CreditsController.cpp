@@ -1,5 +1,6 @@
 #include "game/menu/CreditsController.h"
 
+#include "engine/kaGuiButton.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
 #include "game/menu/GameMenu.h"
@@ -41,7 +42,7 @@ void CreditsController::Init()
         line->SetFlags(GUI_FLAG_HIDDEN);
         m_lines.push_back(line);
     }
-    AddButton(FACE_BACK, 275, 510, [this] { Back(); });
+    GetScreen()->SetBackButton(AddButton(FACE_BACK, 275, 510, [this] { Back(); }));
 }
 
 void CreditsController::ResetScroll()

@@ -3,12 +3,15 @@
 #include "engine/kaError.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaGuiTrueTypeFont.h"
+#include "game/ProfileStore.h"
+#include "game/TextPattern.h"
 #include "game/menu/CreditsController.h"
 #include "game/menu/HelpController.h"
 #include "game/menu/HighscoreController.h"
 #include "game/menu/InGameController.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/NameEntryController.h"
+#include "game/menu/NoticeController.h"
 #include "game/menu/OptionsController.h"
 #include "game/menu/PictureController.h"
 #include "game/menu/ProfilesController.h"
@@ -19,6 +22,7 @@ namespace
 {
 const int FONT = 0;
 const int TITLE_PICTURE = 205;
+const int SAVE_FAILED_PATTERN = 311;
 
 template <class Controller>
 Controller* Keep(std::vector<std::unique_ptr<MenuController>>& screens, Controller* controller)
@@ -31,7 +35,7 @@ Controller* Keep(std::vector<std::unique_ptr<MenuController>>& screens, Controll
 GameMenu::GameMenu(kaGui* gui, MenuHost& host, ProfileStore& store)
     : kaMenu(gui), m_host(host), m_store(store), m_title(nullptr), m_main(nullptr), m_credits(nullptr),
       m_highscore(nullptr), m_profiles(nullptr), m_help(nullptr), m_status(nullptr), m_nameEntry(nullptr),
-      m_options(nullptr), m_inGame(nullptr), m_result(nullptr)
+      m_options(nullptr), m_inGame(nullptr), m_result(nullptr), m_notice(nullptr), m_saveFailureShown(false)
 {
 }
 
@@ -56,6 +60,7 @@ void GameMenu::ReleaseControllers()
     m_options = nullptr;
     m_inGame = nullptr;
     m_result = nullptr;
+    m_notice = nullptr;
 }
 
 int GameMenu::Init()
@@ -73,6 +78,7 @@ int GameMenu::Init()
     m_options = Keep(m_screens, new OptionsController(*this));
     m_inGame = Keep(m_screens, new InGameController(*this));
     m_result = Keep(m_screens, new ResultController(*this));
+    m_notice = Keep(m_screens, new NoticeController(*this));
     for (auto& screen : m_screens)
         screen->Init();
     SetTitleScreen(m_title->GetScreen());
@@ -83,6 +89,21 @@ void GameMenu::ShowScreen(const MenuController& controller)
 {
     if (controller.GetScreen())
         SetActiveScreen(controller.GetScreen());
+}
+
+void GameMenu::Poll()
+{
+    m_highscore->Poll();
+    if (m_store.GetSaveError().IsEmpty())
+    {
+        m_saveFailureShown = false;
+    }
+    else if (!m_saveFailureShown)
+    {
+        m_saveFailureShown = true;
+        m_notice->Show(TextPattern::Fill(MenuController::Text(SAVE_FAILED_PATTERN),
+                                         {m_store.GetSaveFailedAt().GetString(), m_store.GetSaveFailure().GetString()}));
+    }
 }
 
 void GameMenu::ShowTitle()
@@ -145,6 +166,11 @@ void GameMenu::AskBackToMenu()
 void GameMenu::OpenOptionsOverRound()
 {
     m_options->OpenOverRound();
+}
+
+void GameMenu::ShowOptions()
+{
+    m_options->ShowOptions();
 }
 
 void GameMenu::CloseRoundPanels()

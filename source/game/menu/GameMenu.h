@@ -19,6 +19,7 @@ class MainMenuController;
 class MenuController;
 class MenuHost;
 class NameEntryController;
+class NoticeController;
 class OptionsController;
 class ProfilesController;
 class ProfileStore;
@@ -61,7 +62,12 @@ public:
     void AskBackToMenu();
     void OpenOptionsOverRound();
     void CloseRoundPanels();
+    // The options panel shows the options as they are now.
+    void ShowOptions();
 
+    // Once a frame: what follows the screens' finished exchanges with the
+    // highscore server, and a save that failed, said once until one works.
+    void Poll();
     // Makes the screen of that controller the active one.
     void ShowScreen(const MenuController& controller);
     // The game's font at that size, opened once; null when it cannot be.
@@ -79,6 +85,7 @@ public:
     OptionsController& GetOptions() const { return *m_options; }
     InGameController& GetInGame() const { return *m_inGame; }
     ResultController& GetResult() const { return *m_result; }
+    NoticeController& GetNotice() const { return *m_notice; }
 
 private:
     void ReleaseControllers();
@@ -98,6 +105,8 @@ private:
     OptionsController* m_options;
     InGameController* m_inGame;
     ResultController* m_result;
+    NoticeController* m_notice;
+    bool m_saveFailureShown;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "game/menu/HelpController.h"
 
+#include "engine/kaGuiButton.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
 #include "game/PlayerProfile.h"
@@ -23,7 +24,7 @@ void HelpController::Init()
 {
     MakeScreen(800, 600, true);
     m_picture = AddPicture(PICTURE, 0, 0, 800, 600);
-    AddButton(FACE_CONTINUE, 424, 541, [this] { Continue(); });
+    GetScreen()->SetBackButton(AddButton(FACE_CONTINUE, 424, 541, [this] { Continue(); }));
     AddButton(FACE_DONT_SHOW, 138, 542, [this] { DontShowAgain(); });
     m_context = OPENED_FROM_MENU;
 }

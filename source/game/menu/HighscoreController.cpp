@@ -4,11 +4,18 @@
 #include "engine/kaGuiButton.h"
 #include "engine/kaString.h"
 #include "game/OnlineHighscores.h"
+#include "game/PendingSubmission.h"
 #include "game/PlayerProfile.h"
+#include "game/TextPattern.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/MenuHost.h"
 #include "oldgui/Font.h"
 #include "oldgui/Label.h"
+#include "oldgui/TextFit.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -31,6 +38,29 @@ const Uint32 STATISTICS_COLOUR = 0x80C0FF;
 const int SWITCH_X = 149;
 const int SWITCH_Y = 460;
 const int RESET_QUESTION = 93;
+const int FACE_RETRY = 405;
+const int SUBMIT_X = 477;
+const int SUBMIT_Y = 464;
+const int SENDING_TEXT = 304;
+const int SENT_TEXT = 305;
+const int UNREACHABLE_TEXT = 306;
+const int LOCAL_TABLE_TEXT = 307;
+const int ONLINE_TABLE_TEXT = 308;
+const int NO_ONLINE_SCORES_TEXT = 309;
+const int TIME_PLAYED_PATTERN = 315;
+// The name column, up to the scores.
+const int NAME_WIDTH = 176;
+const int DEPTH_UNIT_TEXT = 316;
+const int MESSAGE_POINT_SIZE = 16;
+// The heading ends where the table's own heading line does.
+const int HEADING_X = 473;
+const int HEADING_Y = 127;
+const int HEADING_WIDTH = 200;
+const int STATUS_X = 139;
+const int STATUS_Y = 441;
+const int STATUS_WIDTH = 548;
+const Uint32 HEADING_COLOUR = 0xFFD080;
+const Uint32 STATUS_COLOUR = 0xFFB060;
 
 // A button out of sight, where no click reaches it.
 void Park(kaGuiButton* button)
@@ -48,8 +78,9 @@ void Place(kaGuiButton* button, int x, int y)
 
 HighscoreController::HighscoreController(GameMenu& menu)
     : MenuController(menu, "highscore"), m_submit(nullptr), m_showOnline(nullptr), m_showLocal(nullptr),
-      m_reset(nullptr), m_ranks{}, m_names{}, m_scores{}, m_statistics{}, m_gameMode(PuzzleBoard::MODE_ARCADE),
-      m_onlineShown(false), m_onlineRowsShown(false), m_maySubmit(false)
+      m_reset(nullptr), m_retry(nullptr), m_heading(nullptr), m_status(nullptr), m_ranks{}, m_names{}, m_scores{},
+      m_statistics{}, m_gameMode(PuzzleBoard::MODE_ARCADE), m_onlineShown(false), m_onlineRowsShown(false),
+      m_maySubmit(false), m_failed(EXCHANGE_NONE), m_fetchWanted(false)
 {
 }
 
@@ -58,12 +89,18 @@ void HighscoreController::Init()
     MakeScreen(800, 600, true);
     AddPicture(BACKGROUND, 0, 0, 800, 600);
     AddPicture(TABLE, 69, 61, 688, 520);
-    AddButton(FACE_BACK, 339, 474, [this] { Back(); });
-    m_submit = AddButton(FACE_SUBMIT, 477, 464, [this] { Submit(); });
+    GetScreen()->SetBackButton(AddButton(FACE_BACK, 339, 474, [this] { Back(); }));
+    m_submit = AddButton(FACE_SUBMIT, SUBMIT_X, SUBMIT_Y, [this] { Submit(); });
     m_showOnline = AddButton(FACE_SHOW_ONLINE, SWITCH_X, SWITCH_Y, [this] { ShowOnlineTable(); });
     m_showLocal = AddButton(FACE_SHOW_LOCAL, SWITCH_X, SWITCH_Y, [this] { ShowLocal(); });
     Park(m_showLocal);
     m_reset = AddButton(FACE_RESET, 629, 73, [this] { Reset(); });
+    // Retry takes Submit's place while a failed exchange can be tried again.
+    m_retry = AddButton(FACE_RETRY, SUBMIT_X, SUBMIT_Y, [this] { Retry(); });
+    ShowRetry(false);
+    m_heading = AddLabel(HEADING_X, HEADING_Y, HEADING_WIDTH, 0, MESSAGE_POINT_SIZE, Text(LOCAL_TABLE_TEXT),
+                         HEADING_COLOUR, GUI_FLAG_HORIZ_RIGHT);
+    m_status = AddLabel(STATUS_X, STATUS_Y, STATUS_WIDTH, 0, MESSAGE_POINT_SIZE, " ", STATUS_COLOUR, 0);
     m_resetQuestion.reset(new QuestionController(RESET_QUESTION, " ", [this](bool yes) { ResetAnswered(yes); }));
 
     GUI_Font* font = m_menu.GetFont(TABLE_POINT_SIZE);
@@ -75,7 +112,7 @@ void HighscoreController::Init()
         kaString rank;
         rank.Format("%i.", i + 1);
         m_ranks[i] = AddLabel(TABLE_X, y, 0, 0, TABLE_POINT_SIZE, rank, RANK_COLOUR, 0);
-        m_names[i] = AddLabel(TABLE_X + 100, y, 180, rowHeight - 1, TABLE_POINT_SIZE, " ", ROW_COLOUR,
+        m_names[i] = AddLabel(TABLE_X + 100, y, NAME_WIDTH, rowHeight - 1, TABLE_POINT_SIZE, " ", ROW_COLOUR,
                               GUI_FLAG_HORIZ_LEFT);
         m_scores[i] = AddLabel(TABLE_X + 280, y, scoreWidth, rowHeight - 1, TABLE_POINT_SIZE, "0", ROW_COLOUR,
                                GUI_FLAG_HORIZ_RIGHT);
@@ -94,20 +131,25 @@ void HighscoreController::Init()
         m_statistics[i] =
             AddLabel(valueEnds[column], y, 20, 0, STATISTICS_POINT_SIZE, "0", STATISTICS_COLOUR, GUI_FLAG_HORIZ_RIGHT);
     }
-    AddLabel(600, 390, 0, 0, STATISTICS_POINT_SIZE, "m", STATISTICS_COLOUR, GUI_FLAG_HORIZ_LEFT);
+    AddLabel(600, 390, 0, 0, STATISTICS_POINT_SIZE, Text(DEPTH_UNIT_TEXT), STATISTICS_COLOUR, GUI_FLAG_HORIZ_LEFT);
 
     DisallowSubmit();
     m_onlineShown = false;
     m_onlineRowsShown = false;
     m_gameMode = PuzzleBoard::MODE_ARCADE;
+    m_failed = EXCHANGE_NONE;
+    m_fetchWanted = false;
 }
 
 void HighscoreController::Show()
 {
-    if (m_onlineShown)
-        ShowOnlineTable();
     ShowTable(-1);
     m_menu.ShowScreen(*this);
+    // A round that could not be sent goes first; the online table, when it
+    // was shown last time, follows.
+    SendPending();
+    if (m_onlineShown)
+        ShowOnlineTable();
 }
 
 void HighscoreController::RoundRecorded(int row)
@@ -131,12 +173,16 @@ void HighscoreController::ShowTable(int highlightRow)
 {
     if (!m_names[0])
         return;
+    m_heading->SetText(Text(m_onlineRowsShown ? ONLINE_TABLE_TEXT : LOCAL_TABLE_TEXT));
     for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
     {
         const HighscoreEntry& row = RowInView(i);
         kaString score;
         score.Format("%i", row.GetScore());
-        m_names[i]->SetText(row.GetName());
+        // Names from the server may be of any width.
+        const char* name = row.GetName().IsEmpty() ? " " : row.GetName().GetString();
+        GUI_Font* font = m_menu.GetFont(TABLE_POINT_SIZE);
+        m_names[i]->SetText(font ? GUI_TextFit::Ellipsize(*font, name, NAME_WIDTH).c_str() : name);
         m_scores[i]->SetText(score);
         const Uint32 colour = i == highlightRow ? HIGHLIGHT_COLOUR : ROW_COLOUR;
         m_ranks[i]->SetTextColor(colour);
@@ -149,8 +195,12 @@ void HighscoreController::ShowTable(int highlightRow)
     const long seconds = static_cast<long>(profile->GetPlayTime());
     kaString values[4];
     values[0].Format("%i", profile->GetBestScore());
-    values[1].Format("%i.%02i.%02i", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                     static_cast<int>(seconds % 60));
+    kaString minutes, secondsText;
+    minutes.Format("%02i", static_cast<int>(seconds / 60 % 60));
+    secondsText.Format("%02i", static_cast<int>(seconds % 60));
+    values[1] = TextPattern::Fill(Text(TIME_PLAYED_PATTERN), {std::to_string(seconds / 3600), minutes.GetString(),
+                                                               secondsText.GetString()})
+                    .c_str();
     values[2].Format("%i", profile->GetBestLevel() * 5);
     values[3].Format("%i", profile->GetBestCombo());
     for (int i = 0; i < 4; ++i)
@@ -205,14 +255,44 @@ void HighscoreController::Back()
 void HighscoreController::ShowOnlineTable()
 {
     ShowOnlineView(true);
-    const OnlineHighscores server(OnlineHighscores::FindServerAddress());
-    HighscoreEntry rows[ProfileStore::TABLE_ROWS];
-    if (!server.Fetch(m_gameMode, rows))
+    if (m_exchange.IsBusy())
+    {
+        m_fetchWanted = true;
         return;
-    for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
-        m_onlineRows[i] = rows[i];
-    m_onlineRowsShown = true;
-    ShowTable(-1);
+    }
+    Fetch();
+}
+
+void HighscoreController::Fetch()
+{
+    m_fetchWanted = false;
+    Say("");
+    ShowRetry(false);
+    struct sFetched
+    {
+        HighscoreEntry rows[ProfileStore::TABLE_ROWS];
+        int count = 0;
+        bool answered = false;
+    };
+    std::shared_ptr<sFetched> fetched = std::make_shared<sFetched>();
+    OnlineHighscores server(OnlineHighscores::FindServerAddress());
+    server.SetCancel(m_exchange.GetCancelFlag());
+    const int mode = m_gameMode;
+    m_exchange.Start([fetched, server, mode] { fetched->answered = server.Fetch(mode, fetched->rows, &fetched->count); },
+                     [this, fetched] {
+                         // The player may have gone back to the local view
+                         // meanwhile.
+                         if (!fetched->answered)
+                             Failed(EXCHANGE_FETCH);
+                         else if (m_onlineShown)
+                         {
+                             for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
+                                 m_onlineRows[i] = fetched->rows[i];
+                             m_onlineRowsShown = true;
+                             Say(fetched->count == 0 ? Text(NO_ONLINE_SCORES_TEXT) : "");
+                             ShowTable(-1);
+                         }
+                     });
 }
 
 void HighscoreController::Submit()
@@ -221,13 +301,104 @@ void HighscoreController::Submit()
     const PlayerProfile* profile = Store().GetCurrentProfile();
     if (!profile)
         return;
-    const OnlineHighscores server(OnlineHighscores::FindServerAddress());
-    server.Submit(profile->GetName(), profile->GetRoundScore(), m_gameMode);
+    // Kept until a server has it, whatever happens to the game meanwhile.
+    PendingSubmission submission;
+    submission.name = profile->GetName().GetString();
+    submission.points = profile->GetRoundScore();
+    submission.mode = m_gameMode;
+    submission.Save();
+    SendPending();
+}
+
+bool HighscoreController::SendPending()
+{
+    PendingSubmission submission;
+    if (m_exchange.IsBusy() || !submission.Load())
+        return false;
+    Say(Text(SENDING_TEXT));
+    ShowRetry(false);
+    std::shared_ptr<bool> sent = std::make_shared<bool>(false);
+    OnlineHighscores server(OnlineHighscores::FindServerAddress());
+    server.SetCancel(m_exchange.GetCancelFlag());
+    m_exchange.Start([sent, server, submission] {
+        *sent = server.Submit(submission.name.c_str(), submission.points, submission.mode);
+    },
+                     [this, sent] {
+                         if (!*sent)
+                         {
+                             Failed(EXCHANGE_SUBMIT);
+                             return;
+                         }
+                         PendingSubmission::Remove();
+                         Say(Text(SENT_TEXT));
+                         if (m_fetchWanted)
+                             Fetch();
+                     });
+    return true;
+}
+
+void HighscoreController::Failed(eExchange exchange)
+{
+    m_failed = exchange;
+    m_fetchWanted = false;
+    Say(Text(UNREACHABLE_TEXT));
+    ShowRetry(true);
+}
+
+void HighscoreController::Retry()
+{
+    ShowRetry(false);
+    if (m_failed == EXCHANGE_SUBMIT)
+        SendPending();
+    else if (m_failed == EXCHANGE_FETCH)
+        ShowOnlineTable();
+    m_failed = EXCHANGE_NONE;
+}
+
+void HighscoreController::ShowRetry(bool shown)
+{
+    if (shown)
+    {
+        Park(m_submit);
+        Place(m_retry, SUBMIT_X, SUBMIT_Y);
+        return;
+    }
+    Park(m_retry);
+    m_submit->SetPosition(SUBMIT_X, SUBMIT_Y);
+    m_submit->SetEnabled(m_maySubmit);
+}
+
+void HighscoreController::Poll()
+{
+    m_exchange.Poll();
+}
+
+void HighscoreController::Say(const char* text)
+{
+    m_status->SetText(*text ? text : " ");
+}
+
+const char* HighscoreController::GetStatus() const
+{
+    const char* text = m_status->GetText();
+    return std::strcmp(text, " ") == 0 ? "" : text;
+}
+
+const char* HighscoreController::GetHeading() const
+{
+    return m_heading->GetText();
 }
 
 void HighscoreController::ShowLocal()
 {
     ShowOnlineView(false);
+    m_fetchWanted = false;
+    if (m_failed == EXCHANGE_FETCH)
+    {
+        m_failed = EXCHANGE_NONE;
+        ShowRetry(false);
+        Say("");
+    }
     ShowTable(-1);
 }
 

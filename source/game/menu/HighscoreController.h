@@ -2,6 +2,7 @@
 #define HIGHSCORE_CONTROLLER_H
 
 #include "game/HighscoreEntry.h"
+#include "game/OnlineExchange.h"
 #include "game/ProfileStore.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/QuestionController.h"
@@ -14,7 +15,10 @@ class kaGuiButton;
 // below it; Back, Reset table, and the buttons of the online table: Submit,
 // Show online and Show local, of which only one of the last two shows. The
 // online rows are the screen's own: the local table is never touched by
-// them.
+// them. Exchanges with the server run beside the frame loop; a line under
+// the table says how they go, with Retry when one failed. A round sent is
+// kept in a file until a server took it, and sent again when the screen
+// opens next.
 class HighscoreController : public MenuController
 {
 public:
@@ -30,6 +34,11 @@ public:
     // Brings the labels up to date with the rows in view and the current
     // player, the given row (or none, -1) highlighted.
     void ShowTable(int highlightRow);
+    // Once a frame: what follows a finished exchange.
+    void Poll();
+    bool IsExchanging() const { return m_exchange.IsBusy(); }
+    const char* GetStatus() const;
+    const char* GetHeading() const;
 
     int GetGameMode() const { return m_gameMode; }
     bool IsOnlineShown() const { return m_onlineShown; }
@@ -38,20 +47,37 @@ public:
     kaGuiButton* GetShowOnlineButton() const { return m_showOnline; }
     kaGuiButton* GetShowLocalButton() const { return m_showLocal; }
     kaGuiButton* GetResetButton() const { return m_reset; }
+    kaGuiButton* GetRetryButton() const { return m_retry; }
     GUI_Label* GetNameLabel(int row) const { return m_names[row]; }
     GUI_Label* GetScoreLabel(int row) const { return m_scores[row]; }
     GUI_Label* GetStatistic(int index) const { return m_statistics[index]; }
 
 private:
+    enum eExchange
+    {
+        EXCHANGE_NONE,
+        EXCHANGE_SUBMIT,
+        EXCHANGE_FETCH
+    };
+
     void Back();
     void Submit();
     void ShowLocal();
+    void Retry();
+    // Sends the round kept in the file, if there is one and nothing else is
+    // under way; true when it was started.
+    bool SendPending();
+    void Fetch();
+    void Failed(eExchange exchange);
+    // Retry in Submit's place, or Submit back as it was.
+    void ShowRetry(bool shown);
+    void Say(const char* text);
     void Reset();
     void ResetAnswered(bool yes);
 
     void ShowOnlineView(bool online);
-    // Switches to the online view and fills the rows from the server; with
-    // no usable answer the local rows stay in view.
+    // Switches to the online view and fills the rows from the server once
+    // it answers; without a usable answer the local rows stay in view.
     void ShowOnlineTable();
     void AllowSubmit();
     void DisallowSubmit();
@@ -61,6 +87,9 @@ private:
     kaGuiButton* m_showOnline;
     kaGuiButton* m_showLocal;
     kaGuiButton* m_reset;
+    kaGuiButton* m_retry;
+    GUI_Label* m_heading;
+    GUI_Label* m_status;
     GUI_Label* m_ranks[ProfileStore::TABLE_ROWS];
     GUI_Label* m_names[ProfileStore::TABLE_ROWS];
     GUI_Label* m_scores[ProfileStore::TABLE_ROWS];
@@ -73,6 +102,11 @@ private:
     bool m_onlineRowsShown;
     // The round just entered into the local table may still be sent.
     bool m_maySubmit;
+    OnlineExchange m_exchange;
+    // What Retry does again.
+    eExchange m_failed;
+    // The online table is wanted once the exchange under way is over.
+    bool m_fetchWanted;
 };
 
 #endif

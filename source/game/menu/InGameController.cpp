@@ -1,6 +1,7 @@
 #include "game/menu/InGameController.h"
 
 #include "engine/kaGuiButton.h"
+#include "engine/kaGuiFocusArea.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaIndicator.h"
@@ -18,6 +19,9 @@ const int FACE_QUIT = 33;
 const int QUIT_X = 11;
 const int QUIT_Y = 522;
 const int BACK_TO_MENU_QUESTION = 51;
+const int BOARD_X = 240;
+const int BOARD_Y = 48;
+const int BOARD_SIZE = 512;
 }
 
 InGameController::InGameController(GameMenu& menu)
@@ -32,6 +36,12 @@ void InGameController::Init()
     AddButton(FACE_HINT, 12, 361, [this] { Hint(); });
     AddButton(FACE_OPTIONS, 13, 442, [this] { Options(); });
     m_quit = AddButton(FACE_QUIT, QUIT_X, QUIT_Y, [this] { AskBackToMenu(); });
+    // The board takes the arrows, Return and Space while it has the focus;
+    // Tab leads to the buttons.
+    kaGuiFocusArea* board = new kaGuiFocusArea("board", BOARD_X, BOARD_Y, BOARD_SIZE, BOARD_SIZE);
+    GetScreen()->AddWidget(board);
+    board->DecRef();
+    GetScreen()->SetFirstFocus(board);
     m_backToMenu.reset(
         new QuestionController(BACK_TO_MENU_QUESTION, "Back To Menu?", [this](bool yes) { BackToMenuAnswered(yes); }));
     // Numbers of the frame's own, which nothing starts, so they stay

@@ -30,6 +30,10 @@ public:
     virtual void SetMusicVolume(int volume) = 0;
     virtual void SetEffectVolume(int volume) = 0;
     virtual void SetFullScreen(bool fullScreen) = 0;
+    // The language the game speaks, by its id: kept in the settings file;
+    // every screen is built anew in it before the next frame.
+    virtual void SetLanguage(int id) = 0;
+    virtual int GetLanguage() const = 0;
 };
 
 #endif

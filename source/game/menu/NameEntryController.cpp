@@ -1,5 +1,6 @@
 #include "game/menu/NameEntryController.h"
 
+#include "engine/kaGuiButton.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaGuiTextEntry.h"
 #include "engine/kaSprite.h"
@@ -23,10 +24,13 @@ const int FACE_OK = 16;
 const int FACE_CANCEL = 103;
 const int POINT_SIZE = 20;
 const int MESSAGE_POINT_SIZE = 16;
-const int MESSAGE_Y = 112;
+const int MESSAGE_X = 20;
+const int MESSAGE_Y = 184;
+const int MESSAGE_WIDTH = 445;
 const Uint32 MESSAGE_COLOUR = 0xFFB060;
 const int NAME_EMPTY_TEXT = 300;
 const int NAME_TAKEN_TEXT = 301;
+const int CHARACTER_REFUSED_TEXT = 302;
 }
 
 NameEntryController::NameEntryController(GameMenu& menu)
@@ -42,6 +46,7 @@ void NameEntryController::Init()
     m_entry = new kaGuiTextEntry("textentry", 56, 83, 373, 28, cursor.Get(), m_menu.GetFont(POINT_SIZE),
                                  MAX_NAME_LENGTH);
     m_entry->SetTextColor(255, 255, 255);
+    m_entry->SetRefusedCallback(kaGuiCallback::Make([this] { Say(Text(CHARACTER_REFUSED_TEXT)); }).Get());
     m_entry->SetText("Test");
     const int images[3] = {ENTRY_NORMAL, ENTRY_HIGHLIGHT, ENTRY_FOCUS};
     void (GUI_TextEntry::*setters[3])(GUI_Surface*) = {&GUI_TextEntry::SetNormalImage,
@@ -56,10 +61,11 @@ void NameEntryController::Init()
     }
     panel->AddWidget(m_entry);
     m_entry->DecRef();
-    AddButton(FACE_OK, 49, 133, [this] { Accept(); });
-    AddButton(FACE_CANCEL, 253, 134, [this] { Cancel(); });
-    // Between the entry and the buttons, where the player looks.
-    m_message = AddLabel(0, MESSAGE_Y, GetWidth(), 0, MESSAGE_POINT_SIZE, "", MESSAGE_COLOUR, 0);
+    panel->SetDefaultButton(AddButton(FACE_OK, 49, 133, [this] { Accept(); }));
+    panel->SetBackButton(AddButton(FACE_CANCEL, 253, 134, [this] { Cancel(); }));
+    panel->SetFirstFocus(m_entry);
+    // Under the buttons, in the panel's strip for it.
+    m_message = AddLabel(MESSAGE_X, MESSAGE_Y, MESSAGE_WIDTH, 0, MESSAGE_POINT_SIZE, " ", MESSAGE_COLOUR, 0);
 }
 
 void NameEntryController::OpenForSelectedProfile()

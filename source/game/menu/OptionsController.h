@@ -3,10 +3,11 @@
 
 #include "game/menu/MenuController.h"
 
+class kaGuiButton;
 class kaGuiSlider;
 class kaGuiToggleButton;
 
-// The options panel: music and effect volume, full screen, Close. It opens
+// The options panel: music and effect volume, full screen, language, Close. It opens
 // over the main menu, or over the round, which then waits.
 class OptionsController : public MenuController
 {
@@ -14,6 +15,8 @@ public:
     explicit OptionsController(GameMenu& menu);
 
     void Init() override;
+    // The sliders and the toggle as the options are now.
+    void ShowOptions();
     void OpenOverMainMenu();
     void OpenOverRound();
     bool IsOpen() const;
@@ -22,6 +25,9 @@ public:
     kaGuiSlider* GetMusicSlider() const { return m_music; }
     kaGuiSlider* GetEffectSlider() const { return m_effects; }
     kaGuiToggleButton* GetFullScreenToggle() const { return m_fullScreen; }
+    // Shows the language spoken; a click takes the next one, after the
+    // last the first.
+    kaGuiButton* GetLanguageButton() const { return m_language; }
 
 private:
     void Open(MenuController& under);
@@ -30,6 +36,7 @@ private:
     void MusicMoved();
     void EffectsMoved();
     void FullScreenToggled();
+    void LanguageClicked();
 
     // The volume, 0 to 128, that a slider's knob stands for, and back.
     static int VolumeOf(kaGuiSlider* slider);
@@ -38,6 +45,7 @@ private:
     kaGuiSlider* m_music;
     kaGuiSlider* m_effects;
     kaGuiToggleButton* m_fullScreen;
+    kaGuiButton* m_language;
 };
 
 #endif

@@ -22,7 +22,9 @@ const int FACE_CANCEL = 45;
 const int DELETE_QUESTION = 48;
 const int POINT_SIZE = 24;
 const int MESSAGE_POINT_SIZE = 16;
-const int MESSAGE_Y = 316;
+const int MESSAGE_X = 40;
+const int MESSAGE_Y = 434;
+const int MESSAGE_WIDTH = 500;
 const Uint32 MESSAGE_COLOUR = 0xFFB060;
 const int EIGHT_PLAYERS_TEXT = 303;
 }
@@ -51,9 +53,9 @@ void ProfilesController::Init()
     AddButton(FACE_RENAME, 57, 338, [this] { Rename(); });
     AddButton(FACE_DELETE, 315, 339, [this] { Delete(); });
     AddButton(FACE_CHOOSE, 56, 382, [this] { Choose(); });
-    AddButton(FACE_CANCEL, 316, 384, [this] { Cancel(); });
-    // Under the list, above the buttons.
-    m_message = AddLabel(0, MESSAGE_Y, GetWidth(), 0, MESSAGE_POINT_SIZE, " ", MESSAGE_COLOUR, 0);
+    panel->SetBackButton(AddButton(FACE_CANCEL, 316, 384, [this] { Cancel(); }));
+    // In the panel's strip under the buttons.
+    m_message = AddLabel(MESSAGE_X, MESSAGE_Y, MESSAGE_WIDTH, 0, MESSAGE_POINT_SIZE, " ", MESSAGE_COLOUR, 0);
     m_deleteQuestion.reset(new QuestionController(DELETE_QUESTION, " ", [this](bool yes) { DeleteAnswered(yes); }));
 }
 

@@ -1,5 +1,6 @@
 #include "game/menu/ResultController.h"
 
+#include "engine/kaGuiButton.h"
 #include "engine/kaGuiPicture.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaString.h"
@@ -19,13 +20,15 @@ const int DEPTH_UNIT = 316;
 const int POINT_SIZE = 20;
 const Uint32 VALUE_COLOUR = 0xFFFFFF;
 // Where the baked captions leave room for the values, right aligned.
-const int VALUE_X = 250;
-const int VALUE_WIDTH = 180;
-const int FIRST_VALUE_Y = 78;
-const int VALUE_STEP = 34;
-const int NEW_RECORD_X = 300;
-const int NEW_RECORD_Y = 64;
-const int BUTTONS_Y = 300;
+const int VALUE_X = 304;
+const int VALUE_WIDTH = 172;
+const int VALUE_HEIGHT = 32;
+const int FIRST_VALUE_Y = 74;
+const int VALUE_STEP = 40;
+const int NEW_RECORD_X = 160;
+const int NEW_RECORD_Y = 326;
+const int BUTTONS_Y = 380;
+const int BUTTON_X[3] = {20, 182, 344};
 }
 
 ResultController::ResultController(GameMenu& menu)
@@ -37,16 +40,15 @@ void ResultController::Init()
 {
     MakeScreenOver(BACKGROUND, false);
     for (int i = 0; i < VALUE_COUNT; ++i)
-        m_values[i] = AddLabel(VALUE_X, FIRST_VALUE_Y + i * VALUE_STEP, VALUE_WIDTH, 0, POINT_SIZE, "0", VALUE_COLOUR,
-                               GUI_FLAG_HORIZ_RIGHT);
+        m_values[i] = AddLabel(VALUE_X, FIRST_VALUE_Y + i * VALUE_STEP, VALUE_WIDTH, VALUE_HEIGHT, POINT_SIZE, "0",
+                               VALUE_COLOUR, GUI_FLAG_HORIZ_RIGHT);
     kaRefPtr<kaGuiSurface> badge;
     badge.Adopt(kaGuiSurface::Load(Text(NEW_RECORD)));
     m_newRecord = AddPicture(NEW_RECORD, NEW_RECORD_X, NEW_RECORD_Y, badge ? badge->GetWidth() : 0,
                              badge ? badge->GetHeight() : 0);
-    const int third = GetWidth() / 3;
-    AddButton(FACE_PLAY_AGAIN, 16, BUTTONS_Y, [this] { PlayAgain(); });
-    AddButton(FACE_HIGHSCORES, third + 8, BUTTONS_Y, [this] { Highscores(); });
-    AddButton(FACE_MENU, 2 * third, BUTTONS_Y, [this] { Menu(); });
+    GetScreen()->SetFirstFocus(AddButton(FACE_PLAY_AGAIN, BUTTON_X[0], BUTTONS_Y, [this] { PlayAgain(); }));
+    AddButton(FACE_HIGHSCORES, BUTTON_X[1], BUTTONS_Y, [this] { Highscores(); });
+    GetScreen()->SetBackButton(AddButton(FACE_MENU, BUTTON_X[2], BUTTONS_Y, [this] { Menu(); }));
 }
 
 void ResultController::Show(const RoundResult& result, int bestScoreBefore)

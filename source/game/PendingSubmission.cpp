@@ -1,0 +1,158 @@
+#include "game/PendingSubmission.h"
+
+#include "engine/kaTessera.h"
+#include "platform/kaPlatformFiles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace
+{
+const char* const HEADER = "marblefall unsent 1";
+const char* const FILE_NAME = "Marblefall.unsent";
+// Longer than any name the entry takes, in any alphabet.
+const size_t MAX_NAME_BYTES = 255;
+const long MAX_MODE = 1000;
+
+std::string Encode(const std::string& text)
+{
+    static const char* const DIGITS = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text)
+    {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (plain)
+        {
+            encoded += static_cast<char>(c);
+            continue;
+        }
+        encoded += '%';
+        encoded += DIGITS[c >> 4];
+        encoded += DIGITS[c & 15];
+    }
+    return encoded;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool Decode(const std::string& encoded, std::string& text)
+{
+    text.clear();
+    for (size_t i = 0; i < encoded.size(); ++i)
+    {
+        const char c = encoded[i];
+        if (c != '%')
+        {
+            const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (!plain)
+                return false;
+            text += c;
+            continue;
+        }
+        if (i + 2 >= encoded.size())
+            return false;
+        const int high = HexValue(encoded[i + 1]);
+        const int low = HexValue(encoded[i + 2]);
+        if (high < 0 || low < 0)
+            return false;
+        text += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+bool ReadNumber(const std::string& text, long most, int& value)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    const long number = std::strtol(text.c_str(), nullptr, 10);
+    if (errno != 0 || number > most)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+}
+
+std::string PendingSubmission::GetFileName()
+{
+    std::string path = kaTessera::GetInstance()->GetSavePath().GetString()
+                           ? kaTessera::GetInstance()->GetSavePath().GetString()
+                           : "";
+    return path + FILE_NAME;
+}
+
+std::string PendingSubmission::ToText() const
+{
+    return std::string(HEADER) + "\nname " + Encode(name) + "\npoints " + std::to_string(points) + "\nmode " +
+           std::to_string(mode) + "\n";
+}
+
+bool PendingSubmission::Parse(const std::string& text)
+{
+    if (text.size() > MAX_FILE_SIZE)
+        return false;
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != HEADER)
+        return false;
+    // Each key once, in this order, and nothing else.
+    PendingSubmission read;
+    const char* const keys[] = {"name", "points", "mode"};
+    for (const char* key : keys)
+    {
+        if (!std::getline(lines, line) || line.compare(0, std::strlen(key) + 1, std::string(key) + " ") != 0)
+            return false;
+        const std::string value = line.substr(std::strlen(key) + 1);
+        bool valid = false;
+        if (key == keys[0])
+            valid = Decode(value, read.name) && !read.name.empty() && read.name.size() <= MAX_NAME_BYTES;
+        else if (key == keys[1])
+            valid = ReadNumber(value, INT_MAX, read.points);
+        else
+            valid = ReadNumber(value, MAX_MODE, read.mode);
+        if (!valid)
+            return false;
+    }
+    if (std::getline(lines, line))
+        return false;
+    *this = read;
+    return true;
+}
+
+bool PendingSubmission::Save() const
+{
+    const std::string text = ToText();
+    std::string failedAt;
+    return kaPlatformFiles::ReplaceFile(GetFileName().c_str(), text.data(), text.size(), failedAt);
+}
+
+bool PendingSubmission::Load()
+{
+    std::FILE* file = std::fopen(GetFileName().c_str(), "rb");
+    if (!file)
+        return false;
+    std::string text;
+    char chunk[1024];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && text.size() <= MAX_FILE_SIZE)
+        text.append(chunk, count);
+    std::fclose(file);
+    return Parse(text);
+}
+
+void PendingSubmission::Remove()
+{
+    std::remove(GetFileName().c_str());
+}
