@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays Marblefall's online highscores as a person would, under a virtual
 display, against a marblefall-scores server started for the walk: a round
-into the local table, Submit, Show online with the new row, Show local;
+into the local table, Submit (the server checks the round by replaying
+it), Show online with the new row and its depth, Show local;
 then, with the server stopped, Show online again, which must come back at
 once and leave the screen usable. Saves a screenshot of every step.
 
@@ -22,7 +23,6 @@ import urllib.request
 from playthrough import Game, board_kinds, cell_centre, find_move
 
 SAVE_KEY = 0x5A3C6E2B
-GAME_QUERY = "&fgame=MarblefallV1.02&fgamemode=1&fmaxentries=10,"
 
 
 def scramble(data):
@@ -58,7 +58,7 @@ class ScoresServer:
         self.address = re.search(r"(http://127\.0\.0\.1:\d+)", first).group(1)
 
     def table(self):
-        url = self.address + "/games/marblefall/hiscore/get_highscore.php?" + GAME_QUERY
+        url = self.address + "/games/marblefall/rounds/table?count=10"
         with urllib.request.urlopen(url, timeout=5) as answer:
             return answer.read().decode("latin-1")
 
@@ -96,7 +96,7 @@ def walk(game, server):
     table = server.table()
     print("server table:", table.replace("\n", " "))
     if 'name="Ann"' not in table:
-        raise SystemExit("the submitted round is not in the server's table")
+        raise SystemExit("the submitted round is not in the server's checked table")
 
     online = game.face_centre("data/gui/btn_online", 149, 460)
     local = game.face_centre("data/gui/btn_local", 149, 460)

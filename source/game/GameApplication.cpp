@@ -965,7 +965,7 @@ bool GameApplication::CloseRound(bool showResult)
     const int row = m_store->RecordRound();
     if (m_menu)
     {
-        m_menu->RoundRecorded(row);
+        m_menu->RoundRecorded(row, m_round->GetLastRound());
         if (showResult)
             m_menu->ShowRoundResult(result, bestBefore);
     }

@@ -99,6 +99,7 @@ bool OnlineRounds::Exchange(const kaString& target, const std::string* body, sAn
 {
     const kaHttpClient::sUrl server = kaHttpClient::ParseUrl(m_server);
     kaHttpTransfer transfer(OnlineHighscores::AGENT);
+    transfer.SetCancel(m_cancel);
     if (body)
         transfer.AddHeader("Content-Type: text/plain");
     const bool exchanged = transfer.Perform(body ? "POST" : "GET", server.protocol, server.host, server.nPort, target,

@@ -3,6 +3,7 @@
 
 #include "engine/kaString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ public:
     // The server at that address: scheme, host and port.
     explicit OnlineRounds(const kaString& server);
 
+    // Once the flag is set, from any thread, an exchange gives up within
+    // about a second; null for none.
+    void SetCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+
     // The query of a submission: the name percent-encoded.
     static kaString SubmitQuery(const char* name);
 
@@ -112,6 +117,7 @@ private:
     bool Exchange(const kaString& target, const std::string* body, sAnswer& answer) const;
 
     kaString m_server;
+    const std::atomic<bool>* m_cancel = nullptr;
 };
 
 #endif
