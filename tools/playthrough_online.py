@@ -89,9 +89,13 @@ def walk(game, server):
     game.click(game.face_centre("data/gui/btn_ig_quit", 11, 522), wait=0.8)
     box = ((800 - 479) // 2, (600 - 178) // 2)
     game.click(game.face_centre("data/gui/btn_yes", 45, 139, box), wait=1.5)
+    game.shot("round-result")
+    # The round's result panel leads on to the table.
+    game.click((400, 481), wait=1.0)
     game.shot("local-table-after-round")
 
-    game.click(game.face_centre("data/gui/btn_submit", 477, 464), wait=1.0)
+    # The server replays the round before it answers.
+    game.click(game.face_centre("data/gui/btn_submit", 477, 464), wait=2.5)
     game.shot("after-submit")
     table = server.table()
     print("server table:", table.replace("\n", " "))
