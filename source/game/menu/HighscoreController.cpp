@@ -72,9 +72,9 @@ const sReasonText REASON_TEXTS[] = {
     {"name", 337, false},                 {"size", 338, false},            {"rate", RETRY_LATER_TEXT, true},
     {"busy", RETRY_LATER_TEXT, true},     {"storage", 340, true},          {"stopped", 340, true},
 };
-// The depth column, right of the scores.
-const int DEPTH_X = TABLE_X + 395;
-const int DEPTH_WIDTH = 80;
+// The depth column, between the scores and the end of the rows' stripes.
+const int DEPTH_X = TABLE_X + 382;
+const int DEPTH_WIDTH = 62;
 // Metres a level goes down.
 const int METRES_A_LEVEL = 5;
 const int MESSAGE_POINT_SIZE = 16;
