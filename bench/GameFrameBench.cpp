@@ -1,9 +1,9 @@
+#include "board/PuzzleBoard.h"
 #include "engine/kaDataArchive.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaIndicator.h"
 #include "engine/kaTessera.h"
 #include "game/GameApplication.h"
-#include "game/PuzzleBoard.h"
 
 #include <benchmark/benchmark.h>
 

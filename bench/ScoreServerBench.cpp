@@ -122,8 +122,9 @@ void StartScores(benchmark::State& state)
     std::vector<ScoreDatabase::sEntry> rows;
     for (int i = 0; i < 10000; ++i)
         rows.push_back({GAME, 1, "p" + std::to_string(i), (i * 7919) % 100000});
+    std::vector<ScoreStore::sRound> rounds;
     std::string why;
-    g_scores->Database().Add(rows, why);
+    g_scores->Database().Add(rows, rounds, why);
 }
 
 int FloorPort()

@@ -10,8 +10,10 @@
 #   platform, its files only those and themselves, the toolkit only the
 #   engine's leaf helpers, the tile-map reader only the base and the
 #   toolkit, nothing below the game includes it, only the engine's toolkit
-#   wrappers include widgets, only kaMap includes the tile-map reader, and
-#   the board's files include neither the menus nor the application.
+#   wrappers include widgets, only kaMap includes the tile-map reader, the
+#   board's rules include nothing of the game, the round's session neither
+#   the menus nor the application, and the highscore server nothing of the
+#   game.
 # Each finding is printed as file:line: text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -81,8 +83,8 @@ found=$(includes_outside 'oldgui/|engine/(kaError|kaString|kaRefPtr|kaAssetSourc
 [[ -n "$found" ]] && { echo "$found"; fail "the toolkit takes only the engine's leaf helpers"; }
 
 mapfile -t files < <(find source/engine source/oldgui source/tilemap source/platform -name '*.cpp' -o -name '*.h' | sort)
-found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"game/' "${files[@]}" || true)
-[[ -n "$found" ]] && { echo "$found"; fail "nothing below the game includes it"; }
+found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"(game|board)/' "${files[@]}" || true)
+[[ -n "$found" ]] && { echo "$found"; fail "nothing below the game and its board includes them"; }
 
 mapfile -t files < <(find source/engine \( -name '*.cpp' -o -name '*.h' \) \
   ! -name 'kaGui*' ! -name 'kaMenu*' ! -name 'kaMessageBox*' ! -name 'kaStatusObject*' | sort)
@@ -93,10 +95,16 @@ mapfile -t files < <(find source/engine \( -name '*.cpp' -o -name '*.h' \) ! -na
 found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"tilemap/' "${files[@]}" || true)
 [[ -n "$found" ]] && { echo "$found"; fail "only kaMap includes the tile-map reader"; }
 
-mapfile -t files < <(find source/game -maxdepth 1 \( -name 'PuzzleBoard*' -o -name 'BoardItem*' -o -name 'BoardFeedback*' \
-  -o -name 'BoardRandom*' -o -name 'LevelTable*' -o -name 'RoundRecording*' -o -name 'RoundReplayer*' \
-  -o -name 'RoundSession*' \) | sort)
+mapfile -t files < <(find source/board -name '*.cpp' -o -name '*.h' | sort)
+found=$(includes_outside 'board/|engine/|platform/' "${files[@]}")
+[[ -n "$found" ]] && { echo "$found"; fail "the board's rules take only the engine and the platform, never the game"; }
+
+mapfile -t files < <(find source/game -maxdepth 1 -name 'RoundSession*' | sort)
 found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"game/(menu/|GameApplication\.h)' "${files[@]}" || true)
-[[ -n "$found" ]] && { echo "$found"; fail "the board's files include neither the menus nor the application"; }
+[[ -n "$found" ]] && { echo "$found"; fail "the round's session includes neither the menus nor the application"; }
+
+mapfile -t files < <(find server -name '*.cpp' -o -name '*.h' | sort)
+found=$(grep -HnE '#[[:space:]]*include[[:space:]]+"(game|oldgui)/' "${files[@]}" || true)
+[[ -n "$found" ]] && { echo "$found"; fail "the highscore server takes the board's rules, never the game"; }
 
 exit $status

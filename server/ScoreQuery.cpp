@@ -7,7 +7,8 @@
 
 namespace
 {
-const char* const KEYS[] = {"fname", "fpoints", "fgame", "fgamemode", "fmaxentries"};
+const char* const KEYS[] = {"fname", "fpoints", "fgame", "fgamemode", "fmaxentries", "name", "count", "day", "round"};
+const char* const NAME_RULE = "must be 1 to 14 characters of UTF-8 without control or format characters";
 
 int HexValue(char c)
 {
@@ -166,7 +167,7 @@ bool ScoreQuery::ReadSubmission(sSubmission& submission, std::string& why) const
     const std::string* name = Find("fname");
     if (!name || !PlayerName::Clean(*name, submission.name))
     {
-        why = "fname must be 1 to 14 characters of UTF-8 without control or format characters";
+        why = std::string("fname ") + NAME_RULE;
         return false;
     }
     const std::string* points = Find("fpoints");
@@ -183,4 +184,36 @@ bool ScoreQuery::ReadTableRequest(sTableRequest& request, std::string& why) cons
 {
     request.count = ReadRowCount(Find("fmaxentries"));
     return ReadGame(request.game, request.mode, why);
+}
+
+bool ScoreQuery::ReadRoundName(std::string& name, std::string& why) const
+{
+    const std::string* text = Find("name");
+    if (text && PlayerName::Clean(*text, name))
+        return true;
+    why = std::string("name ") + NAME_RULE;
+    return false;
+}
+
+int ScoreQuery::ReadRoundCount() const
+{
+    return ReadRowCount(Find("count"));
+}
+
+bool ScoreQuery::ReadDay(DailyDate& day, std::string& why) const
+{
+    const std::string* text = Find("day");
+    if (text && DailyDate::Parse(*text, day))
+        return true;
+    why = "day must be a date of the form 2026-03-01";
+    return false;
+}
+
+bool ScoreQuery::ReadRound(long long& round, std::string& why) const
+{
+    const std::string* text = Find("round");
+    if (text && IsDigits(*text, 0) && ReadWholeNumber(text, round) && round > 0)
+        return true;
+    why = "round must be a round's number";
+    return false;
 }

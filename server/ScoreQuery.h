@@ -1,14 +1,18 @@
 #ifndef SCORE_QUERY_H
 #define SCORE_QUERY_H
 
+#include "board/DailyDate.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
-// The values of the game's two queries, read from the query text of a
-// request and checked: a submission's name, game, points and game mode,
-// and a table request's game, game mode and row count. Anything that does
-// not pass is refused with a reason the client is told.
+// The values of the game's queries, read from the query text of a request
+// and checked: an old submission's name, game, points and game mode, an old
+// table request's game, game mode and row count, and for checked rounds a
+// submitted round's name, a table's row count, a daily table's day and the
+// number of a round to watch. Anything that does not pass is refused with a
+// reason the client is told.
 class ScoreQuery
 {
 public:
@@ -40,6 +44,14 @@ public:
     // False, with why set, when a value is missing or refused.
     bool ReadSubmission(sSubmission& submission, std::string& why) const;
     bool ReadTableRequest(sTableRequest& request, std::string& why) const;
+    // "name", as a name in a table every player sees.
+    bool ReadRoundName(std::string& name, std::string& why) const;
+    // "count", as the old table request's row count.
+    int ReadRoundCount() const;
+    // "day", a date of the form 2026-03-01.
+    bool ReadDay(DailyDate& day, std::string& why) const;
+    // "round", a round's number.
+    bool ReadRound(long long& round, std::string& why) const;
 
     // The first value of one of the game's keys; null when it is not
     // there.

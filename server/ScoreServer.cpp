@@ -2,6 +2,8 @@
 
 #include "ScoreQuery.h"
 #include "TableAnswer.h"
+#include "VerdictAnswer.h"
+#include "board/PuzzleBoard.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -18,8 +20,24 @@
 #include <cstring>
 #include <thread>
 
+// Sections:
+//   Paths and connections
+//   Starting and stopping
+//   Connections
+//   Requests
+//   The old submissions and tables
+//   Checked rounds
+//   Answers
+
+// ==== Paths and connections ====
+
 const char* const ScoreServer::SUBMIT_PATH = "/games/marblefall/hiscore/update_highscore.php";
 const char* const ScoreServer::FETCH_PATH = "/games/marblefall/hiscore/get_highscore.php";
+const char* const ScoreServer::ROUND_SUBMIT_PATH = "/games/marblefall/rounds/submit";
+const char* const ScoreServer::ROUND_TABLE_PATH = "/games/marblefall/rounds/table";
+const char* const ScoreServer::DAILY_TABLE_PATH = "/games/marblefall/rounds/daily";
+const char* const ScoreServer::RECORDING_PATH = "/games/marblefall/rounds/recording";
+const char* const ScoreServer::RULES_PATH = "/games/marblefall/rounds/rules";
 
 // One client connection, from its start to its end, with the request it
 // is on.
@@ -31,8 +49,9 @@ struct ScoreServer::sConnection
         HEAD,
         // The header block passed; any body is being read.
         BODY,
-        // The submission waits for the writer, the connection suspended.
-        STORING,
+        // The request waits for a check or the writer, the connection
+        // suspended until its answer is ready.
+        WAITING,
     };
 
     MHD_Connection* connection = nullptr;
@@ -47,7 +66,18 @@ struct ScoreServer::sConnection
     std::string target;
     eStage stage = HEAD;
     size_t bodyBytes = 0;
-    ScoreDatabase::eResult stored = ScoreDatabase::FAILED;
+    // The methods its path takes, for a refusal of another.
+    const char* allow = "GET, HEAD";
+    // A round's submission: the name it is for, its recording as it comes
+    // and the share of the bytes all recordings may hold that it holds.
+    bool round = false;
+    std::string name;
+    std::string recording;
+    size_t reserved = 0;
+    // The answer a waiting request is given once resumed.
+    int status = 500;
+    std::string answer;
+    const char* type = "text/plain";
 };
 
 namespace
@@ -124,11 +154,45 @@ const char* Header(MHD_Connection* connection, const char* name)
 {
     return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
 }
+
+// The query of a request target: what follows its "?".
+std::string QueryOf(const std::string& target)
+{
+    const size_t question = target.find('?');
+    return question == std::string::npos ? std::string() : target.substr(question + 1);
 }
 
-ScoreServer::ScoreServer(ScoreDatabase& database, const sConfig& config)
-    : m_database(database), m_limiter(config.submissionsPerMinute), m_log(config.log),
-      m_writer(database, [this](const std::string& line) { m_log.Note("-", line); }),
+// The paths served, and whether each takes POST rather than GET and HEAD.
+struct sPath
+{
+    const char* path;
+    bool post;
+};
+
+const sPath PATHS[] = {
+    {ScoreServer::SUBMIT_PATH, false},     {ScoreServer::FETCH_PATH, false},     {ScoreServer::ROUND_SUBMIT_PATH, true},
+    {ScoreServer::ROUND_TABLE_PATH, false}, {ScoreServer::DAILY_TABLE_PATH, false}, {ScoreServer::RECORDING_PATH, false},
+    {ScoreServer::RULES_PATH, false},
+};
+
+// A refused round, as the game reads it.
+std::string RefusedRound(const char* reason, const std::string& text)
+{
+    VerdictAnswer::sVerdict verdict;
+    verdict.reason = reason;
+    verdict.text = text;
+    return VerdictAnswer::Write(verdict);
+}
+}
+
+// ==== Starting and stopping ====
+
+ScoreServer::ScoreServer(ScoreStore& store, const sConfig& config)
+    : m_store(store), m_limiter(config.submissionsPerMinute), m_log(config.log),
+      m_writer(store, [this](const std::string& line) { m_log.Note("-", line); }),
+      m_pool(config.checkingThreads > 0 ? config.checkingThreads
+                                        : std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
+             ROUNDS_WAITING, config.replaySeconds, config.today),
       m_deadlines(std::chrono::seconds(REQUEST_SECONDS))
 {
 }
@@ -144,8 +208,8 @@ int ScoreServer::Start(const std::string& host, int port, std::string& why)
     if (listener < 0)
         return -1;
     const int bound = BoundPort(listener);
-    // One thread serves every connection from its event loop; the writer
-    // and the deadlines have threads of their own.
+    // One thread serves every connection from its event loop; the writer,
+    // the checks and the deadlines have threads of their own.
     m_daemon = MHD_start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &ScoreServer::OnRequest, this,
         MHD_OPTION_LISTEN_SOCKET, listener,
@@ -174,6 +238,9 @@ void ScoreServer::Stop()
 {
     if (!m_daemon)
         return;
+    // Checks are called off and answered; what passed before waits for
+    // the writer, which stores it.
+    m_pool.Stop();
     m_writer.Stop();
     // The daemon may not stop while a connection is suspended; every one
     // was resumed by now and is answered within moments.
@@ -211,6 +278,7 @@ void ScoreServer::OnConnection(void* self, MHD_Connection* connection, void** co
         return;
     // Disarmed before the daemon closes the socket.
     server.m_deadlines.Disarm(closed->watch);
+    server.Release(*closed);
     if (!closed->served || closed->begun)
     {
         server.m_log.Note(closed->address,
@@ -233,87 +301,203 @@ void* ScoreServer::OnRequestLine(void*, const char* target, MHD_Connection* conn
         owner->target.assign(target, std::min(std::strlen(target), MAX_REQUEST_BYTES + 1));
         owner->stage = sConnection::HEAD;
         owner->bodyBytes = 0;
+        owner->round = false;
+        owner->allow = "GET, HEAD";
     }
     return owner;
 }
 
 MHD_Result ScoreServer::OnRequest(void* self, MHD_Connection*, const char* path, const char* method, const char*,
-                                  const char*, size_t* bodySize, void** context)
+                                  const char* body, size_t* bodySize, void** context)
 {
     sConnection* connection = static_cast<sConnection*>(*context);
     if (!connection)
         return MHD_NO;
-    return static_cast<ScoreServer*>(self)->Handle(*connection, path, method, bodySize);
+    return static_cast<ScoreServer*>(self)->Handle(*connection, path, method, body, bodySize);
 }
 
 void ScoreServer::OnRequestDone(void* self, MHD_Connection*, void** context, MHD_RequestTerminationCode)
 {
     // The connection waits for its next request, given the same time.
     if (sConnection* connection = static_cast<sConnection*>(*context))
-        static_cast<ScoreServer*>(self)->m_deadlines.Arm(connection->watch);
+    {
+        ScoreServer& server = *static_cast<ScoreServer*>(self);
+        server.Release(*connection);
+        server.m_deadlines.Arm(connection->watch);
+    }
+}
+
+void ScoreServer::Release(sConnection& connection)
+{
+    m_receiving -= connection.reserved;
+    connection.reserved = 0;
+    std::string().swap(connection.recording);
 }
 
 // ==== Requests ====
 
-MHD_Result ScoreServer::Handle(sConnection& connection, const char* path, const char* method, size_t* bodySize)
+MHD_Result ScoreServer::Handle(sConnection& connection, const char* path, const char* method, const char* body,
+                               size_t* bodySize)
 {
     switch (connection.stage)
     {
     case sConnection::HEAD:
-        // The header block is whole: the clock stops until it is answered.
-        m_deadlines.Disarm(connection.watch);
+    {
         connection.served = true;
         connection.begun = false;
         connection.stage = sConnection::BODY;
-        return Check(connection, path, method);
+        // A refused request is answered at once: its clock stops. Any
+        // other keeps it until its whole body came.
+        MHD_Result result = MHD_YES;
+        if (!Check(connection, path, method, result))
+            m_deadlines.Disarm(connection.watch);
+        return result;
+    }
     case sConnection::BODY:
         if (*bodySize > 0)
         {
-            // A body is never kept: it is counted and dropped. One without
-            // a length is found too long only while it comes, when the
-            // daemon can give no answer any more: the connection is closed.
-            connection.bodyBytes += *bodySize;
+            const bool taken = Receive(connection, body, *bodySize);
             *bodySize = 0;
-            if (connection.bodyBytes <= MAX_REQUEST_BYTES)
-                return MHD_YES;
-            m_log.Note(connection.address, "closed: a request body over 8 KB");
-            return MHD_NO;
+            return taken ? MHD_YES : MHD_NO;
         }
-        {
-            const size_t question = connection.target.find('?');
-            const std::string query =
-                question == std::string::npos ? std::string() : connection.target.substr(question + 1);
-            if (std::strcmp(path, FETCH_PATH) == 0)
-                return Fetch(connection, query, method);
-            return Submit(connection, query, method);
-        }
-    case sConnection::STORING: --m_suspended; return Stored(connection, method);
+        m_deadlines.Disarm(connection.watch);
+        return Serve(connection, path, method);
+    case sConnection::WAITING:
+        --m_suspended;
+        return Answer(connection, method, connection.status, connection.answer, connection.type);
     }
     return MHD_NO;
 }
 
-MHD_Result ScoreServer::Check(sConnection& connection, const char* path, const char* method)
+bool ScoreServer::Check(sConnection& connection, const char* path, const char* method, MHD_Result& result)
 {
     MHD_Connection* http = connection.connection;
-    if (connection.target.size() > MAX_REQUEST_BYTES)
-        return Refuse(connection, method, 414, "request lines may be at most 8 KB");
-    const MHD_ConnectionInfo* head = MHD_get_connection_info(http, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
-    if (head && head->header_size > MAX_REQUEST_BYTES)
-        return Refuse(connection, method, 431, "header blocks may be at most 8 KB");
-    if (Header(http, MHD_HTTP_HEADER_CONTENT_ENCODING))
-        return Refuse(connection, method, 415, "request bodies may not be encoded");
+    const sPath* served = nullptr;
+    for (const sPath& candidate : PATHS)
+    {
+        if (std::strcmp(path, candidate.path) == 0)
+            served = &candidate;
+    }
     const char* transfer = Header(http, MHD_HTTP_HEADER_TRANSFER_ENCODING);
-    if (transfer && strcasecmp(transfer, "chunked") != 0)
-        return Refuse(connection, method, 501, "the only transfer coding taken is chunked");
-    if (std::strcmp(path, SUBMIT_PATH) != 0 && std::strcmp(path, FETCH_PATH) != 0)
-        return Refuse(connection, method, 404, "no such path");
-    if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0)
-        return Refuse(connection, method, 405, "only GET and HEAD are taken here");
-    const char* length = Header(http, MHD_HTTP_HEADER_CONTENT_LENGTH);
-    if (length && (std::strlen(length) > 18 || std::strtoull(length, nullptr, 10) > MAX_REQUEST_BYTES))
-        return Refuse(connection, method, 413, "request bodies may be at most 8 KB");
-    return MHD_YES;
+    const MHD_ConnectionInfo* head = MHD_get_connection_info(http, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    if (connection.target.size() > MAX_REQUEST_BYTES)
+        result = Refuse(connection, method, 414, "request lines may be at most 8 KB");
+    else if (head && head->header_size > MAX_REQUEST_BYTES)
+        result = Refuse(connection, method, 431, "header blocks may be at most 8 KB");
+    else if (Header(http, MHD_HTTP_HEADER_CONTENT_ENCODING))
+        result = Refuse(connection, method, 415, "request bodies may not be encoded");
+    else if (transfer && strcasecmp(transfer, "chunked") != 0)
+        result = Refuse(connection, method, 501, "the only transfer coding taken is chunked");
+    else if (!served)
+        result = Refuse(connection, method, 404, "no such path");
+    else if (served->post ? std::strcmp(method, "POST") != 0
+                          : std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0)
+    {
+        connection.allow = served->post ? "POST" : "GET, HEAD";
+        result = Refuse(connection, method, 405, served->post ? "only POST is taken here" : "only GET and HEAD are taken here");
+    }
+    else if (served->post)
+        return CheckRound(connection, method, result);
+    else
+    {
+        const char* length = Header(http, MHD_HTTP_HEADER_CONTENT_LENGTH);
+        if (!length || (std::strlen(length) <= 18 && std::strtoull(length, nullptr, 10) <= MAX_REQUEST_BYTES))
+            return true;
+        result = Refuse(connection, method, 413, "request bodies may be at most 8 KB");
+    }
+    return false;
 }
+
+bool ScoreServer::CheckRound(sConnection& connection, const char* method, MHD_Result& result)
+{
+    // Everything that can refuse a round before its recording is read: a
+    // recording announced too long is never read, nor one from an address
+    // past its submissions.
+    const char* length = Header(connection.connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    const size_t announced =
+        length && std::strlen(length) <= 18 ? static_cast<size_t>(std::strtoull(length, nullptr, 10)) : 0;
+    std::string why;
+    if (length && (std::strlen(length) > 18 || announced > MAX_RECORDING_BYTES))
+        result = Answer(connection, method, 413,
+                        RefusedRound("size", "a recording may be at most " + std::to_string(MAX_RECORDING_BYTES / 1024) +
+                                                 " KB"),
+                        "text/xml");
+    else if (!ScoreQuery(QueryOf(connection.target)).ReadRoundName(connection.name, why))
+        result = Answer(connection, method, 400, RefusedRound("name", why), "text/xml");
+    else if (!m_limiter.Allow(reinterpret_cast<const sockaddr&>(connection.peer), SubmissionLimiter::Clock::now()))
+        result = Answer(connection, method, 429,
+                        RefusedRound("rate", "too many submissions from this address; try again in a minute"),
+                        "text/xml");
+    else if (m_receiving.fetch_add(announced) + announced > MAX_RECEIVING_BYTES)
+    {
+        m_receiving -= announced;
+        result = Answer(connection, method, 503,
+                        RefusedRound("busy", "too many rounds are coming in; try again in a moment"), "text/xml");
+    }
+    else
+    {
+        connection.round = true;
+        connection.reserved = announced;
+        connection.recording.reserve(announced);
+        return true;
+    }
+    return false;
+}
+
+bool ScoreServer::Receive(sConnection& connection, const char* body, size_t size)
+{
+    // A body is never kept but a recording: it is counted and dropped. One
+    // without a length is found too long only while it comes, when the
+    // daemon can give no answer any more: the connection is closed.
+    if (!connection.round)
+    {
+        connection.bodyBytes += size;
+        if (connection.bodyBytes <= MAX_REQUEST_BYTES)
+            return true;
+        m_log.Note(connection.address, "closed: a request body over 8 KB");
+        return false;
+    }
+    const size_t total = connection.recording.size() + size;
+    if (total > MAX_RECORDING_BYTES)
+    {
+        m_log.Note(connection.address, "closed: a recording over " + std::to_string(MAX_RECORDING_BYTES / 1024) + " KB");
+        return false;
+    }
+    if (total > connection.reserved)
+    {
+        const size_t more = total - connection.reserved;
+        if (m_receiving.fetch_add(more) + more > MAX_RECEIVING_BYTES)
+        {
+            m_receiving -= more;
+            m_log.Note(connection.address, "closed: too many recordings coming in at once");
+            return false;
+        }
+        connection.reserved = total;
+    }
+    connection.recording.append(body, size);
+    return true;
+}
+
+MHD_Result ScoreServer::Serve(sConnection& connection, const char* path, const char* method)
+{
+    const std::string query = QueryOf(connection.target);
+    if (std::strcmp(path, FETCH_PATH) == 0)
+        return Fetch(connection, query, method);
+    if (std::strcmp(path, SUBMIT_PATH) == 0)
+        return Submit(connection, query, method);
+    if (std::strcmp(path, ROUND_SUBMIT_PATH) == 0)
+        return SubmitRound(connection);
+    if (std::strcmp(path, ROUND_TABLE_PATH) == 0 || std::strcmp(path, DAILY_TABLE_PATH) == 0)
+        return FetchRounds(connection, query, method, std::strcmp(path, DAILY_TABLE_PATH) == 0);
+    if (std::strcmp(path, RECORDING_PATH) == 0)
+        return FetchRecording(connection, query, method);
+    return Answer(connection, method, 200,
+                  "<?xml version=\"1.0\"?>\n<rules>\n<version>" + std::to_string(PuzzleBoard::RULES_VERSION) +
+                      "</version>\n</rules>\n",
+                  "text/xml");
+}
+
+// ==== The old submissions and tables ====
 
 MHD_Result ScoreServer::Fetch(sConnection& connection, const std::string& query, const char* method)
 {
@@ -321,8 +505,8 @@ MHD_Result ScoreServer::Fetch(sConnection& connection, const std::string& query,
     std::string why;
     if (!ScoreQuery(query).ReadTableRequest(request, why))
         return Refuse(connection, method, 400, why);
-    std::vector<ScoreDatabase::sRow> rows;
-    if (!m_database.Best(request.game, request.mode, request.count, rows, why))
+    std::vector<ScoreStore::sRow> rows;
+    if (!m_store.Best(request.game, request.mode, request.count, rows, why))
     {
         m_log.Note("-", "tables are not read: " + why);
         return Refuse(connection, method, 503, "the tables cannot be read now; try again later");
@@ -343,34 +527,155 @@ MHD_Result ScoreServer::Submit(sConnection& connection, const std::string& query
     if (head)
         return Answer(connection, method, 200, "ok\n");
 
-    connection.stage = sConnection::STORING;
-    ++m_suspended;
-    MHD_suspend_connection(connection.connection);
+    Suspend(connection);
     sConnection* waiting = &connection;
     const bool queued = m_writer.Add({submission.game, submission.mode, submission.name, submission.points},
-                                     [waiting](ScoreDatabase::eResult result) {
-                                         waiting->stored = result;
-                                         MHD_resume_connection(waiting->connection);
+                                     [this, waiting](ScoreStore::eResult result) {
+                                         switch (result)
+                                         {
+                                         case ScoreStore::STORED: Resume(*waiting, 200, "ok\n", "text/plain"); break;
+                                         case ScoreStore::BUSY:
+                                             Resume(*waiting, 503, "refused: the table is busy; try again in a moment\n",
+                                                    "text/plain");
+                                             break;
+                                         case ScoreStore::UNAVAILABLE:
+                                             Resume(*waiting, 503,
+                                                    "refused: submissions cannot be stored now; try again later\n",
+                                                    "text/plain");
+                                             break;
+                                         case ScoreStore::FAILED:
+                                             Resume(*waiting, 500, "not stored\n", "text/plain");
+                                             break;
+                                         }
                                      });
     if (!queued)
-    {
-        connection.stored = ScoreDatabase::BUSY;
-        MHD_resume_connection(connection.connection);
-    }
+        Resume(connection, 503, "refused: the table is busy; try again in a moment\n", "text/plain");
     return MHD_YES;
 }
 
-MHD_Result ScoreServer::Stored(sConnection& connection, const char* method)
+// ==== Checked rounds ====
+
+MHD_Result ScoreServer::SubmitRound(sConnection& connection)
 {
-    switch (connection.stored)
+    // The waiting rounds are bounded by the pool, which holds the
+    // recording from here on.
+    std::string recording;
+    recording.swap(connection.recording);
+    Release(connection);
+    Suspend(connection);
+    sConnection* waiting = &connection;
+    if (!m_pool.Add(std::move(recording),
+                    [this, waiting](const RoundVerifier::sVerdict& verdict) { Checked(*waiting, verdict); }))
+        Resume(connection, 503, RefusedRound("busy", "too many rounds are being checked; try again in a moment"),
+               "text/xml");
+    return MHD_YES;
+}
+
+void ScoreServer::Checked(sConnection& connection, const RoundVerifier::sVerdict& verdict)
+{
+    if (verdict.reason != RoundVerifier::PASSED)
     {
-    case ScoreDatabase::STORED: return Answer(connection, method, 200, "ok\n");
-    case ScoreDatabase::BUSY: return Refuse(connection, method, 503, "the table is busy; try again in a moment");
-    case ScoreDatabase::UNAVAILABLE:
-        return Refuse(connection, method, 503, "submissions cannot be stored now; try again later");
-    case ScoreDatabase::FAILED: break;
+        VerdictAnswer::sVerdict answer;
+        answer.reason = RoundVerifier::Code(verdict.reason);
+        answer.text = RoundVerifier::Text(verdict);
+        answer.day = verdict.day;
+        const int status = verdict.reason == RoundVerifier::DAMAGED   ? 400
+                           : verdict.reason == RoundVerifier::STOPPED ? 503
+                                                                      : 422;
+        Resume(connection, status, VerdictAnswer::Write(answer), "text/xml");
+        return;
     }
-    return Answer(connection, method, 500, "not stored\n");
+    ScoreStore::sRound round;
+    round.day = verdict.day;
+    round.name = connection.name;
+    round.points = verdict.points;
+    round.level = verdict.level;
+    round.rules = verdict.rules;
+    round.recording = verdict.recording;
+    sConnection* waiting = &connection;
+    if (!m_writer.AddRound(std::move(round), [this, waiting](ScoreStore::eResult result, const ScoreStore::sRound& kept) {
+            Stored(*waiting, result, kept);
+        }))
+        Resume(connection, 503, RefusedRound("busy", "the tables are busy; try again in a moment"), "text/xml");
+}
+
+void ScoreServer::Stored(sConnection& connection, ScoreStore::eResult result, const ScoreStore::sRound& round)
+{
+    if (result != ScoreStore::STORED)
+    {
+        const bool busy = result == ScoreStore::BUSY;
+        Resume(connection, result == ScoreStore::FAILED ? 500 : 503,
+               RefusedRound("storage", busy ? "the tables are busy; try again in a moment"
+                                            : "rounds cannot be stored now; try again later"),
+               "text/xml");
+        return;
+    }
+    VerdictAnswer::sVerdict answer;
+    answer.result = round.counted ? "stored" : "practice";
+    answer.round = round.id;
+    answer.score = round.points;
+    answer.level = round.level;
+    answer.day = round.day;
+    answer.text = !round.counted       ? "only the first daily dive of a name each day counts: this one was practice"
+                  : round.day.empty() ? "the round is in the verified table"
+                                       : "the daily dive counts in the table of " + round.day;
+    Resume(connection, 200, VerdictAnswer::Write(answer), "text/xml");
+}
+
+MHD_Result ScoreServer::FetchRounds(sConnection& connection, const std::string& query, const char* method, bool daily)
+{
+    const ScoreQuery values(query);
+    std::string day;
+    std::string why;
+    if (daily)
+    {
+        DailyDate date;
+        if (!values.ReadDay(date, why))
+            return Refuse(connection, method, 400, why);
+        day = date.ToText();
+    }
+    std::vector<ScoreStore::sRow> rows;
+    if (!m_store.BestRounds(day, values.ReadRoundCount(), rows, why))
+    {
+        m_log.Note("-", "tables are not read: " + why);
+        return Refuse(connection, method, 503, "the tables cannot be read now; try again later");
+    }
+    return Answer(connection, method, 200, TableAnswer::Write(rows), "text/xml");
+}
+
+MHD_Result ScoreServer::FetchRecording(sConnection& connection, const std::string& query, const char* method)
+{
+    long long round = 0;
+    std::string why;
+    if (!ScoreQuery(query).ReadRound(round, why))
+        return Refuse(connection, method, 400, why);
+    bool found = false;
+    std::string recording;
+    if (!m_store.Recording(round, found, recording, why))
+    {
+        m_log.Note("-", "recordings are not read: " + why);
+        return Refuse(connection, method, 503, "the recordings cannot be read now; try again later");
+    }
+    if (!found)
+        return Refuse(connection, method, 404, "no round of that number is among its table's best ten");
+    return Answer(connection, method, 200, recording);
+}
+
+// ==== Answers ====
+
+void ScoreServer::Suspend(sConnection& connection)
+{
+    connection.stage = sConnection::WAITING;
+    ++m_suspended;
+    MHD_suspend_connection(connection.connection);
+}
+
+void ScoreServer::Resume(sConnection& connection, int status, const std::string& body, const char* type)
+{
+    connection.status = status;
+    connection.answer = body;
+    connection.type = type;
+    MHD_resume_connection(connection.connection);
 }
 
 MHD_Result ScoreServer::Refuse(sConnection& connection, const char* method, int status, const std::string& why)
@@ -387,9 +692,10 @@ MHD_Result ScoreServer::Answer(sConnection& connection, const char* method, int 
         return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type);
     if (status == 405)
-        MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+        MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, connection.allow);
     const MHD_Result queued = MHD_queue_response(connection.connection, static_cast<unsigned>(status), response);
     MHD_destroy_response(response);
     m_log.Request(connection.address, method, connection.target, status, body.size());
+    std::string().swap(connection.answer);
     return queued;
 }

@@ -11,8 +11,9 @@ bool IsXmlCharacter(char32_t c)
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            c >= 0x10000;
 }
+}
 
-std::string AttributeText(const std::string& text)
+std::string TableAnswer::Escape(const std::string& text)
 {
     std::string escaped;
     for (size_t at = 0; at < text.size();)
@@ -40,12 +41,18 @@ std::string AttributeText(const std::string& text)
     }
     return escaped;
 }
-}
 
-std::string TableAnswer::Write(const std::vector<ScoreDatabase::sRow>& rows)
+std::string TableAnswer::Write(const std::vector<ScoreStore::sRow>& rows)
 {
     std::string answer = "<?xml version=\"1.0\"?>\n<entry>\n";
-    for (const ScoreDatabase::sRow& row : rows)
-        answer += "<player name=\"" + AttributeText(row.name) + "\">" + std::to_string(row.points) + "</player>\n";
+    for (const ScoreStore::sRow& row : rows)
+    {
+        answer += "<player name=\"" + Escape(row.name) + "\"";
+        if (row.level >= 0)
+            answer += " level=\"" + std::to_string(row.level) + "\" rules=\"" + std::to_string(row.rules) + "\"";
+        if (row.round > 0)
+            answer += " round=\"" + std::to_string(row.round) + "\"";
+        answer += ">" + std::to_string(row.points) + "</player>\n";
+    }
     return answer + "</entry>\n";
 }

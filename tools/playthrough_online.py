@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Plays Marblefall's online highscores as a person would, under a virtual
 display, against a marblefall-scores server started for the walk: a round
-into the local table, Submit, Show online with the new row, Show local;
+into the local table, Submit (the server checks the round by replaying
+it), Show online with the new row and its depth, Show local;
 then, with the server stopped, Show online again, which must come back at
 once and leave the screen usable; then a server that never answers, which
-must leave the frames going and Back at once. Saves a screenshot of every step.
+must leave the frames going and Back at once. Saves a screenshot of every
+step.
 
 The player's save file holds a table of earlier low rounds, so that the few
 moves of the walk's round enter it. Run it through tools/playthrough.sh
@@ -24,7 +26,6 @@ import urllib.request
 from playthrough import Game, board_kinds, cell_centre, find_move
 
 SAVE_KEY = 0x5A3C6E2B
-GAME_QUERY = "&fgame=MarblefallV1.02&fgamemode=1&fmaxentries=10,"
 
 
 def scramble(data):
@@ -60,7 +61,7 @@ class ScoresServer:
         self.address = re.search(r"(http://127\.0\.0\.1:\d+)", first).group(1)
 
     def table(self):
-        url = self.address + "/games/marblefall/hiscore/get_highscore.php?" + GAME_QUERY
+        url = self.address + "/games/marblefall/rounds/table?count=10"
         with urllib.request.urlopen(url, timeout=5) as answer:
             return answer.read().decode("latin-1")
 
@@ -111,12 +112,13 @@ def walk(game, server):
     game.click(game.face_centre("data/gui/btn_result_scores", 182, 380, result), wait=1.0)
     game.shot("local-table-after-round")
 
-    game.click(game.face_centre("data/gui/btn_submit", 477, 464), wait=1.0)
+    # The server replays the round before it answers.
+    game.click(game.face_centre("data/gui/btn_submit", 477, 464), wait=2.5)
     game.shot("after-submit")
     table = server.table()
     print("server table:", table.replace("\n", " "))
     if 'name="Ann"' not in table:
-        raise SystemExit("the submitted round is not in the server's table")
+        raise SystemExit("the submitted round is not in the server's checked table")
 
     online = game.face_centre("data/gui/btn_online", 149, 460)
     local = game.face_centre("data/gui/btn_local", 149, 460)

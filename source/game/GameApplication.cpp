@@ -1,5 +1,6 @@
 #include "game/GameApplication.h"
 
+#include "board/PuzzleBoard.h"
 #include "engine/kaAudioDevice.h"
 #include "engine/kaDataArchive.h"
 #include "engine/kaFiniteStateMachine.h"
@@ -20,7 +21,6 @@
 #include "game/OnlineHighscores.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
-#include "game/PuzzleBoard.h"
 #include "game/RoundSession.h"
 #include "game/SettingsFile.h"
 #include "game/menu/GameMenu.h"
@@ -375,6 +375,11 @@ void GameApplication::Quit()
 PlayerProfile* GameApplication::GetCurrentProfile() const
 {
     return m_store ? m_store->GetCurrentProfile() : nullptr;
+}
+
+RoundPlayer* GameApplication::GetPlayer()
+{
+    return GetCurrentProfile();
 }
 
 PuzzleBoard* GameApplication::GetBoard() const
@@ -1006,7 +1011,7 @@ bool GameApplication::CloseRound(bool showResult)
     const int row = m_store->RecordRound();
     if (m_menu)
     {
-        m_menu->RoundRecorded(row);
+        m_menu->RoundRecorded(row, m_round->GetLastRound());
         if (showResult)
             m_menu->ShowRoundResult(result, bestBefore);
     }

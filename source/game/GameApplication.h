@@ -1,12 +1,12 @@
 #ifndef GAME_APPLICATION_H
 #define GAME_APPLICATION_H
 
+#include "board/BoardFeedback.h"
 #include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaGuiObject.h"
 #include "engine/kaRefPtr.h"
 #include "engine/kaSingleton.h"
 #include "engine/kaString.h"
-#include "game/BoardFeedback.h"
 #include "game/CommandLine.h"
 #include "game/GameLanguages.h"
 #include "game/WindowScale.h"
@@ -150,12 +150,13 @@ public:
     void RequestQuit() override { m_quitRequested = true; }
 
     // What the round's board asks of the game.
+    bool IsWatched() const override { return true; }
     void PlaySound(int slot) override;
     void FadeMusicOut(int ms) override;
     void FadeMusicIn(int loops, int ms) override;
     void AddSparkle(int x, int y) override;
     void ChangeDepth(int depth) override;
-    PlayerProfile* GetPlayer() override { return GetCurrentProfile(); }
+    RoundPlayer* GetPlayer() override;
     void OpenOptions() override;
 
     kaFiniteStateMachine* GetStateMachine() const { return m_stateMachine; }

@@ -1,11 +1,11 @@
 #include "game/GameHud.h"
 
+#include "board/PuzzleBoard.h"
 #include "engine/kaIndicator.h"
 #include "engine/kaLanguageDatabase.h"
 #include "engine/kaRect.h"
 #include "engine/kaSprite.h"
 #include "game/PlayerProfile.h"
-#include "game/PuzzleBoard.h"
 
 #include <algorithm>
 #include <cmath>

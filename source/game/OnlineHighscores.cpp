@@ -171,9 +171,9 @@ sAnswerShape MeasureAnswer(const char* data, size_t size)
     return shape;
 }
 
-// The leading number of a score text as atoi reads it, held within the
-// range of a score.
-int ReadScore(const char* text)
+}
+
+int OnlineHighscores::ReadScore(const char* text)
 {
     if (!text)
         return 0;
@@ -187,7 +187,7 @@ int ReadScore(const char* text)
     return static_cast<int>(value);
 }
 
-kaString ReadName(const char* name)
+kaString OnlineHighscores::ReadName(const char* name)
 {
     // Bytes that are no UTF-8, and characters that would turn or hide the
     // text around them, show as the replacement character. A row's name is
@@ -199,7 +199,6 @@ kaString ReadName(const char* name)
     for (uint32_t character : characters)
         GUI_Utf8::Append(GUI_Utf8::IsControlOrFormat(character) ? GUI_Utf8::REPLACEMENT : character, text);
     return kaString(text.substr(0, GUI_Utf8::FitBytes(text.c_str(), ProfileStore::MAX_NAME_LENGTH - 1)).c_str());
-}
 }
 
 OnlineHighscores::OnlineHighscores(const kaString& server) : m_server(WithoutTrailingSlashes(server))
@@ -294,7 +293,7 @@ bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows, int* count) const
     return ReadAnswer(client->GetResponseBody(), client->GetResponseLength(), rows, count);
 }
 
-bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows, int* count)
+bool OnlineHighscores::ParseAnswer(const char* data, size_t size, TiXmlDocument& document)
 {
     if (!data)
         return false;
@@ -303,9 +302,14 @@ bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry*
         return false;
     // The parser wants a terminated text.
     const std::string text(data, size);
-    TiXmlDocument document;
     document.Parse(text.c_str());
-    if (document.Error())
+    return !document.Error();
+}
+
+bool OnlineHighscores::ReadAnswer(const char* data, size_t size, HighscoreEntry* rows, int* count)
+{
+    TiXmlDocument document;
+    if (!ParseAnswer(data, size, document))
         return false;
     const TiXmlElement* entry = document.FirstChildElement("entry");
     if (!entry)

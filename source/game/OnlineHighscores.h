@@ -7,6 +7,7 @@
 #include <cstddef>
 
 class HighscoreEntry;
+class TiXmlDocument;
 
 // Talks to the highscore server: sends a round to its table and reads its
 // best rows back, each as one GET request that the game waits for. The
@@ -35,6 +36,8 @@ public:
     // "http://127.0.0.1:8090".
     explicit OnlineHighscores(const kaString& server);
 
+    // The server's address as used: without slashes at its end.
+    const kaString& GetServer() const { return m_server; }
     // Once the flag is set, from any thread, an exchange gives up within
     // about a second; null for none.
     void SetCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
@@ -67,6 +70,15 @@ public:
     // nested too deep, has an element of too many attributes or has no
     // "entry" element.
     static bool ReadAnswer(const char* data, size_t size, HighscoreEntry* rows, int* count = nullptr);
+    // Parses a server's XML answer into the document; false for one that
+    // is not XML, is nested too deep or has an element of too many
+    // attributes, which are refused unread.
+    static bool ParseAnswer(const char* data, size_t size, TiXmlDocument& document);
+    // A row's score: the leading number of its text as atoi reads it, held
+    // within the range of a score; 0 for none.
+    static int ReadScore(const char* text);
+    // A row's name, cut to what a name in the save file may hold.
+    static kaString ReadName(const char* name);
 
 private:
     kaString m_server;

@@ -13,7 +13,9 @@
 namespace
 {
 const char* const HEADER = "marblefall unsent 1";
+const char* const ROUND_HEADER = "marblefall unsent 2";
 const char* const FILE_NAME = "Marblefall.unsent";
+const char* const ROUND_FILE_NAME = "Marblefall.unsent.round";
 // Longer than any name the entry takes, in any alphabet.
 const size_t MAX_NAME_BYTES = 255;
 const long MAX_MODE = 1000;
@@ -93,9 +95,17 @@ std::string PendingSubmission::GetFileName()
     return path + FILE_NAME;
 }
 
+std::string PendingSubmission::GetRoundFileName()
+{
+    std::string path = kaTessera::GetInstance()->GetSavePath().GetString()
+                           ? kaTessera::GetInstance()->GetSavePath().GetString()
+                           : "";
+    return path + ROUND_FILE_NAME;
+}
+
 std::string PendingSubmission::ToText() const
 {
-    return std::string(HEADER) + "\nname " + Encode(name) + "\npoints " + std::to_string(points) + "\nmode " +
+    return std::string(hasRound ? ROUND_HEADER : HEADER) + "\nname " + Encode(name) + "\npoints " + std::to_string(points) + "\nmode " +
            std::to_string(mode) + "\n";
 }
 
@@ -105,10 +115,11 @@ bool PendingSubmission::Parse(const std::string& text)
         return false;
     std::istringstream lines(text);
     std::string line;
-    if (!std::getline(lines, line) || line != HEADER)
+    if (!std::getline(lines, line) || (line != HEADER && line != ROUND_HEADER))
         return false;
     // Each key once, in this order, and nothing else.
     PendingSubmission read;
+    read.hasRound = line == ROUND_HEADER;
     const char* const keys[] = {"name", "points", "mode"};
     for (const char* key : keys)
     {
@@ -133,8 +144,15 @@ bool PendingSubmission::Parse(const std::string& text)
 
 bool PendingSubmission::Save() const
 {
-    const std::string text = ToText();
     std::string failedAt;
+    // The round first: a first file that names a round always finds it.
+    if (hasRound)
+    {
+        const std::string recording = round.ToText();
+        if (!kaPlatformFiles::ReplaceFile(GetRoundFileName().c_str(), recording.data(), recording.size(), failedAt))
+            return false;
+    }
+    const std::string text = ToText();
     return kaPlatformFiles::ReplaceFile(GetFileName().c_str(), text.data(), text.size(), failedAt);
 }
 
@@ -149,10 +167,18 @@ bool PendingSubmission::Load()
     while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && text.size() <= MAX_FILE_SIZE)
         text.append(chunk, count);
     std::fclose(file);
-    return Parse(text);
+    PendingSubmission read;
+    if (!read.Parse(text))
+        return false;
+    std::string error;
+    if (read.hasRound && !read.round.Load(GetRoundFileName(), error))
+        return false;
+    *this = read;
+    return true;
 }
 
 void PendingSubmission::Remove()
 {
     std::remove(GetFileName().c_str());
+    std::remove(GetRoundFileName().c_str());
 }

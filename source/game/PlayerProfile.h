@@ -1,6 +1,7 @@
 #ifndef PLAYER_PROFILE_H
 #define PLAYER_PROFILE_H
 
+#include "board/RoundPlayer.h"
 #include "engine/kaString.h"
 
 // One player: a name unique among the profiles (empty while a new profile
@@ -9,7 +10,7 @@
 //
 // Counters stop at their largest value instead of wrapping, whatever a save
 // file started them at.
-class PlayerProfile
+class PlayerProfile : public RoundPlayer
 {
 public:
     // Play time is shown as whole seconds in an int, so it stops here.
@@ -23,7 +24,7 @@ public:
     // Points of the running or last round; not saved.
     int GetRoundScore() const { return m_roundScore; }
     void SetRoundScore(int score) { m_roundScore = score; }
-    void AddRoundScore(int points);
+    void AddRoundScore(int points) override;
 
     int GetBestScore() const { return m_bestScore; }
     void SetBestScore(int score) { m_bestScore = score; }
@@ -31,7 +32,7 @@ public:
     // Seconds spent in rounds, at most MAX_PLAY_TIME.
     double GetPlayTime() const { return m_playTime; }
     void SetPlayTime(double seconds) { m_playTime = seconds; }
-    void AddPlayTime(double seconds);
+    void AddPlayTime(double seconds) override;
 
     // While set, Play shows the help screen before the first round.
     bool GetHelpFlag() const { return m_helpFlag; }
@@ -44,7 +45,7 @@ public:
     // Levels count from 1 here.
     int GetBestLevel() const { return m_bestLevel; }
     void SetBestLevel(int level) { m_bestLevel = level; }
-    void RaiseBestLevel(int level);
+    void RaiseBestLevel(int level) override;
 
     int GetBestCombo() const { return m_bestCombo; }
     void SetBestCombo(int combo) { m_bestCombo = combo; }
@@ -52,10 +53,10 @@ public:
 
     int GetBombsMade() const { return m_bombsMade; }
     void SetBombsMade(int count) { m_bombsMade = count; }
-    void CountBombMade();
+    void CountBombMade() override;
     int GetJokersMade() const { return m_jokersMade; }
     void SetJokersMade(int count) { m_jokersMade = count; }
-    void CountJokerMade();
+    void CountJokerMade() override;
 
 private:
     kaString m_name;

@@ -1,8 +1,8 @@
 #include "game/RoundSession.h"
 
+#include "board/BoardFeedback.h"
 #include "engine/kaEventHandler.h"
 #include "engine/kaTessera.h"
-#include "game/BoardFeedback.h"
 #include "game/PlayerProfile.h"
 #include "platform/kaPlatform.h"
 
@@ -46,8 +46,7 @@ PuzzleBoard* RoundSession::MakeBoard()
         m_replayer.reset(new RoundReplayer(*m_replay));
         return new PuzzleBoard(m_feedback, m_replay->GetSeed());
     }
-    if (m_recordPath.empty())
-        return new PuzzleBoard(m_feedback);
+    // Every round is recorded: Submit sends the recording.
     const unsigned int seed = kaPlatform::GetTimeMs();
     m_recording.reset(new RoundRecording(seed));
     return new PuzzleBoard(m_feedback, seed);
@@ -96,12 +95,14 @@ RoundResult RoundSession::End(PlayerProfile* player)
     }
     if (m_board && player)
         player->RaiseBestCombo(m_board->GetBestCombo());
+    m_lastRound.reset();
     if (m_board && m_recording)
     {
         m_board->RecordInto(nullptr);
         m_recording->SetOutcome(*m_board.Get());
-        if (!m_recording->Save(m_recordPath))
+        if (!m_recordPath.empty() && !m_recording->Save(m_recordPath))
             std::fprintf(stderr, "Marblefall: the round could not be written to %s\n", m_recordPath.c_str());
+        m_lastRound = std::move(m_recording);
     }
     m_recording.reset();
     m_board.Reset();

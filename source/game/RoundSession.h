@@ -1,11 +1,11 @@
 #ifndef ROUND_SESSION_H
 #define ROUND_SESSION_H
 
+#include "board/PuzzleBoard.h"
+#include "board/RoundRecording.h"
+#include "board/RoundReplayer.h"
 #include "engine/kaRefPtr.h"
-#include "game/PuzzleBoard.h"
 #include "game/RoundResult.h"
-#include "game/RoundRecording.h"
-#include "game/RoundReplayer.h"
 
 #include <SDL.h>
 
@@ -23,9 +23,9 @@ class PlayerProfile;
 class RoundSession
 {
 public:
-    // Where the board sits on the screen.
-    static constexpr int BOARD_X = 240;
-    static constexpr int BOARD_Y = 48;
+    // Where the board sits on the screen: where recorded clicks expect it.
+    static constexpr int BOARD_X = RoundRecording::BOARD_X;
+    static constexpr int BOARD_Y = RoundRecording::BOARD_Y;
 
     explicit RoundSession(BoardFeedback& feedback);
     ~RoundSession();
@@ -35,6 +35,9 @@ public:
     // Every round from now on is written to path as it ends; the file holds
     // the last round played.
     void RecordTo(const std::string& path);
+    // The recording of the last round the player finished, with its
+    // outcome, for a server to check; null when there is none.
+    const RoundRecording* GetLastRound() const { return m_lastRound.get(); }
     // Plays the recorded round instead of the player's. False, with the
     // reason, when the file cannot be used.
     bool ReplayFrom(const std::string& path, std::string& error);
@@ -76,6 +79,7 @@ private:
     std::string m_recordPath;
     // The recording of the running round.
     std::unique_ptr<RoundRecording> m_recording;
+    std::unique_ptr<RoundRecording> m_lastRound;
     std::string m_replayPath;
     std::unique_ptr<RoundRecording> m_replay;
     std::unique_ptr<RoundReplayer> m_replayer;

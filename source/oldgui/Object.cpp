@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-int GUI_Object::s_liveCount = 0;
+std::atomic<int> GUI_Object::s_liveCount{0};
 
 GUI_Object::GUI_Object(const char* name)
     : m_refCount(1), m_name{}, m_id(-1)

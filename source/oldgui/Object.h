@@ -1,6 +1,8 @@
 #ifndef GUI_OBJECT_H
 #define GUI_OBJECT_H
 
+#include <atomic>
+
 // Root of every toolkit and engine object: a name of up to 127 characters,
 // an id that object databases may assign, and a reference count that starts
 // at 1. DecRef deletes the object when the count reaches 0.
@@ -22,7 +24,8 @@ public:
     void SetId(int id) { m_id = id; }
 
     // How many objects exist right now, so that a test can see that a torn
-    // down tree left none behind.
+    // down tree left none behind. Counted across threads: boards replayed
+    // on several at once make objects too.
     static int GetLiveCount() { return s_liveCount; }
 
 protected:
@@ -36,7 +39,7 @@ private:
     char m_name[128];
     int m_id;
 
-    static int s_liveCount;
+    static std::atomic<int> s_liveCount;
 };
 
 GUI_Object* GUI_ObjectCreate(const char* name);

@@ -1,6 +1,6 @@
 // A recorded round (marblefall --replay): read, written and read back.
 #include "FuzzFolder.h"
-#include "game/RoundRecording.h"
+#include "board/RoundRecording.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,12 +1,11 @@
 #include "BoardTestSprites.h"
+#include "board/BoardFeedback.h"
+#include "board/BoardItem.h"
+#include "board/PuzzleBoard.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaFiniteStateMachineTestSupport.h"
 #include "engine/kaSpriteAnim.h"
-#include "game/BoardFeedback.h"
-#include "game/BoardItem.h"
-#include "game/BoardRandom.h"
-#include "game/PuzzleBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@ protected:
     void SetUp() override
     {
         board.Init(240, 48, 1, 0);
-        BoardRandom::Seed(4711);
+        board.GetRandom().Seed(4711);
     }
 
     static int MainAnim(const BoardItem* item) { return item->GetMainSprite().GetCurrentAnim(); }
@@ -57,7 +56,7 @@ protected:
     }
 
     BoardTestSprites sprites;
-    BoardFeedback feedback;
+    WatchedFeedback feedback;
     PuzzleBoard board{feedback};
 };
 }
@@ -209,7 +208,7 @@ TEST_F(BoardItemTest, ExplodeDoesNotRestart)
 TEST_F(BoardItemTest, ExplodedItemIsFlungThenFallsOffTheScreen)
 {
     BoardItem* item = MakeItem(3, 2);
-    BoardRandom::Seed(4711);
+    board.GetRandom().Seed(4711);
     item->Explode();
     EXPECT_FALSE(board.HasExploded());
     const int explodeFrames = RunWhile(item, BoardItem::STATE_EXPLODE);
@@ -268,17 +267,17 @@ TEST_F(BoardItemTest, ExplodingBombSparklesAndPearlExplodesBig)
     EXPECT_EQ(bomb->GetState(), BoardItem::STATE_IDLE);
 
     // Five sparkles take two draws each; a plain item takes none.
-    BoardRandom::Seed(4711);
+    board.GetRandom().Seed(4711);
     for (int draw = 0; draw < 10; ++draw)
-        BoardRandom::Next();
-    const unsigned int afterSparkles = BoardRandom::GetSeed();
-    BoardRandom::Seed(4711);
+        board.GetRandom().Next();
+    const unsigned int afterSparkles = board.GetRandom().GetSeed();
+    board.GetRandom().Seed(4711);
     bomb->Explode();
-    EXPECT_EQ(BoardRandom::GetSeed(), afterSparkles);
+    EXPECT_EQ(board.GetRandom().GetSeed(), afterSparkles);
     BoardItem* plain = MakeItem(2, 2);
-    BoardRandom::Seed(4711);
+    board.GetRandom().Seed(4711);
     plain->Explode();
-    EXPECT_EQ(BoardRandom::GetSeed(), 4711u);
+    EXPECT_EQ(board.GetRandom().GetSeed(), 4711u);
 
     BoardItem* pearl = MakeItem(4, 4);
     pearl->MakePearl();
@@ -377,7 +376,7 @@ TEST_F(BoardItemTest, FallingItemLandsOnItsCell)
 TEST_F(BoardItemTest, FlyOffUsesTheGivenGravity)
 {
     BoardItem* item = MakeItem(0, 7);
-    BoardRandom::Seed(4711);
+    board.GetRandom().Seed(4711);
     item->FlyOff(300.0f);
     EXPECT_EQ(item->GetState(), BoardItem::STATE_CLEAR);
     EXPECT_FALSE(item->IsOnBoard());
@@ -394,7 +393,7 @@ TEST_F(BoardItemTest, SpritesFollowTheItem)
     // The idle shimmer runs at a speed from the item's one draw.
     BoardItem* item = board.CreateItem(nullptr, 304, 112, 3);
     board.InsertItem(item);
-    EXPECT_EQ(BoardRandom::GetSeed(), 4711u * 214013u + 2531011u);
+    EXPECT_EQ(board.GetRandom().GetSeed(), 4711u * 214013u + 2531011u);
     ASSERT_TRUE(item->GetMainSprite().IsLoaded());
     EXPECT_EQ(item->GetMainSprite().GetSpriteAnim(0)->GetFramesPerSecond(), 15422 % 10 + 5);
     EXPECT_EQ(MainAnim(item), 0);

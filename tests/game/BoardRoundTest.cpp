@@ -1,5 +1,5 @@
 #include "RoundTestBoard.h"
-#include "game/RoundRecording.h"
+#include "board/RoundRecording.h"
 #include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaFiniteStateMachineTestSupport.h"
 

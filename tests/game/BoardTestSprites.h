@@ -2,6 +2,7 @@
 #define BOARD_TEST_SPRITES_H
 
 #include "ManualTickSource.h"
+#include "board/BoardFeedback.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaLanguageDatabase.h"
@@ -10,6 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+// The world of a board that is shown, so that it loads its pictures.
+class WatchedFeedback : public BoardFeedback
+{
+public:
+    bool IsWatched() const override { return true; }
+};
 
 // The board's sprites made up in a scratch folder and named through a
 // language file of their own, on a headless 16-bit display. Every item

@@ -49,7 +49,7 @@ protected:
         round.Update(1.0f);
         round.DeleteAllItems();
         round.GetRoundMachine()->SetCurrentStateAfterLoad(PuzzleBoard::ROUND_IDLE);
-        BoardRandom::Seed(4711);
+        round.GetRandom().Seed(4711);
         // A board without a line; swapping (2, 6) with the 0 below it lines
         // up three 0s in row 6.
         const std::vector<std::string> rows = {"01230123", "23012301", "01230123", "23012301",

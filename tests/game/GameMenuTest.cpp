@@ -1,5 +1,6 @@
 #include "GameMenuTestSupport.h"
 
+#include "board/PuzzleBoard.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaGuiSlider.h"
 #include "engine/kaGuiSurface.h"
@@ -11,7 +12,6 @@
 #include "engine/kaVideoSystem.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
-#include "game/PuzzleBoard.h"
 #include "game/menu/CreditsController.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/HelpController.h"

@@ -1,15 +1,19 @@
 #include "GameMenuTestSupport.h"
 #include "LoopbackServer.h"
+#include "ScoresProgram.h"
 
+#include "board/PuzzleBoard.h"
+#include "board/RoundRecording.h"
 #include "engine/kaMessageBox.h"
 #include "engine/kaPlatformTestSupport.h"
 #include "game/OnlineHighscores.h"
+#include "game/OnlineRounds.h"
 #include "game/PlayerProfile.h"
 #include "game/menu/HighscoreController.h"
 #include "game/menu/InGameController.h"
 #include "game/menu/MainMenuController.h"
-#include "game/menu/QuestionController.h"
 #include "game/PendingSubmission.h"
+#include "game/menu/QuestionController.h"
 #include "game/menu/ResultController.h"
 #include "oldgui/Font.h"
 #include "oldgui/Label.h"
@@ -25,10 +29,18 @@
 namespace
 {
 const char* const THREE_PLAYERS = "<?xml version=\"1.0\"?>\n<entry>"
-                                  "<player name=\"Zed\">90000</player>"
-                                  "<player name=\"Yoko\">80000</player>"
-                                  "<player name=\"Xia\">70000</player>"
+                                  "<player name=\"Zed\" level=\"11\" rules=\"2\" round=\"7\">90000</player>"
+                                  "<player name=\"Yoko\" level=\"0\" rules=\"2\" round=\"5\">80000</player>"
+                                  "<player name=\"Xia\" level=\"3\" rules=\"2\" round=\"9\">70000</player>"
                                   "</entry>";
+const char* const STORED = "<?xml version=\"1.0\"?>\n<verdict result=\"stored\" round=\"12\" score=\"0\" "
+                           "level=\"0\">the round replays to what it claims</verdict>";
+
+// A verdict of the server's refusing a round for that reason.
+std::string Refused(const std::string& reason)
+{
+    return "<?xml version=\"1.0\"?>\n<verdict result=\"refused\" reason=\"" + reason + "\">why</verdict>";
+}
 
 // The game with its highscore server on a loopback peer, named in the
 // settings file next to the save file as a player would name theirs.
@@ -99,10 +111,30 @@ protected:
         app->RunFrame();
     }
 
-    void ExpectRowShown(int row, const char* name, const char* score)
+    void ExpectRowShown(int row, const char* name, const char* score, const char* depth = " ")
     {
         EXPECT_STREQ(Table().GetNameLabel(row)->GetText(), name) << "row " << row;
         EXPECT_STREQ(Table().GetScoreLabel(row)->GetText(), score) << "row " << row;
+        EXPECT_STREQ(Table().GetDepthLabel(row)->GetText(), depth) << "row " << row;
+    }
+
+    // Ann finishes a round that enters the local table, ready to submit.
+    void PlayRoundToSubmit()
+    {
+        StartWithPlayer("Ann");
+        Store().RowAt(9) = HighscoreEntry("Low", 1000, 1, 0);
+        PlayRoundScoring(1234);
+        ASSERT_EQ(State(), GameApplication::STATE_HIGHSCORE);
+        ASSERT_FALSE(IsDisabled(Table().GetSubmitButton()));
+    }
+
+    // The recording a request carries, read back as the server reads it.
+    static RoundRecording SentRound(const std::string& request)
+    {
+        RoundRecording round;
+        std::string error;
+        EXPECT_TRUE(round.Parse(LoopbackServer::Body(request), error)) << error;
+        return round;
     }
 
     void ExpectLocalRowsShown()
@@ -118,28 +150,99 @@ protected:
     ScopedVariable m_variable{OnlineHighscores::SERVER_VARIABLE, nullptr};
 };
 
-TEST_F(OnlineHighscoreFlow, SubmitSendsTheRoundOnceWithThePlayersValues)
+TEST_F(OnlineHighscoreFlow, SubmitSendsTheRoundsRecordingOnceForTheServerToCheck)
 {
-    StartWithPlayer("Ann");
-    Store().RowAt(9) = HighscoreEntry("Low", 1000, 1, 0);
-    PlayRoundScoring(1234);
-    ASSERT_EQ(State(), GameApplication::STATE_HIGHSCORE);
-    ASSERT_FALSE(IsDisabled(Table().GetSubmitButton()));
-    EXPECT_EQ(Table().GetGameMode(), 1);
-
-    m_server.SetBody("ok");
+    PlayRoundToSubmit();
+    m_server.SetBody(STORED);
     Click(Table().GetSubmitButton());
     Click(Table().GetSubmitButton());
     Settle();
-    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(305)) << "Sent";
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(330)) << "Checked by replay and entered online";
     const std::vector<std::string> requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 1u) << "the first press disables the button";
     EXPECT_EQ(LoopbackServer::RequestLine(requests[0]),
-              std::string("GET ") + OnlineHighscores::SUBMIT_PATH +
-                  "fname=Ann&fsurename=&fgame=MarblefallV1.02&fpoints=1234&fgamemode=1&fcompany=QUILLFAN HTTP/1.0");
+              std::string("POST ") + OnlineRounds::SUBMIT_PATH + "name=Ann HTTP/1.0");
     EXPECT_EQ(LoopbackServer::Header(requests[0], "User-Agent"), "TOLVEX(0.9/;p)");
+    const RoundRecording sent = SentRound(requests[0]);
+    ASSERT_TRUE(sent.HasOutcome()) << "the round as it ended";
+    EXPECT_EQ(sent.GetRulesVersion(), PuzzleBoard::RULES_VERSION);
+    EXPECT_FALSE(sent.IsDaily());
+    EXPECT_GT(sent.GetFrameCount(), 0);
     EXPECT_TRUE(IsDisabled(Table().GetSubmitButton()));
     EXPECT_FALSE(Menu().GetHighscore().MaySubmit());
+    EXPECT_FALSE(PathExists(PendingSubmission::GetFileName()));
+    EXPECT_FALSE(PathExists(PendingSubmission::GetRoundFileName()));
+}
+
+// Each of the server's answers to a round reaches the status line; a round
+// refused for good is dropped, one refused for now is kept for Retry.
+TEST_F(OnlineHighscoreFlow, EachVerdictOnARoundReachesTheScreen)
+{
+    struct sCase
+    {
+        const char* what;
+        std::string answer;
+        int text;
+        bool kept;
+    };
+    const std::string practice = "<verdict result=\"practice\" round=\"3\" day=\"2026-12-13\">practice</verdict>";
+    const sCase cases[] = {
+        {"stored", STORED, 330, false},
+        {"practice", practice, 331, false},
+        {"another version", Refused("rules"), 310, false},
+        {"replays otherwise", Refused("replay"), 332, false},
+        {"damaged", Refused("damaged"), 333, false},
+        {"a day that is over", Refused("day"), 334, false},
+        {"another board", Refused("board"), 335, false},
+        {"too slow to check", Refused("time"), 336, false},
+        {"a name refused", Refused("name"), 337, false},
+        {"too large", Refused("size"), 338, false},
+        {"too many from here", Refused("rate"), 339, true},
+        {"too many at once", Refused("busy"), 339, true},
+        {"tables busy", Refused("storage"), 340, true},
+        {"shutting down", Refused("stopped"), 340, true},
+        {"a reason of a newer server", Refused("moon"), 341, false},
+        {"no verdict", "<html>oops</html>", 306, true},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        std::remove("Marblefall.dat");
+        SetUp();
+        PlayRoundToSubmit();
+        m_server.SetBody(c.answer);
+        Click(Table().GetSubmitButton());
+        Settle();
+        EXPECT_STREQ(Table().GetStatus(), MenuController::Text(c.text));
+        EXPECT_EQ(PathExists(PendingSubmission::GetFileName()), c.kept);
+        EXPECT_EQ(PathExists(PendingSubmission::GetRoundFileName()), c.kept);
+        EXPECT_EQ(IsDisabled(Table().GetRetryButton()), !c.kept) << "Retry shows for a round kept";
+        PendingSubmission::Remove();
+    }
+}
+
+// The whole way with the real server: the round is replayed, stored, and
+// shows in the online table with its depth.
+TEST_F(OnlineHighscoreFlow, ARoundSubmittedToTheRealServerShowsInTheOnlineTable)
+{
+    const std::string database = "MarblefallScoresTest.db";
+    std::remove(database.c_str());
+    ScoresProgram server(database);
+    ASSERT_NE(server.Port(), 0);
+    UseServer(server.Address());
+    PlayRoundToSubmit();
+    Click(Table().GetSubmitButton());
+    Settle();
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(330));
+
+    Click(Table().GetShowOnlineButton());
+    Settle();
+    EXPECT_STREQ(Table().GetHeading(), MenuController::Text(308));
+    const std::string depth = "5 " + std::string(MenuController::Text(316));
+    ExpectRowShown(0, "Ann", "0", depth.c_str());
+    ExpectRowShown(1, " ", "0");
+    std::remove(database.c_str());
 }
 
 TEST_F(OnlineHighscoreFlow, ShowOnlineFillsTheRowsAndShowLocalReadsTheSavedOnesBack)
@@ -147,12 +250,13 @@ TEST_F(OnlineHighscoreFlow, ShowOnlineFillsTheRowsAndShowLocalReadsTheSavedOnesB
     ShowThreeOnline();
     const std::vector<std::string> requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(LoopbackServer::Target(requests[0]),
-              std::string(OnlineHighscores::FETCH_PATH) + "&fgame=MarblefallV1.02&fgamemode=1&fmaxentries=10,");
+    EXPECT_EQ(LoopbackServer::Target(requests[0]), std::string(OnlineRounds::TABLE_PATH) + "count=10");
     EXPECT_TRUE(Table().IsOnlineShown());
     EXPECT_STREQ(Table().GetHeading(), MenuController::Text(308)) << "Online table";
-    ExpectRowShown(0, "Zed", "90000");
-    ExpectRowShown(2, "Xia", "70000");
+    const std::string unit = MenuController::Text(316);
+    ExpectRowShown(0, "Zed", "90000", ("60 " + unit).c_str());
+    ExpectRowShown(1, "Yoko", "80000", ("5 " + unit).c_str());
+    ExpectRowShown(2, "Xia", "70000", ("20 " + unit).c_str());
     for (int row = 3; row < ProfileStore::TABLE_ROWS; ++row)
         ExpectRowShown(row, " ", "0");
     EXPECT_TRUE(Table().GetResetButton()->GetFlags() & GUI_FLAG_HIDDEN);
@@ -207,11 +311,11 @@ TEST_F(OnlineHighscoreFlow, OpeningTheScreenAgainFetchesTheOnlineTableAgain)
     EXPECT_STREQ(Store().RowAt(0).GetName(), "Quillon") << "leaving reloads the local rows";
     EXPECT_TRUE(Table().IsOnlineShown()) << "the view is remembered";
 
-    m_server.SetBody("<entry><player name=\"Wim\">123</player></entry>");
+    m_server.SetBody("<entry><player name=\"Wim\" level=\"1\">123</player></entry>");
     OpenTableFromMainMenu();
     Settle();
     EXPECT_EQ(m_server.Requests().size(), 2u);
-    ExpectRowShown(0, "Wim", "123");
+    ExpectRowShown(0, "Wim", "123", ("10 " + std::string(MenuController::Text(316))).c_str());
     ExpectRowShown(1, " ", "0");
     EXPECT_FALSE(IsDisabled(Table().GetShowLocalButton()));
     EXPECT_TRUE(IsDisabled(Table().GetShowOnlineButton()));
@@ -235,7 +339,7 @@ TEST_F(OnlineHighscoreFlow, ARoundAfterTheOnlineViewGoesIntoTheLocalTable)
 TEST_F(OnlineHighscoreFlow, EndingTheGameWhileTheOnlineTableShowsKeepsTheLocalTable)
 {
     ShowThreeOnline();
-    ExpectRowShown(0, "Zed", "90000");
+    ExpectRowShown(0, "Zed", "90000", ("60 " + std::string(MenuController::Text(316))).c_str());
     EXPECT_STREQ(Store().RowAt(0).GetName(), "Quillon") << "the online rows are the screen's own";
 
     app->Quit();
@@ -267,9 +371,10 @@ TEST_F(OnlineHighscoreFlow, NamesFromTheServerAreShownSafely)
     EXPECT_LE(font->GetTextSize(longName.c_str()).w, 176) << "within the name column";
     EXPECT_GT(font->GetTextSize((longName.substr(0, longName.size() - 3) + "W\xE2\x80\xA6").c_str()).w, 176)
         << "and no shorter than it must be";
-    ExpectRowShown(1, "\xEF\xBF\xBD\xEF\xBF\xBD" "broken", "800");
-    ExpectRowShown(2, "evil\xEF\xBF\xBDtxt", "700");
-    ExpectRowShown(3, "Zo\xC3\xAB", "0");
+    const std::string depth = "5 " + std::string(MenuController::Text(316));
+    ExpectRowShown(1, "\xEF\xBF\xBD\xEF\xBF\xBD" "broken", "800", depth.c_str());
+    ExpectRowShown(2, "evil\xEF\xBF\xBDtxt", "700", depth.c_str());
+    ExpectRowShown(3, "Zo\xC3\xAB", "0", depth.c_str());
 }
 
 TEST_F(OnlineHighscoreFlow, AnEmptyOnlineTableSaysSo)
@@ -283,34 +388,32 @@ TEST_F(OnlineHighscoreFlow, AnEmptyOnlineTableSaysSo)
     EXPECT_STREQ(Table().GetHeading(), MenuController::Text(308));
 }
 
-TEST_F(OnlineHighscoreFlow, AScoreThatCouldNotBeSentIsKeptRetriedAndSentOnce)
+TEST_F(OnlineHighscoreFlow, ARoundThatCouldNotBeSentIsKeptRetriedAndSentOnce)
 {
-    StartWithPlayer("Ann");
-    Store().RowAt(9) = HighscoreEntry("Low", 1000, 1, 0);
-    PlayRoundScoring(1234);
+    PlayRoundToSubmit();
     UseServer("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
     Click(Table().GetSubmitButton());
     Settle();
     EXPECT_STREQ(Table().GetStatus(), MenuController::Text(306));
     ASSERT_FALSE(IsDisabled(Table().GetRetryButton()));
     EXPECT_TRUE(PathExists(PendingSubmission::GetFileName())) << "kept for later";
+    EXPECT_TRUE(PathExists(PendingSubmission::GetRoundFileName())) << "with its recording";
 
     // The server is back: Retry sends the kept round, and it is gone.
     UseServer(m_server.Address());
-    m_server.SetBody("ok");
+    m_server.SetBody(STORED);
     Click(Table().GetRetryButton());
     Settle();
-    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(305));
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(330));
     ASSERT_EQ(m_server.Requests().size(), 1u);
-    EXPECT_NE(LoopbackServer::Target(m_server.Requests()[0]).find("fpoints=1234"), std::string::npos);
+    EXPECT_TRUE(SentRound(m_server.Requests()[0]).HasOutcome());
     EXPECT_FALSE(PathExists(PendingSubmission::GetFileName()));
+    EXPECT_FALSE(PathExists(PendingSubmission::GetRoundFileName()));
 }
 
 TEST_F(OnlineHighscoreFlow, ARoundLeftUnsentIsSentOnceWhenTheGameComesBack)
 {
-    StartWithPlayer("Ann");
-    Store().RowAt(9) = HighscoreEntry("Low", 1000, 1, 0);
-    PlayRoundScoring(1234);
+    PlayRoundToSubmit();
     UseServer("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
     Click(Table().GetSubmitButton());
     Settle();
@@ -319,11 +422,13 @@ TEST_F(OnlineHighscoreFlow, ARoundLeftUnsentIsSentOnceWhenTheGameComesBack)
     // The game ends with the round unsent and starts again.
     TearDown();
     UseServer(m_server.Address());
-    m_server.SetBody("ok");
+    m_server.SetBody(STORED);
     SetUp();
     GoTo(GameApplication::STATE_MAIN_MENU);
     OpenTableFromMainMenu();
-    EXPECT_EQ(m_server.Requests().size(), 1u);
+    ASSERT_EQ(m_server.Requests().size(), 1u);
+    EXPECT_EQ(LoopbackServer::RequestLine(m_server.Requests()[0]),
+              std::string("POST ") + OnlineRounds::SUBMIT_PATH + "name=Ann HTTP/1.0");
     EXPECT_FALSE(PathExists(PendingSubmission::GetFileName()));
     LeaveTable();
     OpenTableFromMainMenu();
@@ -371,4 +476,24 @@ TEST_F(OnlineHighscoreFlow, FramesGoOnWhileAServerHoldsOrDripsItsAnswer)
         EXPECT_LT(slowest, 1000.0) << frames.size() << " frames, nine in ten within " << ninetieth << " ms";
         std::printf("%zu frames, nine in ten within %.1f ms, the slowest %.1f ms\n", frames.size(), ninetieth, slowest);
     }
+}
+
+// A score kept unsent by an older game, without a recording, still reaches
+// the old table it was meant for.
+TEST_F(OnlineHighscoreFlow, AnOlderGamesUnsentScoreGoesToTheOldTable)
+{
+    PendingSubmission old;
+    old.name = "Ann";
+    old.points = 1234;
+    old.mode = 1;
+    ASSERT_TRUE(old.Save());
+    m_server.SetBody("ok");
+    StartWithPlayer("Ann");
+    OpenTableFromMainMenu();
+    ASSERT_EQ(m_server.Requests().size(), 1u);
+    EXPECT_EQ(LoopbackServer::RequestLine(m_server.Requests()[0]),
+              std::string("GET ") + OnlineHighscores::SUBMIT_PATH +
+                  "fname=Ann&fsurename=&fgame=MarblefallV1.02&fpoints=1234&fgamemode=1&fcompany=QUILLFAN HTTP/1.0");
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(305));
+    EXPECT_FALSE(PathExists(PendingSubmission::GetFileName()));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 TEST(PendingSubmission, ARoundReadsBackAsItWasKept)
@@ -63,4 +64,49 @@ TEST(PendingSubmission, AnythingButOurOwnFileIsRefused)
         EXPECT_FALSE(read.Parse(c.text)) << c.what;
         EXPECT_EQ(read.name, "kept") << "nothing read, " << c.what;
     }
+}
+
+// A round kept for the server to check comes back with its recording; a
+// kept round whose recording is gone or damaged is not ours to send.
+TEST(PendingSubmission, ARoundToCheckKeepsItsRecordingBeside)
+{
+    ScratchFolder folder;
+    kaTessera::GetInstance()->SetSavePath((folder.Path() + "/").c_str());
+    PendingSubmission kept;
+    kept.name = "Ann";
+    kept.points = 1234;
+    kept.mode = 1;
+    kept.hasRound = true;
+    kept.round = RoundRecording(4242);
+    kept.round.AddFrame(1.02f);
+    kept.round.AddClick(1, 300, 200);
+    ASSERT_TRUE(kept.Save());
+    KeepFuzzSeed("unsent_submission", "with-round.txt", kept.ToText());
+
+    PendingSubmission loaded;
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_TRUE(loaded.hasRound);
+    EXPECT_EQ(loaded.name, "Ann");
+    EXPECT_EQ(loaded.round.GetSeed(), 4242u);
+    EXPECT_EQ(loaded.round.GetSteps(), kept.round.GetSteps());
+
+    struct sCase
+    {
+        const char* what;
+        const char* recording;
+    };
+    const sCase cases[] = {{"gone", nullptr}, {"damaged", "marblefall round 2\nrules x\n"}};
+    for (const sCase& c : cases)
+    {
+        ASSERT_TRUE(kept.Save());
+        std::remove(PendingSubmission::GetRoundFileName().c_str());
+        if (c.recording)
+            WriteDiskFile(PendingSubmission::GetRoundFileName(), c.recording);
+        PendingSubmission read;
+        EXPECT_FALSE(read.Load()) << c.what;
+        EXPECT_FALSE(read.hasRound) << c.what;
+    }
+    PendingSubmission::Remove();
+    EXPECT_FALSE(PathExists(PendingSubmission::GetRoundFileName()));
+    kaTessera::GetInstance()->SetSavePath("./");
 }

@@ -1,9 +1,9 @@
 #include "BoardTestSprites.h"
-#include "game/BoardFeedback.h"
-#include "game/BoardItem.h"
-#include "game/BoardRandom.h"
-#include "game/LevelTable.h"
-#include "game/PuzzleBoard.h"
+#include "board/BoardFeedback.h"
+#include "board/BoardItem.h"
+#include "board/BoardRandom.h"
+#include "board/LevelTable.h"
+#include "board/PuzzleBoard.h"
 #include "platform/kaPlatform.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ protected:
     }
 
     BoardTestSprites sprites;
-    BoardFeedback feedback;
+    WatchedFeedback feedback;
     PuzzleBoard board{feedback};
 };
 }
@@ -262,19 +262,19 @@ TEST(LevelTable, RowsAndClamp)
 
 TEST(BoardRandom, SequenceFromASeed)
 {
-    BoardRandom::Seed(4711);
+    BoardRandom random;
+    EXPECT_EQ(random.GetSeed(), BoardRandom::FIRST_SEED);
     const int expected[] = {15422, 16902, 31126, 20196, 5871, 29469};
     for (int value : expected)
-        EXPECT_EQ(BoardRandom::Next(), value);
+        EXPECT_EQ(random.Next(), value);
 }
 
 TEST(BoardRandom, NewBoardSeedsFromTheClock)
 {
-    BoardRandom::Seed(4711);
     const unsigned int before = kaPlatform::GetTimeMs();
     BoardFeedback feedback;
     PuzzleBoard board(feedback);
     const unsigned int after = kaPlatform::GetTimeMs();
     // Unsigned, so a seed below the first reading fails as well.
-    EXPECT_LE(BoardRandom::GetSeed() - before, after - before);
+    EXPECT_LE(board.GetRandom().GetSeed() - before, after - before);
 }

@@ -1,10 +1,11 @@
 #include "FuzzSeeds.h"
 #include "RoundTestBoard.h"
+#include "board/RoundRecording.h"
+#include "board/RoundReplayer.h"
 #include "engine/kaFileTestSupport.h"
-#include "game/RoundRecording.h"
-#include "game/RoundReplayer.h"
 
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <fcntl.h>
@@ -18,7 +19,10 @@ void PrintTo(const RoundRecording::sOutcome& outcome, std::ostream* out)
 
 namespace
 {
+// Files of the first format, from before the rules had a number, and of
+// the format written now.
 const std::string HEADER = "marblefall round 1\n";
+const std::string RULED = "marblefall round 2\nrules 1\n";
 const std::string EMPTY_BOARD = "......../......../......../......../......../......../......../........";
 
 // Rounds played on seeded boards by a player who clicks, asks for hints and
@@ -163,6 +167,25 @@ TEST(RoundRecordingFile, DamagedFilesAreRefusedWithTheLineNamed)
         {"a step after the outcome", seeded + "outcome 1 0 60 100 1 " + EMPTY_BOARD + "\nframe 1 1\n",
          "line 4: nothing may follow the outcome"},
         {"nul inside", seeded + std::string("frame 1 1\0\n", 11), "line 3: a frame is"},
+        {"a rules line in the first format", seeded + "rules 1\n", "line 3: unknown step \"rules\""},
+        {"frames in the first format", seeded + "frames 1 2\n", "line 3: unknown step \"frames\""},
+        {"a daily dive in the first format", seeded + "daily 2026-03-01\n", "line 3: unknown step \"daily\""},
+        {"no rules version", "marblefall round 2\n", "no rules version"},
+        {"the seed before the rules", "marblefall round 2\nseed 7\nrules 1\n", "line 2: the rules version comes"},
+        {"two rules versions", RULED + "rules 1\nseed 7\n", "line 3: a second rules version"},
+        {"rules version 0", "marblefall round 2\nrules 0\nseed 7\n", "line 2: the rules version is"},
+        {"rules version not a number", "marblefall round 2\nrules one\nseed 7\n", "line 2: the rules version is"},
+        {"a step before the seed, ruled", RULED + "frame 1 1\n", "line 3: the seed comes first"},
+        {"no seed, ruled", RULED, "no seed"},
+        {"a daily dive's day after a step", RULED + "seed 7\nframe 1 1\ndaily 2026-03-01\n",
+         "line 5: the day of a daily dive comes once"},
+        {"two days", RULED + "seed 7\ndaily 2026-03-01\ndaily 2026-03-02\n", "line 5: the day of a daily dive"},
+        {"a day the calendar lacks", RULED + "seed 7\ndaily 2025-02-29\n", "line 4: a daily dive's day is"},
+        {"a day before 1970", RULED + "seed 7\ndaily 1969-12-31\n", "line 4: a daily dive's day is"},
+        {"a day in another form", RULED + "seed 7\ndaily 1.3.2026\n", "line 4: a daily dive's day is"},
+        {"frames without a factor", RULED + "seed 7\nframes\n", "line 4: frames are"},
+        {"frames with a factor above 3", RULED + "seed 7\nframes 1 2 4\n", "line 4: frames are"},
+        {"frames with a word", RULED + "seed 7\nframes 1 x\n", "line 4: frames are"},
     };
     for (const Case& c : cases)
     {
@@ -190,14 +213,27 @@ TEST(RoundRecordingFile, TextReadsBackAsTheSameRecording)
     EXPECT_EQ(recording.GetSteps()[1].count, 3);
     EXPECT_EQ(recording.GetFrameCount(), 8);
 
+    DailyDate day;
+    ASSERT_TRUE(DailyDate::Parse("2028-02-29", day));
+    recording.SetDaily(day);
+
+    // Each factor as short as it reads back; single frames share a line, a
+    // run of one factor is one line.
     const std::string text = recording.ToText();
+    EXPECT_EQ(text, "marblefall round 2\nrules " + std::to_string(PuzzleBoard::RULES_VERSION) +
+                        "\nseed 4294967295\ndaily 2028-02-29\nframes 0.96\nframe 1.02 3\nframes 1.9799999 0.06 0\n"
+                        "click 1 65535 0\nkey 112\nhint\nframes 1.02\n");
     RoundRecording read;
     std::string error;
     ASSERT_TRUE(read.Parse(text, error)) << error << "\n" << text;
+    EXPECT_EQ(read.GetRulesVersion(), PuzzleBoard::RULES_VERSION);
     EXPECT_EQ(read.GetSeed(), 4294967295u);
+    EXPECT_TRUE(read.IsDaily());
+    EXPECT_EQ(read.GetDailyDate(), day);
     EXPECT_EQ(read.GetSteps(), recording.GetSteps());
     EXPECT_EQ(read.GetFrameCount(), 8);
     EXPECT_EQ(read.ToText(), text);
+    KeepFuzzSeed("round_recording", "daily.mfr", text);
 
     // Line ends of another system read the same.
     std::string crlf;
@@ -392,9 +428,12 @@ TEST_F(RoundReplay, ASeededBoardFollowsItsSeedThroughEveryFill)
         return boards;
     };
     const std::vector<std::string> first = fills(5);
-    // Whatever ran in between, the same seed gives the same fills.
-    for (int i = 0; i < 37; ++i)
-        BoardRandom::Next();
+    // Whatever another board draws in between, the same seed gives the same
+    // fills.
+    RecordingBoard other(feedback, 6);
+    other.Init(240, 48, 1, 0);
+    for (int frame = 0; frame < 37; ++frame)
+        other.Update(3.0f);
     EXPECT_EQ(fills(5), first);
     // The remix goes on from the seed rather than starting it over.
     EXPECT_NE(first[0], first[1]);
@@ -429,13 +468,21 @@ TEST_F(RoundReplay, ItemsAreKeptInTheOrderTheyWereMade)
 TEST_F(RoundReplay, TheCommittedRoundReplaysToItsRecordedOutcome)
 {
     // A round recorded with marblefall --record. When a change to the rules
-    // is meant, record a new one; otherwise a difference here is a fault.
+    // is meant, raise the rules version and record a new one; otherwise a
+    // difference here is a fault.
+    const char* const RAISE =
+        "\nThe rules changed: a recorded round no longer replays to its outcome. If the change is meant, raise "
+        "PuzzleBoard::RULES_VERSION (source/board/PuzzleBoard.h), so that highscore servers of the old rules refuse "
+        "the new rounds and the other way round, and record a new round in tests/data/rounds/round.mfr with "
+        "marblefall --record.";
     RoundRecording recording;
     std::string error;
     ASSERT_TRUE(recording.Load(MARBLEFALL_TEST_DATA_DIR "/rounds/round.mfr", error)) << error;
     ASSERT_TRUE(recording.HasOutcome());
     ASSERT_GT(recording.GetOutcome().score, 0);
     ASSERT_NE(recording.GetOutcome().board, EMPTY_BOARD);
+    ASSERT_EQ(recording.GetRulesVersion(), PuzzleBoard::RULES_VERSION)
+        << "The rules version was raised: record a new round in tests/data/rounds/round.mfr with marblefall --record.";
 
     RecordingBoard board(feedback, recording.GetSeed());
     board.Init(240, 48, 1, 0);
@@ -443,8 +490,98 @@ TEST_F(RoundReplay, TheCommittedRoundReplaysToItsRecordedOutcome)
     replayer.Run(board);
     EXPECT_EQ(replayer.GetFramesPlayed(), recording.GetFrameCount());
     const RoundRecording::sOutcome outcome = RoundRecording::DescribeBoard(board);
-    EXPECT_EQ(outcome.score, recording.GetOutcome().score);
-    EXPECT_EQ(outcome.board, recording.GetOutcome().board);
+    EXPECT_EQ(outcome.score, recording.GetOutcome().score) << RAISE;
+    EXPECT_EQ(outcome.board, recording.GetOutcome().board) << RAISE;
     EXPECT_EQ(outcome, recording.GetOutcome())
-        << outcome.Describe() << "\nrecorded: " << recording.GetOutcome().Describe();
+        << outcome.Describe() << "\nrecorded: " << recording.GetOutcome().Describe() << RAISE;
+}
+
+TEST(RoundRecordingFile, FilesOfTheFirstFormatWerePlayedByTheFirstRules)
+{
+    const std::string old = HEADER + "seed 9\nframe 1.01999998 2\nclick 1 300 100\nframe 0.959999979 1\n" +
+                            "outcome 0 0 59.9 100 1 " + EMPTY_BOARD + "\n";
+    RoundRecording read;
+    std::string error;
+    ASSERT_TRUE(read.Parse(old, error)) << error;
+    EXPECT_EQ(read.GetRulesVersion(), 1);
+    EXPECT_FALSE(read.IsDaily());
+    EXPECT_EQ(read.GetFrameCount(), 3);
+    // Written again, it is the same recording in today's format.
+    RoundRecording again;
+    ASSERT_TRUE(again.Parse(read.ToText(), error)) << error;
+    EXPECT_EQ(again.GetRulesVersion(), 1);
+    EXPECT_EQ(again.GetSeed(), 9u);
+    EXPECT_EQ(again.GetSteps(), read.GetSteps());
+    EXPECT_EQ(again.GetOutcome(), read.GetOutcome());
+}
+
+TEST(RoundRecordingFile, ALongRoundFitsWhatAServerTakes)
+{
+    // Ten minutes of a game drawing at 60 frames a second, as its clock
+    // measures them (16 and 17 ms in turn), a click every second and a hint
+    // every minute.
+    RoundRecording recording(1);
+    for (int frame = 0; frame < 10 * 60 * 60; ++frame)
+    {
+        if (frame % 60 == 0)
+            recording.AddClick(1, 240 + frame % 512, 48 + frame / 7 % 512);
+        if (frame % 3600 == 0)
+            recording.AddHint();
+        recording.AddFrame(static_cast<float>(16 + frame % 2) * 0.06f);
+    }
+    const std::string text = recording.ToText();
+    EXPECT_LT(text.size(), RoundRecording::MAX_SUBMITTED_SIZE);
+    RoundRecording read;
+    std::string error;
+    ASSERT_TRUE(read.Parse(text, error)) << error;
+    EXPECT_EQ(read.GetSteps(), recording.GetSteps());
+}
+
+TEST_F(RoundReplay, BoardsNobodyWatchesReplayAlikeOnManyThreadsAtOnce)
+{
+    RoundRecording played(20261215);
+    {
+        RecordingBoard board(feedback, played.GetSeed());
+        board.Init(240, 48, 1, 0);
+        board.RecordInto(&played);
+        Play(board, 1500);
+        played.SetOutcome(board);
+    }
+    RoundRecording committed;
+    std::string error;
+    ASSERT_TRUE(committed.Load(MARBLEFALL_TEST_DATA_DIR "/rounds/round.mfr", error)) << error;
+    const RoundRecording* const recordings[] = {&played, &committed};
+
+    // Each thread replays both rounds on boards of its own that load no
+    // pictures, all of them at once.
+    const int THREADS = 4;
+    std::vector<std::vector<RoundRecording::sOutcome>> outcomes(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                for (const RoundRecording* recording : recordings)
+                {
+                    BoardFeedback unseen;
+                    PuzzleBoard board(unseen, recording->GetSeed());
+                    board.Init(RoundRecording::BOARD_X, RoundRecording::BOARD_Y, PuzzleBoard::MODE_ARCADE, 0);
+                    RoundReplayer replayer(*recording);
+                    replayer.Run(board);
+                    outcomes[t].push_back(RoundRecording::DescribeBoard(board));
+                    if (board.GetPauseSprite() || board.GetIndicator(PuzzleBoard::INDICATOR_GAME_OVER))
+                        outcomes[t].back().board = "pictures were loaded";
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < THREADS; ++t)
+    {
+        ASSERT_EQ(outcomes[t].size(), 4u);
+        for (size_t i = 0; i < outcomes[t].size(); ++i)
+            EXPECT_EQ(outcomes[t][i], recordings[i % 2]->GetOutcome()) << "thread " << t << ", replay " << i;
+    }
 }

@@ -2,12 +2,11 @@
 #define ROUND_TEST_BOARD_H
 
 #include "BoardTestSprites.h"
+#include "board/BoardFeedback.h"
+#include "board/BoardItem.h"
+#include "board/PuzzleBoard.h"
 #include "engine/kaFiniteStateMachine.h"
-#include "game/BoardFeedback.h"
-#include "game/BoardItem.h"
-#include "game/BoardRandom.h"
 #include "game/PlayerProfile.h"
-#include "game/PuzzleBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,7 @@
 
 // The world around a board as a test sees it: it notes what the round asks
 // for instead of doing it, and its player is one of its own.
-class RecordingFeedback : public BoardFeedback
+class RecordingFeedback : public WatchedFeedback
 {
 public:
     std::vector<int> sounds;
@@ -95,7 +94,7 @@ protected:
         feedback.player = PlayerProfile("Tester");
         board.GetRoundMachine()->SetCurrentStateAfterLoad(PuzzleBoard::ROUND_IDLE);
         board.Forget();
-        BoardRandom::Seed(4711);
+        board.GetRandom().Seed(4711);
     }
 
     void TearDown() override {}

@@ -1,12 +1,12 @@
 #include "ManualTickSource.h"
+#include "board/BoardItem.h"
+#include "board/PuzzleBoard.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaTessera.h"
-#include "game/BoardItem.h"
 #include "game/GameApplication.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
-#include "game/PuzzleBoard.h"
 
 #include <gtest/gtest.h>
 

@@ -132,7 +132,8 @@ TEST_F(ScoreServerTest, TheBestTenByScoreAndTheCountAskedForWithinBounds)
     for (int i = 0; i < 120; ++i)
         entries.push_back({GAME, 1, "p" + std::to_string(i), i});
     std::string why;
-    ASSERT_EQ(m_database.Add(entries, why), ScoreDatabase::STORED) << why;
+    std::vector<ScoreStore::sRound> rounds;
+    ASSERT_EQ(m_database.Add(entries, rounds, why), ScoreDatabase::STORED) << why;
     HighscoreEntry rows[ROWS];
     ASSERT_TRUE(GameFetch(1, rows));
     for (int i = 0; i < ROWS; ++i)

@@ -2,6 +2,7 @@
 #include "TableAnswer.h"
 #include "game/HighscoreEntry.h"
 #include "game/OnlineHighscores.h"
+#include "game/OnlineRounds.h"
 #include "game/ProfileStore.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(TableAnswer, WellFormedWhateverTheDatabaseHolds)
          "b"},
         {std::string(255, 'n'), std::string(255, 'n')},
     };
-    std::vector<ScoreDatabase::sRow> rows;
+    std::vector<ScoreStore::sRow> rows;
     for (const sCase& c : cases)
         rows.push_back({c.stored, 100 - static_cast<long long>(rows.size())});
     const std::string answer = TableAnswer::Write(rows);
@@ -55,5 +56,44 @@ TEST(TableAnswer, WellFormedWhateverTheDatabaseHolds)
     ASSERT_TRUE(OnlineHighscores::ReadAnswer(answer.data(), answer.size(), game)) << "the game reads it too";
     EXPECT_STREQ(game[1].GetName(), "\"/><x a=\"&amp;'");
     EXPECT_EQ(game[9].GetScore(), 91);
+}
+
+// Rows of checked rounds carry their level and rules, and the best ten the
+// number their recording is served by; the game's old reader still reads
+// the names and scores.
+TEST(TableAnswer, RowsOfRoundsCarryWhatTheGameShowsAndWatches)
+{
+    std::vector<ScoreStore::sRow> rows;
+    for (int i = 0; i < 12; ++i)
+    {
+        ScoreStore::sRow row;
+        row.name = "R&" + std::to_string(i);
+        row.points = 5000 - i;
+        row.level = i % 3;
+        row.rules = 1;
+        row.round = i < 10 ? 100 + i : 0;
+        rows.push_back(row);
+    }
+    const std::string answer = TableAnswer::Write(rows);
+    std::vector<std::string> names;
+    std::string error;
+    ASSERT_TRUE(StrictXml::Read(answer, names, error)) << error;
+    EXPECT_NE(answer.find("<player name=\"R&amp;0\" level=\"0\" rules=\"1\" round=\"100\">5000</player>"),
+              std::string::npos)
+        << answer;
+
+    std::vector<OnlineRounds::sRow> read;
+    ASSERT_TRUE(OnlineRounds::ReadTable(answer.data(), answer.size(), read));
+    ASSERT_EQ(read.size(), 10u) << "the game asks for ten";
+    EXPECT_STREQ(read[4].name.GetString(), "R&4");
+    EXPECT_EQ(read[4].score, 4996);
+    EXPECT_EQ(read[4].level, 1);
+    EXPECT_EQ(read[4].rules, 1);
+    EXPECT_EQ(read[4].round, 104);
+
+    HighscoreEntry game[ProfileStore::TABLE_ROWS];
+    ASSERT_TRUE(OnlineHighscores::ReadAnswer(answer.data(), answer.size(), game));
+    EXPECT_STREQ(game[2].GetName(), "R&2");
+    EXPECT_EQ(game[2].GetScore(), 4998);
 }
 }

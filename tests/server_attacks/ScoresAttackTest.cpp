@@ -9,6 +9,7 @@
 #include "ScoreDatabase.h"
 #include "ScoreServer.h"
 #include "ScoresProgram.h"
+#include "SeededRound.h"
 #include "StrictXml.h"
 #include "engine/kaFileTestSupport.h"
 
@@ -34,6 +35,7 @@
 //   Connections that hold on
 //   Load
 //   The table
+//   Checked rounds
 //   Storage
 
 // ==== The program under attack ====
@@ -45,6 +47,7 @@ const bool FIGURES = MARBLEFALL_ATTACK_FIGURES;
 const long long PEAK_MEMORY = 64LL << 20;
 const std::chrono::milliseconds FETCH_WITHIN(1000);
 const double P99_SECONDS = 0.100;
+const double FETCH_BESIDE_CHECKS_SECONDS = 0.100;
 const double STOP_SECONDS = 2.0;
 
 const std::string GAME = "MarblefallV1.02";
@@ -123,7 +126,8 @@ protected:
             for (int i = 0; i < 10; ++i)
                 rows.push_back({GAME, 1, "Player" + std::to_string(i), 1000 * (i + 1)});
             std::string why;
-            EXPECT_EQ(seed.Add(rows, why), ScoreDatabase::STORED) << why;
+            std::vector<ScoreStore::sRound> rounds;
+            EXPECT_EQ(seed.Add(rows, rounds, why), ScoreDatabase::STORED) << why;
         }
         m_program.reset(new ScoresProgram(Database()));
         EXPECT_GT(Port(), 0);
@@ -487,6 +491,69 @@ TEST_F(ScoresAttack, SmallRequestsHaveNoOutsizedEffects)
     const std::string line = m_program->WaitForLine(" 400 ", 2000, before);
     ASSERT_FALSE(line.empty());
     EXPECT_LT(line.size(), 512u) << "a log line";
+}
+
+// ==== Checked rounds ====
+
+// Rounds keep coming, valid ones that each take a replay to check, from
+// more addresses than any per-address limit could stop, while a player
+// fetches the tables: every fetch is answered at once, the checks wait
+// their turn or are turned away.
+TEST_F(ScoresAttack, AFloodOfRoundsToCheckCannotSlowAFetch)
+{
+    // Ten minutes of play, the longest a check takes; a minute in a
+    // sanitizer build, where ten would pass the processor time a check may
+    // take.
+    const long frames = (FIGURES ? 600 : 60) * 60;
+    const std::string round = SeededRound::Play(41, frames, frames).ToText();
+    const std::string post = "POST " + std::string(ScoreServer::ROUND_SUBMIT_PATH) +
+                             "?name=Flood HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                             std::to_string(round.size()) + "\r\n\r\n" + round;
+    const int SENDERS = 48;
+    const int ROUNDS_EACH = 40;
+    std::atomic<bool> going(true);
+    std::atomic<int> stored(0);
+    std::atomic<int> turnedAway(0);
+    std::vector<std::thread> senders;
+    for (int t = 0; t < SENDERS; ++t)
+    {
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < ROUNDS_EACH && going; ++i)
+            {
+                HttpConnection connection(Port(), From(40 + t, i));
+                connection.Send(post);
+                const int status = connection.Read(15000).status;
+                (status == 200 ? stored : turnedAway) += status == 200 || status == 503 ? 1 : 0;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string verified = std::string(ScoreServer::ROUND_TABLE_PATH) + "?count=10";
+    std::vector<LoadClient::sResult> fetches;
+    for (int i = 0; i < 60; ++i)
+    {
+        const Clock::time_point start = Clock::now();
+        LoadClient::sResult result;
+        result.status = HttpConnection::Exchange(Port(), i % 2 ? verified : FETCH + "10", "GET", From(49, i)).status;
+        result.seconds = Since(start);
+        fetches.push_back(result);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    going = false;
+    for (std::thread& sender : senders)
+        sender.join();
+
+    for (const LoadClient::sResult& fetch : fetches)
+        EXPECT_EQ(fetch.status, 200);
+    const double slowest = LoadClient::Percentile(fetches, 1.0);
+    Tell("slowest of 60 table fetches beside a flood of rounds to check", slowest * 1000, "ms");
+    Tell("rounds of the flood stored", stored, "");
+    Tell("rounds of the flood turned away while the checks were busy", turnedAway, "");
+    if (FIGURES)
+    {
+        EXPECT_LT(slowest, FETCH_BESIDE_CHECKS_SECONDS);
+    }
+    EXPECT_GT(stored, 0) << "checking went on";
 }
 
 // ==== Storage ====

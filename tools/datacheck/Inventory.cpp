@@ -85,6 +85,10 @@ std::vector<Entry> Build()
         // of the table's heading.
         Txt(304, 16, 548), Txt(305, 16, 548), Txt(317, 16, 548), Txt(306, 16, 548), Txt(309, 16, 548), Txt(310, 16, 548),
         Txt(307, 16, 200), Txt(308, 16, 200),
+        // What the server made of a round sent, in the same strip.
+        Txt(330, 16, 548), Txt(331, 16, 548), Txt(332, 16, 548), Txt(333, 16, 548), Txt(334, 16, 548),
+        Txt(335, 16, 548), Txt(336, 16, 548), Txt(337, 16, 548), Txt(338, 16, 548), Txt(339, 16, 548),
+        Txt(340, 16, 548), Txt(341, 16, 548),
         // A failed save, wrapped across the message panel's lines; checked
         // as the widest a line of the screen could take.
         Txt(311, 16, 760, {"~/.local/share/marblefall", "No space left on device"}),

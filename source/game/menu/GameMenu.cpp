@@ -122,9 +122,9 @@ void GameMenu::ShowRound()
     ShowScreen(*m_inGame);
 }
 
-void GameMenu::RoundRecorded(int row)
+void GameMenu::RoundRecorded(int row, const RoundRecording* round)
 {
-    m_highscore->RoundRecorded(row);
+    m_highscore->RoundRecorded(row, round);
 }
 
 void GameMenu::ShowHighscores()

@@ -25,6 +25,7 @@ class ProfilesController;
 class ProfileStore;
 class QuestionController;
 class ResultController;
+class RoundRecording;
 
 // All of the game's screens, panels and questions, one controller each,
 // in the menu tree of the engine's GUI system. The game shows a screen and
@@ -45,8 +46,9 @@ public:
     // entry then asks the player to name.
     void ShowMainMenu();
     void ShowRound();
-    // A round was closed, entering the local table at that row (-1: not).
-    void RoundRecorded(int row);
+    // A round was closed, entering the local table at that row (-1: not),
+    // with its recording (null for none).
+    void RoundRecorded(int row, const RoundRecording* round);
     // The table as the last round left it.
     void ShowHighscores();
     // What the round that just ended came to, over the in-game frame.

@@ -1,11 +1,12 @@
 #include "game/menu/HighscoreController.h"
 
+#include "board/PuzzleBoard.h"
+#include "board/RoundRecording.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaString.h"
 #include "game/OnlineHighscores.h"
 #include "game/PendingSubmission.h"
 #include "game/PlayerProfile.h"
-#include "game/PuzzleBoard.h"
 #include "game/TextPattern.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/MenuHost.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -52,6 +54,30 @@ const int TIME_PLAYED_PATTERN = 315;
 // The name column, up to the scores.
 const int NAME_WIDTH = 176;
 const int DEPTH_UNIT_TEXT = 316;
+const int CHECKED_TEXT = 330;
+const int PRACTICE_TEXT = 331;
+const int OTHER_VERSION_TEXT = 310;
+const int RETRY_LATER_TEXT = 339;
+const int REFUSED_TEXT = 341;
+// The server's reasons for refusing a round, and what the player reads.
+struct sReasonText
+{
+    const char* reason;
+    int text;
+    // Refused for now only: the round is kept and may be sent again.
+    bool again;
+};
+const sReasonText REASON_TEXTS[] = {
+    {"rules", OTHER_VERSION_TEXT, false}, {"replay", 332, false},          {"damaged", 333, false},
+    {"day", 334, false},                  {"board", 335, false},           {"time", 336, false},
+    {"name", 337, false},                 {"size", 338, false},            {"rate", RETRY_LATER_TEXT, true},
+    {"busy", RETRY_LATER_TEXT, true},     {"storage", 340, true},          {"stopped", 340, true},
+};
+// The depth column, between the scores and the end of the rows' stripes.
+const int DEPTH_X = TABLE_X + 382;
+const int DEPTH_WIDTH = 62;
+// Metres a level goes down.
+const int METRES_A_LEVEL = 5;
 const int MESSAGE_POINT_SIZE = 16;
 // The heading ends where the table's own heading line does.
 const int HEADING_X = 473;
@@ -80,8 +106,8 @@ void Place(kaGuiButton* button, int x, int y)
 HighscoreController::HighscoreController(GameMenu& menu)
     : MenuController(menu, "highscore"), m_submit(nullptr), m_showOnline(nullptr), m_showLocal(nullptr),
       m_reset(nullptr), m_retry(nullptr), m_heading(nullptr), m_status(nullptr), m_ranks{}, m_names{}, m_scores{},
-      m_statistics{}, m_gameMode(PuzzleBoard::MODE_ARCADE), m_onlineShown(false), m_onlineRowsShown(false),
-      m_maySubmit(false), m_failed(EXCHANGE_NONE), m_fetchWanted(false)
+      m_depths{}, m_statistics{}, m_gameMode(PuzzleBoard::MODE_ARCADE), m_onlineShown(false), m_onlineRowsShown(false),
+      m_onlineCount(0), m_maySubmit(false), m_failed(EXCHANGE_NONE), m_fetchWanted(false)
 {
 }
 
@@ -116,6 +142,8 @@ void HighscoreController::Init()
         m_names[i] = AddLabel(TABLE_X + 100, y, NAME_WIDTH, rowHeight - 1, TABLE_POINT_SIZE, " ", ROW_COLOUR,
                               GUI_FLAG_HORIZ_LEFT);
         m_scores[i] = AddLabel(TABLE_X + 280, y, scoreWidth, rowHeight - 1, TABLE_POINT_SIZE, "0", ROW_COLOUR,
+                               GUI_FLAG_HORIZ_RIGHT);
+        m_depths[i] = AddLabel(DEPTH_X, y, DEPTH_WIDTH, rowHeight - 1, TABLE_POINT_SIZE, " ", ROW_COLOUR,
                                GUI_FLAG_HORIZ_RIGHT);
     }
 
@@ -153,13 +181,14 @@ void HighscoreController::Show()
         ShowOnlineTable();
 }
 
-void HighscoreController::RoundRecorded(int row)
+void HighscoreController::RoundRecorded(int row, const RoundRecording* round)
 {
     if (m_onlineShown)
         ShowOnlineView(false);
     ShowTable(row);
-    // Only the round just ended may be sent.
-    if (row >= 0)
+    // Only the round just ended may be sent, and only with its recording.
+    m_round.reset(round && round->HasOutcome() ? new RoundRecording(*round) : nullptr);
+    if (row >= 0 && m_round)
         AllowSubmit();
     else
         DisallowSubmit();
@@ -185,6 +214,12 @@ void HighscoreController::ShowTable(int highlightRow)
         GUI_Font* font = m_menu.GetFont(TABLE_POINT_SIZE);
         m_names[i]->SetText(font ? GUI_TextFit::Ellipsize(*font, name, NAME_WIDTH).c_str() : name);
         m_scores[i]->SetText(score);
+        // Only the server's rows say how deep their round went.
+        kaString depth(" ");
+        if (m_onlineRowsShown && i < m_onlineCount)
+            depth.Format("%i %s", (row.GetLevel() + 1) * METRES_A_LEVEL, Text(DEPTH_UNIT_TEXT));
+        m_depths[i]->SetText(depth);
+        m_depths[i]->SetTextColor(i == highlightRow ? HIGHLIGHT_COLOUR : ROW_COLOUR);
         const Uint32 colour = i == highlightRow ? HIGHLIGHT_COLOUR : ROW_COLOUR;
         m_ranks[i]->SetTextColor(colour);
         m_names[i]->SetTextColor(colour);
@@ -271,15 +306,13 @@ void HighscoreController::Fetch()
     ShowRetry(false);
     struct sFetched
     {
-        HighscoreEntry rows[ProfileStore::TABLE_ROWS];
-        int count = 0;
+        std::vector<OnlineRounds::sRow> rows;
         bool answered = false;
     };
     std::shared_ptr<sFetched> fetched = std::make_shared<sFetched>();
-    OnlineHighscores server(OnlineHighscores::FindServerAddress());
+    OnlineRounds server(OnlineHighscores::FindServerAddress());
     server.SetCancel(m_exchange.GetCancelFlag());
-    const int mode = m_gameMode;
-    m_exchange.Start([fetched, server, mode] { fetched->answered = server.Fetch(mode, fetched->rows, &fetched->count); },
+    m_exchange.Start([fetched, server] { fetched->answered = server.FetchTable(fetched->rows); },
                      [this, fetched] {
                          // The player may have gone back to the local view
                          // meanwhile.
@@ -287,10 +320,17 @@ void HighscoreController::Fetch()
                              Failed(EXCHANGE_FETCH);
                          else if (m_onlineShown)
                          {
-                             for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
-                                 m_onlineRows[i] = fetched->rows[i];
+                             m_onlineCount = 0;
+                             for (const OnlineRounds::sRow& row : fetched->rows)
+                             {
+                                 if (m_onlineCount == ProfileStore::TABLE_ROWS)
+                                     break;
+                                 m_onlineRows[m_onlineCount++] = HighscoreEntry(row.name, row.score, row.level, 0);
+                             }
+                             for (int i = m_onlineCount; i < ProfileStore::TABLE_ROWS; ++i)
+                                 m_onlineRows[i] = HighscoreEntry(" ", 0, 0, 0);
                              m_onlineRowsShown = true;
-                             Say(fetched->count == 0 ? Text(NO_ONLINE_SCORES_TEXT) : "");
+                             Say(m_onlineCount == 0 ? Text(NO_ONLINE_SCORES_TEXT) : "");
                              ShowTable(-1);
                          }
                      });
@@ -307,6 +347,9 @@ void HighscoreController::Submit()
     submission.name = profile->GetName().GetString();
     submission.points = profile->GetRoundScore();
     submission.mode = m_gameMode;
+    submission.hasRound = m_round != nullptr;
+    if (m_round)
+        submission.round = *m_round;
     submission.Save();
     SendPending();
 }
@@ -318,6 +361,17 @@ bool HighscoreController::SendPending()
         return false;
     Say(Text(SENDING_TEXT));
     ShowRetry(false);
+    if (submission.hasRound)
+    {
+        // The recording is large: the exchange shares it rather than copy it.
+        std::shared_ptr<const PendingSubmission> sending = std::make_shared<PendingSubmission>(submission);
+        std::shared_ptr<OnlineRounds::sVerdict> verdict = std::make_shared<OnlineRounds::sVerdict>();
+        OnlineRounds rounds(OnlineHighscores::FindServerAddress());
+        rounds.SetCancel(m_exchange.GetCancelFlag());
+        m_exchange.Start([verdict, rounds, sending] { *verdict = rounds.Submit(sending->round, sending->name.c_str()); },
+                         [this, verdict] { Answered(*verdict); });
+        return true;
+    }
     std::shared_ptr<bool> sent = std::make_shared<bool>(false);
     OnlineHighscores server(OnlineHighscores::FindServerAddress());
     server.SetCancel(m_exchange.GetCancelFlag());
@@ -336,6 +390,43 @@ bool HighscoreController::SendPending()
                              Fetch();
                      });
     return true;
+}
+
+void HighscoreController::Answered(const OnlineRounds::sVerdict& verdict)
+{
+    if (verdict.result == OnlineRounds::sVerdict::NO_ANSWER)
+    {
+        Failed(EXCHANGE_SUBMIT);
+        return;
+    }
+    int text = REFUSED_TEXT;
+    bool again = false;
+    if (verdict.result == OnlineRounds::sVerdict::STORED)
+        text = CHECKED_TEXT;
+    else if (verdict.result == OnlineRounds::sVerdict::PRACTICE)
+        text = PRACTICE_TEXT;
+    for (const sReasonText& reason : REASON_TEXTS)
+    {
+        if (verdict.result == OnlineRounds::sVerdict::REFUSED && verdict.reason == reason.reason)
+        {
+            text = reason.text;
+            again = reason.again;
+        }
+    }
+    if (again)
+    {
+        // The round is kept for Retry, or the next visit.
+        m_failed = EXCHANGE_SUBMIT;
+        m_fetchWanted = false;
+        Say(Text(text));
+        ShowRetry(true);
+        return;
+    }
+    // A round the server checked, or will never take, is not sent again.
+    PendingSubmission::Remove();
+    Say(Text(text));
+    if (m_fetchWanted)
+        Fetch();
 }
 
 void HighscoreController::Failed(eExchange exchange)

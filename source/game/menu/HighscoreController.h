@@ -3,6 +3,7 @@
 
 #include "game/HighscoreEntry.h"
 #include "game/OnlineExchange.h"
+#include "game/OnlineRounds.h"
 #include "game/ProfileStore.h"
 #include "game/menu/MenuController.h"
 #include "game/menu/QuestionController.h"
@@ -10,15 +11,18 @@
 #include <memory>
 
 class kaGuiButton;
+class RoundRecording;
 
 // The highscore table of ten rows with the current player's statistics
 // below it; Back, Reset table, and the buttons of the online table: Submit,
 // Show online and Show local, of which only one of the last two shows. The
-// online rows are the screen's own: the local table is never touched by
-// them. Exchanges with the server run beside the frame loop; a line under
-// the table says how they go, with Retry when one failed. A round sent is
-// kept in a file until a server took it, and sent again when the screen
-// opens next.
+// online rows are the screen's own, the server's table of rounds it checked
+// by replay, each with its depth: the local table is never touched by them.
+// Submit sends the round's recording for the server to check. Exchanges
+// with the server run beside the frame loop; a line under the table says
+// how they go, with Retry when one failed. A round sent is kept in a file
+// until a server answered for it, and sent again when the screen opens
+// next.
 class HighscoreController : public MenuController
 {
 public:
@@ -28,9 +32,9 @@ public:
     // Opens the screen from the main menu.
     void Show();
     // A round was closed: the local view comes back, and a round that
-    // entered the table at that row (-1 for none) is highlighted and may be
-    // sent once.
-    void RoundRecorded(int row);
+    // entered the table at that row (-1 for none) is highlighted and, with
+    // its recording, may be sent once.
+    void RoundRecorded(int row, const RoundRecording* round);
     // Brings the labels up to date with the rows in view and the current
     // player, the given row (or none, -1) highlighted.
     void ShowTable(int highlightRow);
@@ -50,6 +54,7 @@ public:
     kaGuiButton* GetRetryButton() const { return m_retry; }
     GUI_Label* GetNameLabel(int row) const { return m_names[row]; }
     GUI_Label* GetScoreLabel(int row) const { return m_scores[row]; }
+    GUI_Label* GetDepthLabel(int row) const { return m_depths[row]; }
     GUI_Label* GetStatistic(int index) const { return m_statistics[index]; }
 
 private:
@@ -67,6 +72,8 @@ private:
     // Sends the round kept in the file, if there is one and nothing else is
     // under way; true when it was started.
     bool SendPending();
+    // What follows the server's verdict on a round sent.
+    void Answered(const OnlineRounds::sVerdict& verdict);
     void Fetch();
     void Failed(eExchange exchange);
     // Retry in Submit's place, or Submit back as it was.
@@ -93,13 +100,18 @@ private:
     GUI_Label* m_ranks[ProfileStore::TABLE_ROWS];
     GUI_Label* m_names[ProfileStore::TABLE_ROWS];
     GUI_Label* m_scores[ProfileStore::TABLE_ROWS];
+    GUI_Label* m_depths[ProfileStore::TABLE_ROWS];
     GUI_Label* m_statistics[4];
     std::unique_ptr<QuestionController> m_resetQuestion;
+    // The recording of the round that may be sent.
+    std::unique_ptr<RoundRecording> m_round;
     HighscoreEntry m_onlineRows[ProfileStore::TABLE_ROWS];
     int m_gameMode;
     bool m_onlineShown;
     // The online rows came from the server and are the ones in view.
     bool m_onlineRowsShown;
+    // How many of them the server sent.
+    int m_onlineCount;
     // The round just entered into the local table may still be sent.
     bool m_maySubmit;
     OnlineExchange m_exchange;

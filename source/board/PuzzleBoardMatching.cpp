@@ -1,9 +1,9 @@
 // Lines and explosions: runs of matching items, the lines a swap or a fall
 // forms, what each line is worth and what its bombs and jokers take along.
-#include "game/PuzzleBoard.h"
+#include "board/PuzzleBoard.h"
 
-#include "game/BoardItem.h"
-#include "game/PlayerProfile.h"
+#include "board/BoardItem.h"
+#include "board/RoundPlayer.h"
 
 #include <algorithm>
 
@@ -93,8 +93,8 @@ void PuzzleBoard::ProcessLine(ItemList& line)
         {
             (*it)->MakeBomb();
             line.erase(it);
-            if (PlayerProfile* profile = Profile())
-                profile->CountBombMade();
+            if (RoundPlayer* player = Player())
+                player->CountBombMade();
         }
         AddScore(BOMB_BONUS);
         AddTime(BOMB_TIME);
@@ -109,8 +109,8 @@ void PuzzleBoard::ProcessLine(ItemList& line)
         {
             (*it)->MakeJoker();
             line.erase(it);
-            if (PlayerProfile* profile = Profile())
-                profile->CountJokerMade();
+            if (RoundPlayer* player = Player())
+                player->CountJokerMade();
         }
         AddScore(JOKER_BONUS);
         AddTime(JOKER_TIME);

@@ -1,7 +1,7 @@
 #ifndef ROUND_REPLAYER_H
 #define ROUND_REPLAYER_H
 
-#include "game/RoundRecording.h"
+#include "board/RoundRecording.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "game/LevelTable.h"
+#include "board/LevelTable.h"
 
 namespace
 {

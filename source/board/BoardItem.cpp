@@ -1,10 +1,11 @@
-#include "game/BoardItem.h"
+#include "board/BoardItem.h"
 
+#include "board/PuzzleBoard.h"
+#include "engine/kaError.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaLanguageDatabase.h"
-#include "game/BoardRandom.h"
-#include "game/PuzzleBoard.h"
 
+#include <atomic>
 #include <cmath>
 
 // Sections:
@@ -46,7 +47,10 @@ enum eItemAnim
     ANIM_FLYING = 2
 };
 
-unsigned long long g_nextSerial = 0;
+// Only the order of the items of one board matters, and numbers from one
+// counter rise in the order a board makes its items, whatever other
+// boards on other threads take in between.
+std::atomic<unsigned long long> g_nextSerial{0};
 
 const kaString& SpritePath(int id)
 {
@@ -129,15 +133,19 @@ void BoardItem::Init(float x, float y, int kind, PuzzleBoard* board)
     m_drawY = y;
     m_kind = kind;
     m_board = board;
+    // Items shimmer at different speeds so that a full board does not pulse
+    // in step; the draw is taken whether or not the board is watched, so
+    // that the round is the same.
+    const int shimmer = NextRandom() % 10 + 5;
+    if (!IsWatched())
+        return;
     CreateMainSprite();
     m_selectionSprite.Create(SpritePath(SELECTION_SPRITE_ID));
     m_bombSprite.Create(SpritePath(BOMB_SPRITE_ID));
     m_hintSprite.Create(SpritePath(HINT_SPRITE_ID));
     PlaceSprites(static_cast<int>(x), static_cast<int>(y));
-    // Items shimmer at different speeds so that a full board does not pulse
-    // in step.
     m_mainSprite.PlayAnim(ANIM_IDLE, -1);
-    m_mainSprite.SetAnimSpeed(ANIM_IDLE, BoardRandom::Next() % 10 + 5);
+    m_mainSprite.SetAnimSpeed(ANIM_IDLE, shimmer);
     m_bombSprite.PlayAnim(0, -1);
 }
 
@@ -149,7 +157,19 @@ void BoardItem::ChangeKind(int kind)
 
 void BoardItem::CreateMainSprite()
 {
-    m_mainSprite.Create(SpritePath(MAIN_SPRITE_ID + m_kind));
+    if (IsWatched())
+        m_mainSprite.Create(SpritePath(MAIN_SPRITE_ID + m_kind));
+}
+
+bool BoardItem::IsWatched() const
+{
+    return m_board && m_board->IsWatched();
+}
+
+int BoardItem::NextRandom()
+{
+    KA_ASSERT(m_board, "an item draws its random numbers from its board");
+    return m_board ? m_board->GetRandom().Next() : 0;
 }
 
 void BoardItem::PlaceSprites(int x, int y)
@@ -189,10 +209,11 @@ bool BoardItem::Contains(int px, int py) const
 {
     if (!IsOnBoard())
         return false;
+    // A cell's square, whatever the picture: the rules never depend on how
+    // an item looks.
     const int left = static_cast<int>(m_x);
     const int top = static_cast<int>(m_y);
-    return px >= left && px < left + m_mainSprite.GetWidth() && py >= top &&
-           py < top + m_mainSprite.GetHeight();
+    return px >= left && px < left + PuzzleBoard::CELL_SIZE && py >= top && py < top + PuzzleBoard::CELL_SIZE;
 }
 
 bool BoardItem::IsMovable() const
@@ -350,8 +371,8 @@ void BoardItem::SyncDrawPosition()
 
 void BoardItem::Fling()
 {
-    const int sideways = BoardRandom::Next();
-    const int upwards = BoardRandom::Next();
+    const int sideways = NextRandom();
+    const int upwards = NextRandom();
     m_velocity.Set(static_cast<float>(sideways % 200 - 100), static_cast<float>(-(upwards % 200) - 200));
 }
 
@@ -442,8 +463,8 @@ void BoardItem::StateExplode(eProcessState phase)
         {
             for (int i = 0; i < BOMB_SPARKLES; ++i)
             {
-                const int down = BoardRandom::Next();
-                const int across = BoardRandom::Next();
+                const int down = NextRandom();
+                const int across = NextRandom();
                 m_board->AddSparkle(GetX() + across % 10 - 5, GetY() + down % 10 - 5);
             }
         }

@@ -1,6 +1,7 @@
 #ifndef PUZZLE_BOARD_H
 #define PUZZLE_BOARD_H
 
+#include "board/BoardRandom.h"
 #include "engine/kaFiniteStateMachineState.h"
 #include "engine/kaGuiObject.h"
 #include "engine/kaIndicator.h"
@@ -18,7 +19,7 @@
 class BoardFeedback;
 class BoardItem;
 class kaFiniteStateMachine;
-class PlayerProfile;
+class RoundPlayer;
 class RoundRecording;
 struct sLevelData;
 
@@ -32,6 +33,11 @@ struct sLevelData;
 class PuzzleBoard : public kaGuiObject
 {
 public:
+    // The version of these rules. Raise it with every change that makes a
+    // recorded round replay to anything else (the committed round's test
+    // fails on such a change): recordings carry it, and the highscore
+    // server checks only rounds of the version it plays.
+    static constexpr int RULES_VERSION = 1;
     static const int COLUMNS = 8;
     static const int ROWS = 8;
     static const int CELL_SIZE = 64;
@@ -130,8 +136,9 @@ public:
     void RecordInto(RoundRecording* recording) { m_recording = recording; }
 
     // Deletes every item and lifts a pause, then sets the origin (top-left
-    // pixel of cell 0, 0), starts at the first level without a combo and
-    // loads the pause and kind sprites. extra is kept for the game shell.
+    // pixel of cell 0, 0), starts at the first level without a combo and,
+    // on a watched board, loads the pause and kind sprites and the
+    // indicators. extra is kept for the game shell.
     void Init(int originX, int originY, int mode, int extra);
 
     int GetOriginX() const { return m_originX; }
@@ -139,6 +146,12 @@ public:
     int GetCentreX() const { return m_centreX; }
     int GetCentreY() const { return m_centreY; }
     int GetMode() const { return m_mode; }
+    // Whether the board shows itself: only a watched board has pictures,
+    // indicators and texts (BoardFeedback::IsWatched).
+    bool IsWatched() const { return m_watched; }
+    // The board's own generator; every random number of its round and its
+    // items is drawn from it.
+    BoardRandom& GetRandom() { return m_random; }
     // The round's pause: while set, the board neither takes clicks nor
     // moves, and shows only its pause picture.
     bool IsPaused() const { return m_paused; }
@@ -165,7 +178,7 @@ public:
     const std::vector<int>& GetKindList() const { return m_kindList; }
     BoardItem* GetSelection() const { return m_selection; }
     BoardItem* GetHintItem() const { return m_hintItem; }
-    // Null before Init.
+    // Null before Init and on a board nobody watches, as are the indicators.
     const kaSprite* GetPauseSprite() const { return m_pauseSprite.Get(); }
     // A message indicator (eIndicator) and the indicator of the points.
     kaIndicator* GetIndicator(int indicator) const { return m_indicators[indicator].Get(); }
@@ -322,11 +335,11 @@ private:
     static void DrawIndicator(kaIndicator* indicator, kaGuiSurface* surface);
     // The current player, whom the round counts for; null when there is
     // none, and the round then counts for nobody.
-    PlayerProfile* Profile() const;
+    RoundPlayer* Player() const;
     void PlaySound(int slot);
     const sLevelData& LevelRow() const;
     float FrameSeconds() const;
-    int RandomKind() const;
+    int RandomKind();
     void AddClickSparkles(int x, int y);
     // Lets a recording go once it could not keep a call, with the outcome up
     // to there.
@@ -363,6 +376,8 @@ private:
     void StateQuit(eProcessState phase);
 
     BoardFeedback& m_feedback;
+    const bool m_watched;
+    BoardRandom m_random;
     std::unique_ptr<kaFiniteStateMachine> m_roundMachine;
     // Fills reseed from the clock unless the board was given a seed.
     bool m_seeded;

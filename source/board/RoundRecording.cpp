@@ -1,11 +1,12 @@
-#include "game/RoundRecording.h"
+#include "board/RoundRecording.h"
 
-#include "game/BoardItem.h"
-#include "game/PuzzleBoard.h"
+#include "board/BoardItem.h"
+#include "board/PuzzleBoard.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,10 @@
 
 namespace
 {
-const char* const HEADER = "marblefall round 1";
+const char* const HEADER = "marblefall round 2";
+// Files written before the rules had a number; they were played by rules 1.
+const char* const FIRST_HEADER = "marblefall round 1";
+const int FIRST_RULES = 1;
 const float MAX_FRAME_FACTOR = 3.0f;
 // What an SDL event can carry.
 const int MAX_BUTTON = 255;
@@ -23,10 +27,12 @@ const size_t BOARD_TEXT_SIZE = PuzzleBoard::ROWS * (PuzzleBoard::COLUMNS + 1) - 
 
 std::string FloatText(float value)
 {
-    // Nine significant digits read back as the same float.
+    // The shortest text that reads back as the same float: a game's frame
+    // factors are whole milliseconds times 0.06, "1.02" rather than
+    // "1.01999998", which keeps a long round's recording small.
     char text[32];
-    std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value));
-    return text;
+    const std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
+    return std::string(text, written.ptr);
 }
 
 // A whole word as a decimal number within [low, high].
@@ -150,6 +156,16 @@ std::string RoundRecording::sOutcome::Describe() const
            std::to_string(roundState);
 }
 
+RoundRecording::RoundRecording() : m_rules(PuzzleBoard::RULES_VERSION) {}
+
+RoundRecording::RoundRecording(unsigned int seed) : m_rules(PuzzleBoard::RULES_VERSION), m_seed(seed) {}
+
+void RoundRecording::SetDaily(const DailyDate& day)
+{
+    m_daily = true;
+    m_dailyDate = day;
+}
+
 bool RoundRecording::AddStep(const sStep& step)
 {
     if (m_full)
@@ -228,12 +244,32 @@ RoundRecording::sOutcome RoundRecording::DescribeBoard(const PuzzleBoard& board)
 
 std::string RoundRecording::ToText() const
 {
-    std::string text = std::string(HEADER) + "\nseed " + std::to_string(m_seed) + "\n";
+    std::string text = std::string(HEADER) + "\nrules " + std::to_string(m_rules) + "\nseed " + std::to_string(m_seed) +
+                       "\n";
+    if (m_daily)
+        text += "daily " + m_dailyDate.ToText() + "\n";
+    // Single frames of changing factors, as a game measures them, share
+    // lines; a run of one factor is one line.
+    std::string frames;
     // One formatted line a step, no temporaries: recordings run to a
     // million lines.
     char line[64] = "";
+    const auto endFrames = [&text, &frames] {
+        if (!frames.empty())
+            text += "frames" + frames + "\n";
+        frames.clear();
+    };
     for (const sStep& step : m_steps)
     {
+        if (step.kind == STEP_FRAME && step.count == 1)
+        {
+            const std::string factor = " " + FloatText(step.frameFactor);
+            if (std::string("frames").size() + frames.size() + factor.size() > MAX_LINE)
+                endFrames();
+            frames += factor;
+            continue;
+        }
+        endFrames();
         switch (step.kind)
         {
         case STEP_FRAME:
@@ -251,6 +287,7 @@ std::string RoundRecording::ToText() const
         }
         text += line;
     }
+    endFrames();
     if (m_hasOutcome)
     {
         text += "outcome " + std::to_string(m_outcome.score) + " " + std::to_string(m_outcome.level) + " " +
@@ -262,7 +299,10 @@ std::string RoundRecording::ToText() const
 
 void RoundRecording::Clear()
 {
+    m_rules = PuzzleBoard::RULES_VERSION;
     m_seed = 0;
+    m_daily = false;
+    m_dailyDate = DailyDate();
     m_steps.clear();
     m_frames = 0;
     m_full = false;
@@ -275,7 +315,8 @@ bool RoundRecording::Parse(const std::string& text, std::string& error)
     Clear();
     size_t start = 0;
     int lineNumber = 0;
-    bool seeded = false;
+    int format = 0;
+    eParsed parsed = PARSED_HEADER;
     std::string_view words[MAX_WORDS];
     const std::string_view all(text);
     while (start < all.size())
@@ -291,11 +332,22 @@ bool RoundRecording::Parse(const std::string& text, std::string& error)
         std::string problem;
         if (line.size() > MAX_LINE)
             problem = "line longer than " + std::to_string(MAX_LINE) + " characters";
-        else if (lineNumber == 1 && line != HEADER)
-            problem = "not a Marblefall round recording";
-        else if (lineNumber > 1)
+        else if (lineNumber == 1)
         {
-            ParseLine(words, SplitWords(line, words), seeded, problem);
+            if (line == HEADER)
+                format = 2;
+            else if (line == FIRST_HEADER)
+            {
+                format = 1;
+                m_rules = FIRST_RULES;
+                parsed = PARSED_RULES;
+            }
+            else
+                problem = "not a Marblefall round recording";
+        }
+        else
+        {
+            ParseLine(words, SplitWords(line, words), format, parsed, problem);
         }
         if (!problem.empty())
         {
@@ -304,63 +356,90 @@ bool RoundRecording::Parse(const std::string& text, std::string& error)
             return false;
         }
     }
-    if (!seeded)
+    if (parsed < PARSED_SEED)
     {
         Clear();
-        error = lineNumber == 0 ? "empty file" : "no seed";
+        error = lineNumber == 0 ? "empty file" : parsed == PARSED_HEADER && format == 2 ? "no rules version" : "no seed";
         return false;
     }
     return true;
 }
 
-bool RoundRecording::ParseLine(const std::string_view (&words)[MAX_WORDS], size_t wordCount, bool& seeded,
-                               std::string& error)
+bool RoundRecording::ParseLine(const std::string_view (&words)[MAX_WORDS], size_t wordCount, int format,
+                               eParsed& parsed, std::string& error)
 {
     const std::string_view what = wordCount == 0 ? std::string_view() : words[0];
+    const bool second = format >= 2;
+    const bool step = what == "frame" || what == "click" || what == "key" || what == "hint" ||
+                      (second && what == "frames");
     if (m_hasOutcome)
         error = "nothing may follow the outcome";
+    else if (second && what == "rules")
+    {
+        int rules = 0;
+        if (parsed != PARSED_HEADER)
+            error = "a second rules version";
+        else if (wordCount != 2 || !ReadInt(words[1], 1, 2147483647, rules))
+            error = "the rules version is a number from 1 to 2147483647";
+        m_rules = rules;
+        parsed = PARSED_RULES;
+    }
+    else if (parsed == PARSED_HEADER)
+        error = "the rules version comes first";
     else if (what == "seed")
     {
         long long seed = 0;
-        if (seeded)
+        if (parsed != PARSED_RULES)
             error = "a second seed";
         else if (wordCount != 2 || !ReadNumber(words[1], 0, 0xFFFFFFFFLL, seed))
             error = "the seed is a number from 0 to 4294967295";
         m_seed = static_cast<unsigned int>(seed);
-        seeded = true;
+        parsed = PARSED_SEED;
     }
-    else if (!seeded)
+    else if (parsed == PARSED_RULES)
         error = "the seed comes first";
-    else if (what == "frame")
+    else if (second && what == "daily")
     {
-        float factor = 0.0f;
-        int count = 0;
-        if (wordCount != 3 || !ReadFloat(words[1], 0.0f, MAX_FRAME_FACTOR, factor) ||
-            !ReadInt(words[2], 1, static_cast<int>(MAX_FRAMES), count))
-            error = "a frame is a factor from 0 to 3 and a count of at least 1";
-        else if (!AddStep({STEP_FRAME, factor, count, 0, 0, 0}))
-            error = "more frames than a recording holds";
+        if (parsed != PARSED_SEED)
+            error = "the day of a daily dive comes once, before the first step";
+        else if (wordCount != 2 || !DailyDate::Parse(std::string(words[1]), m_dailyDate))
+            error = "a daily dive's day is a date of the form 2026-03-01";
+        m_daily = true;
+        parsed = PARSED_DAILY;
     }
-    else if (what == "click")
+    else if (step)
     {
-        int button = 0, x = 0, y = 0;
-        if (wordCount != 4 || !ReadInt(words[1], 1, MAX_BUTTON, button) ||
-            !ReadInt(words[2], 0, MAX_POSITION, x) || !ReadInt(words[3], 0, MAX_POSITION, y))
-            error = "a click is a button from 1 to 255 and a position from 0 to 65535";
-        else if (!AddClick(button, x, y))
-            error = "more lines than a recording holds";
-    }
-    else if (what == "key")
-    {
-        int key = 0;
-        if (wordCount != 2 || !ReadInt(words[1], 0, MAX_KEY, key))
-            error = "a key is a key code from 0 to 65535";
-        else if (!AddKey(key))
-            error = "more lines than a recording holds";
-    }
-    else if (what == "hint")
-    {
-        if (wordCount != 1)
+        parsed = PARSED_STEP;
+        if (what == "frames")
+            ParseFrames(words, wordCount, error);
+        else if (what == "frame")
+        {
+            float factor = 0.0f;
+            int count = 0;
+            if (wordCount != 3 || !ReadFloat(words[1], 0.0f, MAX_FRAME_FACTOR, factor) ||
+                !ReadInt(words[2], 1, static_cast<int>(MAX_FRAMES), count))
+                error = "a frame is a factor from 0 to 3 and a count of at least 1";
+            else if (!AddStep({STEP_FRAME, factor, count, 0, 0, 0}))
+                error = "more frames than a recording holds";
+        }
+        else if (what == "click")
+        {
+            int button = 0, x = 0, y = 0;
+            if (wordCount != 4 || !ReadInt(words[1], 1, MAX_BUTTON, button) ||
+                !ReadInt(words[2], 0, MAX_POSITION, x) || !ReadInt(words[3], 0, MAX_POSITION, y))
+                error = "a click is a button from 1 to 255 and a position from 0 to 65535";
+            else if (!AddClick(button, x, y))
+                error = "more lines than a recording holds";
+        }
+        else if (what == "key")
+        {
+            int key = 0;
+            if (wordCount != 2 || !ReadInt(words[1], 0, MAX_KEY, key))
+                error = "a key is a key code from 0 to 65535";
+            else if (!AddKey(key))
+                error = "more lines than a recording holds";
+        }
+        else if (wordCount != 1)
             error = "a hint takes nothing";
         else if (!AddHint())
             error = "more lines than a recording holds";
@@ -371,7 +450,7 @@ bool RoundRecording::ParseLine(const std::string_view (&words)[MAX_WORDS], size_
         if (wordCount != 7 || !ReadInt(words[1], 0, 2147483647, outcome.score) ||
             !ReadInt(words[2], 0, 2147483647, outcome.level) ||
             !ReadFloat(words[3], -static_cast<float>(PuzzleBoard::MAX_TIME), static_cast<float>(PuzzleBoard::MAX_TIME),
-                   outcome.timeLeft) ||
+                       outcome.timeLeft) ||
             !ReadInt(words[4], -2147483647, 2147483647, outcome.itemsToClear) ||
             !ReadInt(words[5], PuzzleBoard::ROUND_START, PuzzleBoard::ROUND_QUIT, outcome.roundState) ||
             !IsBoardText(words[6]))
@@ -383,6 +462,21 @@ bool RoundRecording::ParseLine(const std::string_view (&words)[MAX_WORDS], size_
     }
     else
         error = what.empty() ? "an empty line" : "unknown step \"" + std::string(what.substr(0, 20)) + "\"";
+    return error.empty();
+}
+
+bool RoundRecording::ParseFrames(const std::string_view (&words)[MAX_WORDS], size_t wordCount, std::string& error)
+{
+    if (wordCount < 2)
+        error = "frames are one factor or more from 0 to 3";
+    for (size_t i = 1; i < wordCount && error.empty(); ++i)
+    {
+        float factor = 0.0f;
+        if (!ReadFloat(words[i], 0.0f, MAX_FRAME_FACTOR, factor))
+            error = "frames are one factor or more from 0 to 3";
+        else if (!AddStep({STEP_FRAME, factor, 1, 0, 0, 0}))
+            error = "more frames than a recording holds";
+    }
     return error.empty();
 }
 

@@ -1,11 +1,11 @@
 // Gravity, refill and moves: items falling and landing, the planned items
 // that drop into the gaps, the fill of an empty board, and the search for
 // moves that keeps a move on the board.
-#include "game/PuzzleBoard.h"
+#include "board/PuzzleBoard.h"
 
-#include "game/BoardItem.h"
-#include "game/BoardRandom.h"
-#include "game/LevelTable.h"
+#include "board/BoardItem.h"
+#include "board/BoardRandom.h"
+#include "board/LevelTable.h"
 
 #include <algorithm>
 
@@ -35,11 +35,11 @@ void PuzzleBoard::MarkCoveredCorners(Corners& covered) const
     {
         if (!item->IsOnBoard())
             continue;
-        // The corners within the item's picture, as GetItemAt hits it.
+        // The corners within the item's square, as GetItemAt hits it.
         const int left = item->GetX();
         const int top = item->GetY();
-        const int right = left + item->GetMainSprite().GetWidth();
-        const int bottom = top + item->GetMainSprite().GetHeight();
+        const int right = left + CELL_SIZE;
+        const int bottom = top + CELL_SIZE;
         const int firstColumn = left <= m_originX ? 0 : (left - m_originX + CELL_SIZE - 1) / CELL_SIZE;
         const int firstRow = top <= m_originY ? 0 : (top - m_originY + CELL_SIZE - 1) / CELL_SIZE;
         for (int column = firstColumn; column < COLUMNS && CellX(column) < right; ++column)
@@ -124,7 +124,7 @@ BoardItem* PuzzleBoard::NewRandomItem(Grid& grid, int px, int py, bool allowBloc
 {
     const int column = (px - m_originX) / CELL_SIZE;
     const int row = (py - m_originY) / CELL_SIZE;
-    const int r = BoardRandom::Next();
+    const int r = m_random.Next();
     int kind = BoardItem::KIND_BLOCKER;
     if (!allowBlocker || r % 100 >= LevelRow().blockerChance)
     {
@@ -146,7 +146,7 @@ BoardItem* PuzzleBoard::NewRandomItem(Grid& grid, int px, int py, bool allowBloc
         // this only guards against a shorter list.
         if (candidates.empty())
             candidates = m_kindList;
-        kind = candidates.empty() ? 0 : candidates[BoardRandom::Next() % candidates.size()];
+        kind = candidates.empty() ? 0 : candidates[m_random.Next() % candidates.size()];
     }
     return QueueNewItem(grid, column, row, kind);
 }
@@ -154,7 +154,7 @@ BoardItem* PuzzleBoard::NewRandomItem(Grid& grid, int px, int py, bool allowBloc
 void PuzzleBoard::FillBoard()
 {
     if (!m_seeded)
-        BoardRandom::SeedFromClock();
+        m_random.SeedFromClock();
     m_selection = nullptr;
     m_hintItem = nullptr;
     Grid grid;
@@ -248,7 +248,7 @@ bool PuzzleBoard::PlantMove(Grid& grid, int existingMoves)
     if (m_kindList.empty())
         return false;
     std::vector<int> order = m_kindList;
-    std::rotate(order.begin(), order.begin() + BoardRandom::Next() % order.size(), order.end());
+    std::rotate(order.begin(), order.begin() + m_random.Next() % order.size(), order.end());
 
     const auto usable = [&grid](int column, int row, int kind) {
         if (!IsInGrid(column, row))
@@ -411,11 +411,11 @@ bool PuzzleBoard::CheckDeadBoard()
     return true;
 }
 
-int PuzzleBoard::RandomKind() const
+int PuzzleBoard::RandomKind()
 {
     if (m_kindList.empty())
         return 0;
-    return m_kindList[BoardRandom::Next() % m_kindList.size()];
+    return m_kindList[m_random.Next() % m_kindList.size()];
 }
 
 int PuzzleBoard::DealtKindAt(const Grid& grid, int column, int row) const

@@ -1,14 +1,14 @@
 // The arcade round: its states, clicks and keys, score, time and combo, the
 // hint, and the feedback it asks of the game shell.
-#include "game/PuzzleBoard.h"
+#include "board/PuzzleBoard.h"
 
+#include "board/BoardFeedback.h"
+#include "board/BoardItem.h"
+#include "board/BoardRandom.h"
+#include "board/LevelTable.h"
+#include "board/RoundPlayer.h"
+#include "board/RoundRecording.h"
 #include "engine/kaFiniteStateMachine.h"
-#include "game/BoardFeedback.h"
-#include "game/BoardItem.h"
-#include "game/BoardRandom.h"
-#include "game/LevelTable.h"
-#include "game/PlayerProfile.h"
-#include "game/RoundRecording.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,8 +54,8 @@ void PuzzleBoard::AddClickSparkles(int x, int y)
 {
     for (int i = 0; i < CLICK_SPARKLES; ++i)
     {
-        const int down = BoardRandom::Next();
-        const int across = BoardRandom::Next();
+        const int down = m_random.Next();
+        const int across = m_random.Next();
         AddSparkle(x + across % 11 - 5, y + down % 11 - 5);
     }
 }
@@ -90,8 +90,8 @@ int PuzzleBoard::AddScore(int base)
     const float product = static_cast<float>(GetMultiplier()) * LevelRow().scoreFactor * static_cast<float>(base);
     const int points = static_cast<int>(product);
     m_score += points;
-    if (PlayerProfile* profile = Profile())
-        profile->AddRoundScore(points);
+    if (RoundPlayer* player = Player())
+        player->AddRoundScore(points);
     return points;
 }
 
@@ -345,8 +345,8 @@ void PuzzleBoard::Update(float frameFactor)
     UpdateIndicator(m_scoreIndicator.Get());
     for (int i = INDICATOR_COMBO; i < INDICATOR_COMBO + COMBO_INDICATOR_COUNT; ++i)
         UpdateIndicator(m_indicators[i].Get());
-    if (PlayerProfile* profile = Profile())
-        profile->AddPlayTime(FrameSeconds());
+    if (RoundPlayer* player = Player())
+        player->AddPlayTime(FrameSeconds());
     // One play per frame, however many items caused it.
     if (m_landed)
         PlaySound(SOUND_LANDED);
@@ -450,8 +450,8 @@ void PuzzleBoard::StateStart(eProcessState phase)
         PlaySound(SOUND_FILL);
         m_timeLeft = MAX_TIME;
         m_itemsToClear = m_level * ITEMS_PER_LEVEL + FIRST_LEVEL_ITEMS;
-        if (PlayerProfile* profile = Profile())
-            profile->RaiseBestLevel(m_level + 1);
+        if (RoundPlayer* player = Player())
+            player->RaiseBestLevel(m_level + 1);
     }
     else if (phase == PS_PROCESS)
     {

@@ -55,7 +55,8 @@ public:
     void ShowHint();
     void HideHint();
 
-    // Only items that count as on the board are hit.
+    // Only items that count as on the board are hit, anywhere in the cell's
+    // square at their position.
     bool Contains(int px, int py) const;
     bool IsMovable() const;
     // Blockers and pearls match nothing; a joker matches any kind when
@@ -117,7 +118,11 @@ private:
     BoardItem(const BoardItem&) = delete;
     BoardItem& operator=(const BoardItem&) = delete;
 
+    // Sprites are made only for an item on a watched board.
+    bool IsWatched() const;
     void CreateMainSprite();
+    // A draw from the board's generator.
+    int NextRandom();
     void PlaceSprites(int x, int y);
     void SyncDrawPosition();
     // Random sideways and upward speed of an item flung off the board.

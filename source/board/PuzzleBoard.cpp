@@ -2,15 +2,15 @@
 // snapshot, the item set and drop queues, drawing. Matching, gravity and the
 // round live in PuzzleBoardMatching.cpp, PuzzleBoardGravity.cpp and
 // PuzzleBoardRound.cpp.
-#include "game/PuzzleBoard.h"
+#include "board/PuzzleBoard.h"
 
+#include "board/BoardFeedback.h"
+#include "board/BoardItem.h"
+#include "board/BoardRandom.h"
+#include "board/LevelTable.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaGuiSurface.h"
 #include "engine/kaLanguageDatabase.h"
-#include "game/BoardFeedback.h"
-#include "game/BoardItem.h"
-#include "game/BoardRandom.h"
-#include "game/LevelTable.h"
 
 namespace
 {
@@ -39,6 +39,7 @@ PuzzleBoard::PuzzleBoard(BoardFeedback& feedback, unsigned int seed) : PuzzleBoa
 PuzzleBoard::PuzzleBoard(BoardFeedback& feedback, bool seeded, unsigned int seed)
     : kaGuiObject("map"),
       m_feedback(feedback),
+      m_watched(feedback.IsWatched()),
       m_roundMachine(new kaFiniteStateMachine),
       m_seeded(seeded),
       m_recording(nullptr),
@@ -74,9 +75,9 @@ PuzzleBoard::PuzzleBoard(BoardFeedback& feedback, bool seeded, unsigned int seed
       m_dragY(0)
 {
     if (seeded)
-        BoardRandom::Seed(seed);
+        m_random.Seed(seed);
     else
-        BoardRandom::SeedFromClock();
+        m_random.SeedFromClock();
 
     m_roundMachine->AddNewState(ROUND_START, "Start", this, &PuzzleBoard::StateStart);
     m_roundMachine->AddNewState(ROUND_IDLE, "Idle", this, &PuzzleBoard::StateIdle);
@@ -156,6 +157,8 @@ void PuzzleBoard::Init(int originX, int originY, int mode, int extra)
     m_mode = mode;
     m_extra = extra;
 
+    if (!m_watched)
+        return;
     CreateIndicators();
     kaLanguageDatabase* language = kaLanguageDatabase::GetInstance();
     m_pauseSprite.Adopt(new kaSprite(language->GetString(PAUSE_SPRITE_ID)));
@@ -343,7 +346,7 @@ BoardItem* PuzzleBoard::QueueNewItem(Grid& grid, int column, int row, int kind)
     return item;
 }
 
-PlayerProfile* PuzzleBoard::Profile() const
+RoundPlayer* PuzzleBoard::Player() const
 {
     return m_feedback.GetPlayer();
 }

@@ -1,6 +1,6 @@
-#include "game/RoundReplayer.h"
+#include "board/RoundReplayer.h"
 
-#include "game/PuzzleBoard.h"
+#include "board/PuzzleBoard.h"
 
 #include <SDL.h>
 
