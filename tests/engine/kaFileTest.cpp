@@ -458,10 +458,10 @@ TEST(kaFileCompressed, EachArchiveIsLookedUpInItsOwnNamesTheFirstTwinFound)
     WriteZip(scratch / "two.zip", {{"two.txt", "22"}});
     auto read = [](const char* name) {
         char* text = kaFile::OpenCompressedTextFile(kaString(name));
-        const std::string read = text ? text : "(none)";
+        const std::string found = text ? text : "(none)";
         if (text)
             kaFile::CloseCompressedTextFile(text, true);
-        return read;
+        return found;
     };
     DataArchive one(scratch / "one.zip");
     EXPECT_EQ(read("TWIN.txt"), "first");

@@ -1,10 +1,10 @@
 #include "GameMenuTestSupport.h"
 
+#include "board/BoardItem.h"
+#include "board/PuzzleBoard.h"
 #include "engine/kaGamepad.h"
 #include "engine/kaMenuFocus.h"
-#include "game/BoardItem.h"
 #include "game/PlayerProfile.h"
-#include "game/PuzzleBoard.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/NameEntryController.h"
