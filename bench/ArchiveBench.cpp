@@ -22,7 +22,8 @@ struct ShippedArchive
         for (int at = archive ? unzGoToFirstFile(archive) : UNZ_END_OF_LIST_OF_FILE; at == UNZ_OK;
              at = unzGoToNextFile(archive))
         {
-            if (unzGetCurrentFileInfo(archive, nullptr, name, sizeof(name), nullptr, 0, nullptr, 0) == UNZ_OK)
+            unz_file_info info;
+            if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) == UNZ_OK)
                 all.push_back(name);
         }
         const size_t count = all.size() < LOOKED_UP ? all.size() : LOOKED_UP;
