@@ -10,7 +10,7 @@ packages=(
   libmicrohttpd-dev libsqlite3-dev libexpat1-dev libbrotli-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf
-  xvfb xauth imagemagick xdotool openbox wmctrl
+  xvfb xauth imagemagick xdotool openbox wmctrl x11-utils
   desktop-file-utils appstream man-db file
   clang libclang-rt-dev
 )

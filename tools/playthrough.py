@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Plays Marblefall as a person would, under a virtual display: title, main
-menu, naming players, options, help, a short round quit with "Back To
-Menu?", then a whole round played move by move through the next depth to
-game over and into the highscore table, the credits, and Quit. Saves a
+menu, naming eight players, a ninth refused, a rename, a delete kept after
+Cancel, options, help, a short round with a drag swap and a moment without
+the keyboard's focus, quit with "Back to menu?", then a whole round
+played move by move through the next depth to game over, its result panel
+and the highscore table, the credits, and Quit. Saves a
 screenshot of every screen and moment into the output folder, and the
 game's sound as written by SDL's disk driver (game-audio.raw: signed
 16-bit stereo at 22050 Hz), with the loudness of each second of the long
@@ -263,6 +265,68 @@ def cell_centre(cell):
     return BOARD_X + cell[0] * CELL + CELL // 2, BOARD_Y + cell[1] * CELL + CELL // 2
 
 
+def more_players(game, players, name_panel):
+    """Six more players make eight; a ninth is refused; one is renamed,
+    another deleted, and Cancel keeps what was confirmed."""
+    toggle_w, toggle_h = game.size("data/gui/tgl_profile_hf.png")
+
+    def row(k):
+        return players[0] + 64 + toggle_w // 2, players[1] + 64 + k * toggle_h + toggle_h // 2
+
+    ok = game.face_centre("data/gui/btn_name_ok", 49, 133, name_panel)
+    game.click(game.face_centre("data/gui/btn_profiles", 381, 88), wait=0.8)
+    for name in ("Cy", "Di", "Ed", "Flo", "Gus", "Hal"):
+        game.click(row(0), wait=0.8)
+        game.type(name)
+        game.click(ok, wait=0.8)
+    game.shot("eight-players")
+    game.click(row(0), wait=0.8)
+    game.shot("ninth-player-refused")
+
+    game.click(row(3), wait=0.5)
+    game.click(game.face_centre("data/gui/btn_rename", 57, 338, players), wait=0.8)
+    for _ in range(4):
+        game.xdo("key", "BackSpace")
+    game.type("Cyrus")
+    game.click(ok, wait=0.8)
+    game.shot("player-renamed")
+
+    game.click(row(4), wait=0.5)
+    game.click(game.face_centre("data/gui/btn_delete", 315, 339, players), wait=0.8)
+    game.shot("delete-question")
+    box = ((SCREEN_W - 479) // 2, (SCREEN_H - 178) // 2)
+    game.click(game.face_centre("data/gui/btn_yes", 45, 139, box), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_prof_cancel", 316, 384, players), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_profiles", 381, 88), wait=0.8)
+    game.shot("players-after-delete-and-cancel")
+    game.click(game.face_centre("data/gui/btn_prof_cancel", 316, 384, players), wait=0.8)
+
+
+def lose_focus_and_come_back(game):
+    """Another window takes the keyboard during the round: the round pauses
+    behind its picture, and goes on when the game has the focus again."""
+    game_window = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.split()
+    if not game_window:
+        game_window = subprocess.run(["xdotool", "search", "--name", "^Marblefall$"], capture_output=True,
+                                     text=True).stdout.split()
+    other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "another window"])
+    time.sleep(1.0)
+    found = subprocess.run(["xdotool", "search", "--sync", "--name", "^xmessage$"], capture_output=True,
+                           text=True).stdout.split()
+    if found:
+        game.xdo("windowfocus", found[0])
+    time.sleep(1.0)
+    game.shot("round-without-focus")
+    other.terminate()
+    other.wait()
+    if game_window:
+        game.xdo("windowfocus", game_window[0])
+    time.sleep(1.0)
+    game.xdo("key", "p")
+    time.sleep(1.0)
+    game.shot("round-with-focus-again")
+
+
 def open_table_from_result(game):
     """Highscores on the panel that ends a round."""
     result = game.centred("data/gui/panel_result.png")
@@ -294,6 +358,7 @@ def walk(game):
     game.shot("players-bob-chosen")
     game.click(game.face_centre("data/gui/btn_choose", 56, 382, players), wait=0.8)
     game.shot("main-menu-bob")
+    more_players(game, players, name_panel)
 
     # Options: music off, so that the recording holds the effects alone;
     # full screen off and on again.
@@ -325,9 +390,10 @@ def walk(game):
     move = find_move(board_kinds(board))
     print("move", move)
     if move:
-        game.click(cell_centre(move[0]), wait=0.3)
-        game.click(cell_centre(move[1]), wait=2.5)
-    game.shot("round-after-move")
+        # Dragged onto its neighbour, as a player may swap.
+        game.drag(cell_centre(move[0]), cell_centre(move[1]), wait=2.5)
+    game.shot("round-after-drag")
+    lose_focus_and_come_back(game)
 
     # Quit round, answered yes: a round with a line beats the low table.
     game.click(game.face_centre("data/gui/btn_ig_quit", 11, 522), wait=0.8)
