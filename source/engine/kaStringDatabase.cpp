@@ -146,7 +146,11 @@ bool kaStringDatabase::Load(const kaString& file)
     if (read && text.size() <= MAX_FILE_SIZE && !IsNestedDeeperThan(text, MAX_DEPTH))
     {
         // Language files are UTF-8 whatever their declaration says, so
-        // character references come out as UTF-8 too.
+        // character references come out as UTF-8 too. The parser steps
+        // over a character's bytes without looking for the end: zeros
+        // after the text keep a lead byte last in it from taking the
+        // parser past the terminator.
+        text.append(4, '\0');
         document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
         parsed = !document.Error();
     }

@@ -293,6 +293,11 @@ bool OnlineHighscores::Fetch(int mode, HighscoreEntry* rows, int* count) const
     return ReadAnswer(client->GetResponseBody(), client->GetResponseLength(), rows, count);
 }
 
+namespace
+{
+const size_t UTF8_LONGEST = 4;
+}
+
 bool OnlineHighscores::ParseAnswer(const char* data, size_t size, TiXmlDocument& document)
 {
     if (!data)
@@ -300,8 +305,11 @@ bool OnlineHighscores::ParseAnswer(const char* data, size_t size, TiXmlDocument&
     const sAnswerShape shape = MeasureAnswer(data, size);
     if (shape.depth > MAX_ANSWER_DEPTH || shape.attributes > MAX_ANSWER_ATTRIBUTES)
         return false;
-    // The parser wants a terminated text.
-    const std::string text(data, size);
+    // The parser wants a terminated text, and steps over a UTF-8
+    // character's bytes without looking for the end: a lead byte last in
+    // the text took it past the terminator.
+    std::string text(data, size);
+    text.append(UTF8_LONGEST, '\0');
     document.Parse(text.c_str());
     return !document.Error();
 }

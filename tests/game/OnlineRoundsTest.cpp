@@ -1,4 +1,5 @@
 #include "FuzzSeeds.h"
+#include "engine/kaFileTestSupport.h"
 #include "LoopbackServer.h"
 #include "board/RoundRecording.h"
 #include "game/OnlineRounds.h"
@@ -63,6 +64,18 @@ TEST(OnlineRounds, AVerdictIsReadWithItsReasonOrRefusedWhole)
     ASSERT_TRUE(OnlineRounds::ReadVerdict(wordy.data(), wordy.size(), verdict));
     EXPECT_EQ(verdict.text.size(), OnlineRounds::MAX_TEXT);
     EXPECT_LE(verdict.reason.size(), 20u);
+}
+
+// The parser steps over a UTF-8 character's bytes without looking for the
+// end of the text: an answer whose last byte leads a four-byte character
+// took it past the terminator (found by the fuzzer; the sanitizer build
+// tells).
+TEST(OnlineRounds, AnAnswerEndingInALeadByteIsReadWithinItsBytes)
+{
+    const std::string answer = ReadDiskFile(FuzzSeedPath("round_table", "utf8-lead-byte-last.xml"));
+    ASSERT_EQ(static_cast<unsigned char>(answer.back()), 0xF3);
+    std::vector<OnlineRounds::sRow> rows;
+    EXPECT_FALSE(OnlineRounds::ReadTable(answer.data(), answer.size(), rows));
 }
 
 TEST(OnlineRounds, ATableIsReadWithEachRowsDepthOrRefusedWhole)
