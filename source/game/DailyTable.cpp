@@ -1,6 +1,7 @@
 #include "game/DailyTable.h"
 
 #include "engine/kaTessera.h"
+#include "game/PercentCode.h"
 #include "platform/kaPlatformFiles.h"
 
 #include <algorithm>
@@ -18,48 +19,9 @@ namespace
 const char* const HEADER = "marblefall daily 1";
 const size_t MAX_LINE = 3 * DailyTable::MAX_NAME_BYTES + 40;
 
-std::string EscapeName(const std::string& name)
-{
-    std::string escaped;
-    for (unsigned char c : name)
-    {
-        if (c <= ' ' || c >= 0x7F || c == '%')
-        {
-            char code[4];
-            std::snprintf(code, sizeof(code), "%%%02X", c);
-            escaped += code;
-        }
-        else
-            escaped += static_cast<char>(c);
-    }
-    return escaped;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool UnescapeName(const std::string& text, std::string& name)
 {
-    name.clear();
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] != '%')
-            name += text[i];
-        else if (i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0)
-        {
-            name += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        }
-        else
-            return false;
-    }
-    return !name.empty() && name.size() <= DailyTable::MAX_NAME_BYTES;
+    return PercentCode::Decode(text, name) && !name.empty() && name.size() <= DailyTable::MAX_NAME_BYTES;
 }
 
 bool ReadInt(const std::string& word, int low, int high, int& value)
@@ -135,7 +97,7 @@ std::string DailyTable::ToText() const
     {
         text += "day " + DailyDate::FromDays(day.first).ToText() + "\n";
         for (const sRow& row : day.second)
-            text += "row " + std::to_string(row.score) + " " + std::to_string(row.level) + " " + EscapeName(row.name) +
+            text += "row " + std::to_string(row.score) + " " + std::to_string(row.level) + " " + PercentCode::Encode(row.name) +
                     "\n";
     }
     return text;

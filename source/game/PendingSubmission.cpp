@@ -1,6 +1,7 @@
 #include "game/PendingSubmission.h"
 
 #include "engine/kaTessera.h"
+#include "game/PercentCode.h"
 #include "platform/kaPlatformFiles.h"
 
 #include <cerrno>
@@ -19,60 +20,6 @@ const char* const ROUND_FILE_NAME = "Marblefall.unsent.round";
 // Longer than any name the entry takes, in any alphabet.
 const size_t MAX_NAME_BYTES = 255;
 const long MAX_MODE = 1000;
-
-std::string Encode(const std::string& text)
-{
-    static const char* const DIGITS = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : text)
-    {
-        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (plain)
-        {
-            encoded += static_cast<char>(c);
-            continue;
-        }
-        encoded += '%';
-        encoded += DIGITS[c >> 4];
-        encoded += DIGITS[c & 15];
-    }
-    return encoded;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool Decode(const std::string& encoded, std::string& text)
-{
-    text.clear();
-    for (size_t i = 0; i < encoded.size(); ++i)
-    {
-        const char c = encoded[i];
-        if (c != '%')
-        {
-            const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-            if (!plain)
-                return false;
-            text += c;
-            continue;
-        }
-        if (i + 2 >= encoded.size())
-            return false;
-        const int high = HexValue(encoded[i + 1]);
-        const int low = HexValue(encoded[i + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        text += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return true;
-}
 
 bool ReadNumber(const std::string& text, long most, int& value)
 {
@@ -105,7 +52,7 @@ std::string PendingSubmission::GetRoundFileName()
 
 std::string PendingSubmission::ToText() const
 {
-    return std::string(hasRound ? ROUND_HEADER : HEADER) + "\nname " + Encode(name) + "\npoints " + std::to_string(points) + "\nmode " +
+    return std::string(hasRound ? ROUND_HEADER : HEADER) + "\nname " + PercentCode::Encode(name) + "\npoints " + std::to_string(points) + "\nmode " +
            std::to_string(mode) + "\n";
 }
 
@@ -128,7 +75,7 @@ bool PendingSubmission::Parse(const std::string& text)
         const std::string value = line.substr(std::strlen(key) + 1);
         bool valid = false;
         if (key == keys[0])
-            valid = Decode(value, read.name) && !read.name.empty() && read.name.size() <= MAX_NAME_BYTES;
+            valid = PercentCode::Decode(value, read.name) && !read.name.empty() && read.name.size() <= MAX_NAME_BYTES;
         else if (key == keys[1])
             valid = ReadNumber(value, INT_MAX, read.points);
         else
