@@ -137,6 +137,9 @@ public:
         if (seconds)
             *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_pid = -1;
+        // Lines() then holds everything the program wrote, its last words too.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_ended; });
         return status;
     }
 
