@@ -121,7 +121,7 @@ def measure_game(game_dir, out_dir, library, seconds, args=(), scaled=False):
         game.click(game.face_centre("data/gui/btn_name_ok", 49, 133, name_panel), wait=1.5)
         figures["main menu"] = measure(game.process.pid, counter, seconds)
         game.shot("main-menu")
-        game.click(game.face_centre("data/gui/btn_play", 387, 20), wait=0.8)
+        game.click(game.face_centre("data/gui/btn_play", 387, 16), wait=0.8)
         game.click(game.face_centre("data/gui/btn_help_continue", 424, 541), wait=5.0)
         figures["running round"] = measure(game.process.pid, counter, seconds)
         game.shot("round")

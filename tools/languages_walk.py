@@ -47,20 +47,20 @@ def walk(game, language):
     name_first_player(game, language)
     game.shot("main-menu")
 
-    game.click(game.face_centre(gui(language, "btn_options"), 386, 282), wait=0.8)
+    game.click(game.face_centre(gui(language, "btn_options"), 386, 296), wait=0.8)
     options = game.centred(gui(language, "panel_options.png"))
     game.shot("options")
     game.click(game.face_centre(gui(language, "btn_opt_close"), 195, 406, options), wait=0.8)
 
-    game.click(game.face_centre(gui(language, "btn_help"), 386, 150), wait=0.8)
+    game.click(game.face_centre(gui(language, "btn_help"), 386, 184), wait=0.8)
     game.shot("help")
     game.click(game.face_centre(gui(language, "btn_help_continue"), 424, 541), wait=0.8)
 
-    game.click(game.face_centre(gui(language, "btn_highscore"), 382, 218), wait=0.8)
+    game.click(game.face_centre(gui(language, "btn_highscore"), 382, 240), wait=0.8)
     game.shot("highscores")
     game.click(game.face_centre(gui(language, "btn_hs_back"), 339, 474), wait=0.8)
 
-    game.click(game.face_centre(gui(language, "btn_play"), 387, 20), wait=0.8)
+    game.click(game.face_centre(gui(language, "btn_play"), 387, 16), wait=0.8)
     game.click(game.face_centre(gui(language, "btn_help_continue"), 424, 541), wait=4.0)
     game.shot("round")
     game.click(game.face_centre(gui(language, "btn_ig_quit"), 11, 522), wait=0.8)
@@ -70,7 +70,7 @@ def walk(game, language):
     game.shot("round-result")
     result = game.centred(gui(language, "panel_result.png"))
     game.click(game.face_centre(gui(language, "btn_menu"), 344, 380, result), wait=0.8)
-    game.click(game.face_centre(gui(language, "btn_quit"), 381, 407), wait=1.0)
+    game.click(game.face_centre(gui(language, "btn_quit"), 381, 408), wait=1.0)
 
 
 def failed_save(game, language):
@@ -80,7 +80,7 @@ def failed_save(game, language):
     w, _ = game.size(gui(language, "btn_name_ok_N.png"))
     game.click((notice[0] + (479 - w) // 2 + w // 2, notice[1] + 126 + 20), wait=0.8)
     game.shot("save-failed-closed")
-    game.click(game.face_centre(gui(language, "btn_quit"), 381, 407), wait=1.0)
+    game.click(game.face_centre(gui(language, "btn_quit"), 381, 408), wait=1.0)
 
 
 def main():

@@ -274,7 +274,7 @@ def more_players(game, players, name_panel):
         return players[0] + 64 + toggle_w // 2, players[1] + 64 + k * toggle_h + toggle_h // 2
 
     ok = game.face_centre("data/gui/btn_name_ok", 49, 133, name_panel)
-    game.click(game.face_centre("data/gui/btn_profiles", 381, 88), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_profiles", 381, 128), wait=0.8)
     for name in ("Cy", "Di", "Ed", "Flo", "Gus", "Hal"):
         game.click(row(0), wait=0.8)
         game.type(name)
@@ -297,7 +297,7 @@ def more_players(game, players, name_panel):
     box = ((SCREEN_W - 479) // 2, (SCREEN_H - 178) // 2)
     game.click(game.face_centre("data/gui/btn_yes", 45, 139, box), wait=0.8)
     game.click(game.face_centre("data/gui/btn_prof_cancel", 316, 384, players), wait=0.8)
-    game.click(game.face_centre("data/gui/btn_profiles", 381, 88), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_profiles", 381, 128), wait=0.8)
     game.shot("players-after-delete-and-cancel")
     game.click(game.face_centre("data/gui/btn_prof_cancel", 316, 384, players), wait=0.8)
 
@@ -346,7 +346,7 @@ def walk(game):
     game.shot("main-menu")
 
     # Players: a second player, named and chosen.
-    game.click(game.face_centre("data/gui/btn_profiles", 381, 88), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_profiles", 381, 128), wait=0.8)
     players = game.centred("data/gui/panel_profiles.png")
     toggle_w, toggle_h = game.size("data/gui/tgl_profile_hf.png")
     game.shot("players")
@@ -362,7 +362,7 @@ def walk(game):
 
     # Options: music off, so that the recording holds the effects alone;
     # full screen off and on again.
-    game.click(game.face_centre("data/gui/btn_options", 386, 282), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_options", 386, 296), wait=0.8)
     options = game.centred("data/gui/panel_options.png")
     track_w, track_h = game.size("data/gui/slider.png")
     knob_w, _ = game.size("data/gui/slider_button.png")
@@ -378,12 +378,12 @@ def walk(game):
     game.click(game.face_centre("data/gui/btn_opt_close", 195, 406, options), wait=0.8)
 
     # Help from the menu, and back.
-    game.click(game.face_centre("data/gui/btn_help", 386, 150), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_help", 386, 184), wait=0.8)
     game.shot("help")
     game.click(game.face_centre("data/gui/btn_help_continue", 424, 541), wait=0.8)
 
     # Play: a new player sees the help first, then the round.
-    game.click(game.face_centre("data/gui/btn_play", 387, 20), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_play", 387, 16), wait=0.8)
     game.shot("help-before-round")
     game.click(game.face_centre("data/gui/btn_help_continue", 424, 541), wait=4.0)
     board = game.shot("round")
@@ -406,7 +406,7 @@ def walk(game):
     game.click(game.face_centre("data/gui/btn_hs_back", 339, 474), wait=0.8)
 
     # A whole round, move by move, through the next depth to game over.
-    game.click(game.face_centre("data/gui/btn_play", 387, 20), wait=0.8)
+    game.click(game.face_centre("data/gui/btn_play", 387, 16), wait=0.8)
     game.click(game.face_centre("data/gui/btn_help_continue", 424, 541), wait=4.0)
     round_start = game.seconds()
     grab = os.path.join(game.out_dir, "grab.png")
@@ -453,12 +453,12 @@ def walk(game):
     os.remove(grab)
 
     # Credits, scrolling for a while, and back.
-    game.click(game.face_centre("data/gui/btn_credits", 380, 349), wait=8.0)
+    game.click(game.face_centre("data/gui/btn_credits", 380, 352), wait=8.0)
     game.shot("credits")
     game.click(game.face_centre("data/gui/btn_credits_back", 275, 510), wait=0.8)
 
     game.shot("main-menu-before-quit")
-    game.click(game.face_centre("data/gui/btn_quit", 381, 407), wait=1.0)
+    game.click(game.face_centre("data/gui/btn_quit", 381, 408), wait=1.0)
     return round_start, round_busy_end
 
 

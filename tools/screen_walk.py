@@ -52,7 +52,7 @@ def into_round(game):
     panel = game.centred("data/gui/panel_name.png")
     game.type("Ann")
     game.click(game.face_centre("data/gui/btn_name_ok", 49, 133, panel), wait=1.0)
-    game.click(game.face_centre("data/gui/btn_play", 387, 20), wait=1.0)
+    game.click(game.face_centre("data/gui/btn_play", 387, 16), wait=1.0)
     game.click(game.face_centre("data/gui/btn_help_continue", 424, 541), wait=5.0)
 
 

@@ -1,5 +1,6 @@
 #include "game/GameApplication.h"
 
+#include "board/DailyDate.h"
 #include "board/PuzzleBoard.h"
 #include "engine/kaAudioDevice.h"
 #include "engine/kaDataArchive.h"
@@ -50,7 +51,7 @@ GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
       m_display(CommandLine::DISPLAY_SAVED), m_languageWanted(-1), m_depth(0), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
       m_active(true), m_showPause(false), m_exposed(false), m_frameFactor(1.0f), m_titleFade(0.0f),
-      m_quitRequested(false), m_goOnEvent(false), m_frameStart(0)
+      m_quitRequested(false), m_goOnEvent(false), m_frameStart(0), m_fastForward(false)
 {
     m_stateMachine->AddNewState(STATE_TITLE, "Title", this, &GameApplication::StateTitle);
     m_stateMachine->AddNewState(STATE_MAIN_MENU, "MainMenu", this, &GameApplication::StateMainMenu);
@@ -214,6 +215,8 @@ const unsigned int BUBBLE_SEED = 4711;
 const int EFFECT_SAMPLE_SLOT = 1;
 const int IDLE_STEPS = 10;
 const Uint32 IDLE_STEP_MS = 10;
+// Recorded frames a frame while a watched round is fast-forwarded.
+const int FAST_FORWARD_FRAMES = 4;
 }
 
 void GameApplication::LoadResources()
@@ -357,8 +360,9 @@ void GameApplication::Quit()
     }
     if (m_store)
     {
-        // A replayed round is not the player's.
-        if (!IsReplaying())
+        // A replayed round is not the player's; a watched one leaves the
+        // player's own to be saved.
+        if (!IsReplaying() || m_round->IsWatching())
             m_store->Save();
         m_store.reset();
     }
@@ -379,7 +383,8 @@ PlayerProfile* GameApplication::GetCurrentProfile() const
 
 RoundPlayer* GameApplication::GetPlayer()
 {
-    return GetCurrentProfile();
+    // Someone else's round counts nothing for the player watching it.
+    return m_round->IsWatching() ? nullptr : GetCurrentProfile();
 }
 
 PuzzleBoard* GameApplication::GetBoard() const
@@ -528,6 +533,8 @@ void GameApplication::DrainEventsWithMenu(bool forwardToRound)
         // A key the menu used is not the round's, nor is its release.
         if (event.type == SDL_KEYUP && m_keysUsedByMenu.erase(event.key.keysym.sym) > 0)
             continue;
+        if (forwardToRound && m_round->IsWatching() && HandleWatchingKey(event))
+            continue;
         const bool used = PassEventToMenu(event);
         if (used && event.type == SDL_KEYDOWN)
             m_keysUsedByMenu.insert(event.key.keysym.sym);
@@ -643,8 +650,11 @@ void GameApplication::StateArcade(eProcessState phase)
     {
         // A replayed board takes its input from the recording alone.
         DrainEventsWithMenu(true);
-        m_round->Update(m_frameFactor);
-        if (m_round->IsReplayOver())
+        for (int i = 0; i < (m_fastForward ? FAST_FORWARD_FRAMES : 1); ++i)
+            m_round->Update(m_frameFactor);
+        if (m_round->IsReplayOver() && m_round->IsWatching())
+            m_stateMachine->StateTransition(STATE_ARCADE_QUIT);
+        else if (m_round->IsReplayOver())
             m_quitRequested = true;
         UpdateHud();
         if (m_particles)
@@ -669,8 +679,12 @@ void GameApplication::StateArcadeQuit(eProcessState phase)
         return;
     if (IsReplaying())
     {
+        const bool watched = m_round->IsWatching();
         m_round->End(nullptr);
-        m_quitRequested = true;
+        if (watched)
+            ShowHighscores();
+        else
+            m_quitRequested = true;
         return;
     }
     m_stateMachine->StateTransition(CloseRound(true) ? STATE_ROUND_RESULT : STATE_MAIN_MENU);
@@ -735,6 +749,18 @@ void GameApplication::StateCredits(eProcessState phase)
 void GameApplication::StartRound()
 {
     m_stateMachine->StateTransition(STATE_ARCADE_INIT);
+}
+
+void GameApplication::StartDailyDive(const DailyDate& day)
+{
+    m_round->PlayDailyNext(day);
+    StartRound();
+}
+
+void GameApplication::WatchRound(const RoundRecording& round)
+{
+    m_round->Watch(round);
+    StartRound();
 }
 
 void GameApplication::PauseRoundUnderPanel()
@@ -947,8 +973,10 @@ void GameApplication::OpenOptions()
 // ==== Rounds, recordings and replays ====
 void GameApplication::BeginRound()
 {
-    if (PlayerProfile* profile = GetCurrentProfile())
+    PlayerProfile* profile = GetCurrentProfile();
+    if (profile && !m_round->IsWatching())
         profile->SetRoundScore(0);
+    m_fastForward = false;
     m_round->Start();
     // A new round starts in the shallows, whatever depth the last reached.
     ChangeDepth(0);
@@ -978,6 +1006,23 @@ bool GameApplication::ReplayDiffered() const
     return m_round->ReplayDiffered();
 }
 
+bool GameApplication::HandleWatchingKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+        return false;
+    const SDLKey key = event.key.keysym.sym;
+    if (key == SDLK_ESCAPE)
+    {
+        if (event.type == SDL_KEYDOWN)
+            EndRound();
+        return true;
+    }
+    if (key != SDLK_f && key != SDLK_RIGHT)
+        return false;
+    m_fastForward = event.type == SDL_KEYDOWN;
+    return true;
+}
+
 void GameApplication::DrawRound()
 {
     if (m_round->GetBoard() && m_screen)
@@ -987,7 +1032,7 @@ void GameApplication::DrawRound()
 void GameApplication::UpdateHud()
 {
     if (PuzzleBoard* board = m_round->GetBoard())
-        m_hud->Update(*board, GetCurrentProfile(), m_frameFactor);
+        m_hud->Update(*board, m_round->IsWatching() ? nullptr : GetCurrentProfile(), m_frameFactor);
 }
 
 void GameApplication::DrawHud()

@@ -131,6 +131,8 @@ public:
 
     // What the screens ask of the game.
     void StartRound() override;
+    void StartDailyDive(const DailyDate& day) override;
+    void WatchRound(const RoundRecording& round) override;
     void PauseRoundUnderPanel() override;
     void ResumeRound() override;
     void EndRound() override;
@@ -206,6 +208,9 @@ private:
     void CloseRequested();
     bool IsRoundOver() const;
     bool IsGoOnPressed();
+    // While a round is watched: Escape leaves it, F or Right held (the
+    // pad's right too) plays it faster. True for an event used so.
+    bool HandleWatchingKey(const SDL_Event& event);
 
     void StateTitle(eProcessState phase);
     void StateMainMenu(eProcessState phase);
@@ -274,6 +279,8 @@ private:
     // between two frames.
     bool m_goOnEvent;
     Uint32 m_frameStart;
+    // A watched round plays several recorded frames a frame.
+    bool m_fastForward;
     // Keys pressed on the menu, whose release is the menu's too.
     std::set<int> m_keysUsedByMenu;
 };

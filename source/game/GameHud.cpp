@@ -102,7 +102,8 @@ void GameHud::Update(const PuzzleBoard& board, const PlayerProfile* profile, flo
     if (!m_score)
         return;
     m_level->SetShowNumber(5 * (board.GetLevel() + 1));
-    m_score->SetShowNumber(profile ? profile->GetRoundScore() : 0);
+    // Without a player, as when a round is watched, the board's own score.
+    m_score->SetShowNumber(profile ? profile->GetRoundScore() : board.GetScore());
     m_combo->SetShowNumber(board.GetCombo());
     m_level->Update(frameFactor);
     m_score->Update(frameFactor);

@@ -28,6 +28,7 @@ public:
     // A new round starts the figure's bobbing from the top.
     void ResetPhase() { m_phase = 0.0f; }
 
+    // The score is the player's round score, or the board's without one.
     void Update(const PuzzleBoard& board, const PlayerProfile* profile, float frameFactor);
     // The level's progress, the combo timer and display, depth and score.
     void DrawBarsAndNumbers(kaGuiSurface* screen, const PuzzleBoard& board);

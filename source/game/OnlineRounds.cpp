@@ -139,7 +139,7 @@ bool OnlineRounds::FetchDaily(const DailyDate& day, std::vector<sRow>& rows) con
            ReadTable(answer.body.data(), answer.body.size(), rows);
 }
 
-bool OnlineRounds::FetchRecording(long long round, RoundRecording& recording, std::string& why) const
+OnlineRounds::eFetch OnlineRounds::FetchRecording(long long round, RoundRecording& recording, std::string& why) const
 {
     kaString target(RECORDING_PATH);
     target += "round=";
@@ -148,18 +148,18 @@ bool OnlineRounds::FetchRecording(long long round, RoundRecording& recording, st
     if (!Exchange(target, nullptr, answer))
     {
         why = answer.tooLong ? "the server's answer is larger than any recording" : "the server did not answer";
-        return false;
+        return answer.tooLong ? UNREADABLE : NO_ANSWER;
     }
     if (answer.status != 200)
     {
         why = answer.status == 404 ? "the server no longer keeps that round" : "the server refused";
-        return false;
+        return NOT_KEPT;
     }
     RoundRecording read;
     if (!read.Parse(answer.body, why))
-        return false;
+        return UNREADABLE;
     recording = read;
-    return true;
+    return FETCHED;
 }
 
 bool OnlineRounds::FetchRulesVersions(std::vector<int>& versions) const

@@ -96,9 +96,21 @@ public:
     // with the rows left alone, when no usable answer came.
     bool FetchTable(std::vector<sRow>& rows) const;
     bool FetchDaily(const DailyDate& day, std::vector<sRow>& rows) const;
-    // The recording of a row to watch; false, with why, when there is none
-    // to be had or it cannot be read.
-    bool FetchRecording(long long round, RoundRecording& recording, std::string& why) const;
+    // What asking for a row's recording came to.
+    enum eFetch
+    {
+        FETCHED,
+        // No whole answer came.
+        NO_ANSWER,
+        // The server refused: it keeps no recording of that round.
+        NOT_KEPT,
+        // An answer that is no recording, or one larger than any.
+        UNREADABLE
+    };
+
+    // The recording of a row to watch; anything but FETCHED, with why and
+    // the recording left alone, when there is none to be had.
+    eFetch FetchRecording(long long round, RoundRecording& recording, std::string& why) const;
     // The rules versions whose rounds the server checks.
     bool FetchRulesVersions(std::vector<int>& versions) const;
 

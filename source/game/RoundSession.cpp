@@ -9,7 +9,7 @@
 #include <cstdio>
 
 RoundSession::RoundSession(BoardFeedback& feedback)
-    : m_feedback(feedback), m_replayDiffered(false), m_replayOver(false)
+    : m_feedback(feedback), m_replayDiffered(false), m_replayOver(false), m_watching(false), m_dailyNext(false)
 {
 }
 
@@ -30,6 +30,22 @@ bool RoundSession::ReplayFrom(const std::string& path, std::string& error)
     return true;
 }
 
+void RoundSession::PlayDailyNext(const DailyDate& day)
+{
+    m_dailyNext = true;
+    m_dailyDay = day;
+}
+
+void RoundSession::Watch(const RoundRecording& round)
+{
+    m_replay.reset(new RoundRecording(round));
+    m_replayPath.clear();
+    m_watching = true;
+    m_replayOver = false;
+    m_replayDiffered = false;
+    m_dailyNext = false;
+}
+
 void RoundSession::Start()
 {
     m_events.clear();
@@ -47,8 +63,11 @@ PuzzleBoard* RoundSession::MakeBoard()
         return new PuzzleBoard(m_feedback, m_replay->GetSeed());
     }
     // Every round is recorded: Submit sends the recording.
-    const unsigned int seed = kaPlatform::GetTimeMs();
+    const unsigned int seed = m_dailyNext ? m_dailyDay.GetSeed() : kaPlatform::GetTimeMs();
     m_recording.reset(new RoundRecording(seed));
+    if (m_dailyNext)
+        m_recording->SetDaily(m_dailyDay);
+    m_dailyNext = false;
     return new PuzzleBoard(m_feedback, seed);
 }
 
@@ -91,6 +110,8 @@ RoundResult RoundSession::End(PlayerProfile* player)
     {
         EndReplay();
         m_board.Reset();
+        if (m_watching)
+            StopWatching();
         return result;
     }
     if (m_board && player)
@@ -114,6 +135,15 @@ void RoundSession::Abandon()
     m_events.clear();
     m_recording.reset();
     m_board.Reset();
+    if (m_watching)
+        StopWatching();
+}
+
+void RoundSession::StopWatching()
+{
+    m_replay.reset();
+    m_replayer.reset();
+    m_watching = false;
 }
 
 void RoundSession::EndReplay()
@@ -121,6 +151,9 @@ void RoundSession::EndReplay()
     if (!m_board || !m_replayer || m_replayOver)
         return;
     m_replayOver = true;
+    // A round watched on the highscore screen is no check of the rules.
+    if (m_watching)
+        return;
     const RoundRecording::sOutcome outcome = RoundRecording::DescribeBoard(*m_board.Get());
     m_replayDiffered = m_replayer->Differs(*m_board.Get());
     std::string verdict = ", as recorded";

@@ -42,6 +42,14 @@ public:
     // reason, when the file cannot be used.
     bool ReplayFrom(const std::string& path, std::string& error);
     bool IsReplaying() const { return m_replay != nullptr; }
+    // The next round started is the daily dive of that day: it is played
+    // on the day's board and its recording names the day.
+    void PlayDailyNext(const DailyDate& day);
+    // Plays a round someone else recorded for the player to watch: the next
+    // Start plays it back, and once it was closed the player's own rounds
+    // follow again.
+    void Watch(const RoundRecording& round);
+    bool IsWatching() const { return m_watching; }
     // After a replay: the board came to something else than the recording
     // notes.
     bool ReplayDiffered() const { return m_replayDiffered; }
@@ -70,6 +78,7 @@ public:
 private:
     PuzzleBoard* MakeBoard();
     void EndReplay();
+    void StopWatching();
 
     BoardFeedback& m_feedback;
     kaRefPtr<PuzzleBoard> m_board;
@@ -85,6 +94,9 @@ private:
     std::unique_ptr<RoundReplayer> m_replayer;
     bool m_replayDiffered;
     bool m_replayOver;
+    bool m_watching;
+    bool m_dailyNext;
+    DailyDate m_dailyDay;
 };
 
 #endif

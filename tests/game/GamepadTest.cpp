@@ -95,9 +95,9 @@ TEST_F(Gamepad, MovesThroughTheMenusAndSaysANameNeedsAKeyboard)
     Hat(SDL_HAT_DOWN);
     EXPECT_EQ(Focused(), "btn_play") << "the first press shows the focus where it is";
     Press(kaGamepad::BUTTON_DPAD_DOWN);
-    EXPECT_EQ(Focused(), "btn_profiles");
+    EXPECT_EQ(Focused(), "btn_daily");
     Stick(1, 32767);
-    EXPECT_EQ(Focused(), "btn_help");
+    EXPECT_EQ(Focused(), "btn_profiles");
     Stick(1, -32768);
     Hat(SDL_HAT_UP);
     EXPECT_EQ(Focused(), "btn_play");

@@ -100,10 +100,11 @@ TEST_F(Keyboard, EachScreenHasItsFocusOrder)
         std::vector<std::string> order;
     } screens[] = {
         {"main menu",
-         {"btn_play", "btn_profiles", "btn_help", "btn_highscore", "btn_options", "btn_credits", "btn_quit"}},
+         {"btn_play", "btn_daily", "btn_profiles", "btn_help", "btn_highscore", "btn_options", "btn_credits",
+          "btn_quit"}},
         {"players", {"tgl_profile", "tgl_profile", "btn_rename", "btn_delete", "btn_choose", "btn_prof_cancel"}},
         {"options", {"slider", "slider", "tgl_check", "btn_value", "btn_value", "btn_opt_close"}},
-        {"highscores", {"btn_reset", "btn_online", "btn_hs_back"}},
+        {"highscores", {"btn_hs_daily", "btn_reset", "btn_online", "btn_hs_back"}},
         {"help", {"btn_help_controls", "btn_help_never", "btn_help_continue"}},
         {"credits", {"btn_credits_back"}},
         {"round", {"board", "btn_hint", "btn_ig_options", "btn_ig_quit"}},
@@ -158,7 +159,7 @@ TEST_F(Keyboard, TabArrowsAndSlidersMoveWhereThePlayerLooks)
     EXPECT_TRUE(Menu().GetFocus().IsShown());
     EXPECT_EQ(Focused(), "btn_play") << "the first key shows the focus where it is";
     Key(SDLK_DOWN);
-    EXPECT_EQ(Focused(), "btn_profiles");
+    EXPECT_EQ(Focused(), "btn_daily");
     Key(SDLK_TAB, KMOD_LSHIFT);
     EXPECT_EQ(Focused(), "btn_play");
     Key(SDLK_TAB, KMOD_LSHIFT);

@@ -94,9 +94,9 @@ TEST_F(RoundSubmissionTest, ATrueRoundIsStoredShownAndServedToWatch)
 
     RoundRecording watched;
     std::string why;
-    ASSERT_TRUE(Game().FetchRecording(rows[0].round, watched, why)) << why;
+    ASSERT_EQ(Game().FetchRecording(rows[0].round, watched, why), OnlineRounds::FETCHED) << why;
     EXPECT_EQ(watched.ToText(), round.ToText());
-    EXPECT_FALSE(Game().FetchRecording(rows[0].round + 1, watched, why));
+    EXPECT_EQ(Game().FetchRecording(rows[0].round + 1, watched, why), OnlineRounds::NOT_KEPT);
     EXPECT_EQ(why, "the server no longer keeps that round");
 
     // The old table, which older games still submit to, is another one.

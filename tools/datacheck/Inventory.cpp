@@ -52,7 +52,7 @@ Entry Txt(int id, int size, int width, std::vector<std::string> sample = {})
 const std::set<int> WORDED = {2,  8,  10, 11, 13, 15, 16, 22,  23,  24,  25,  26,  31,  32,  33,  35,  36,  37,  38,  39,
                               40, 41, 42, 43, 44, 45, 46, 48,  49,  50,  51,  55,  56,  57,  58,  59,  71,  74,  75,  89,
                               90, 91, 92, 93, 97, 99, 100, 101, 102, 103, 145, 205, 400, 401, 402, 403, 404, 405, 407, 408,
-                              409};
+                              409, 411, 412, 413};
 
 std::vector<Entry> Build()
 {
@@ -75,6 +75,9 @@ std::vector<Entry> Build()
         Btn(405, 150, 44), Btn(406, 220, 40), Img(407, 800, 600), Btn(408, 150, 36), Btn(409, 150, 36),
         // The message panel, without words: the game writes on it.
         Img(410, 479, 178),
+        // Daily dive on the main menu, and the highscore screen's switch
+        // between the table of the day and the usual one.
+        Btn(411, 320, 58), Btn(412, 190, 40), Btn(413, 190, 40),
         // The new player toggle's caption, centred on the 452-pixel row.
         Txt(232, 24, 420),
         // Messages of the name entry, in the strip (20, 184)-(465, 214) of
@@ -89,6 +92,15 @@ std::vector<Entry> Build()
         Txt(330, 16, 548), Txt(331, 16, 548), Txt(332, 16, 548), Txt(333, 16, 548), Txt(334, 16, 548),
         Txt(335, 16, 548), Txt(336, 16, 548), Txt(337, 16, 548), Txt(338, 16, 548), Txt(339, 16, 548),
         Txt(340, 16, 548), Txt(341, 16, 548),
+        // Which table of a day is shown, in the heading's place; what
+        // watching a row's round came to, in the status strip.
+        Txt(345, 16, 200, {"2026-12-13"}), Txt(346, 16, 200, {"2026-12-13"}), Txt(348, 16, 548), Txt(349, 16, 548),
+        Txt(350, 16, 548), Txt(351, 16, 548), Txt(352, 16, 548),
+        // What a daily dive was, on the round's result beside "New record!",
+        // and said under the board during it.
+        Txt(344, 16, 264), Txt(353, 16, 264), Txt(342, 16, 512, {"2026-12-13"}), Txt(343, 16, 512, {"2026-12-13"}),
+        // The watched player's name is cut to 120 pixels.
+        Txt(347, 16, 512, {"Quillon Mavery"}),
         // A failed save, wrapped across the message panel's lines; checked
         // as the widest a line of the screen could take.
         Txt(311, 16, 760, {"~/.local/share/marblefall", "No space left on device"}),
@@ -116,7 +128,7 @@ std::vector<Entry> Build()
     // The credits, centred on the screen.
     for (int id = 250; id <= 268; ++id)
         all.push_back(Txt(id, 24, 760));
-    for (int id = 1000; id <= 1028; ++id)
+    for (int id = 1000; id <= 1029; ++id)
         all.push_back(Of(id, Inventory::BAKED));
     for (int id = 1040; id <= 1063; ++id)
         all.push_back(Of(id, Inventory::BAKED));

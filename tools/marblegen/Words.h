@@ -63,6 +63,9 @@ enum : int
     HELP_CONTROLS = 407,
     HELP_TO_CONTROLS = 408,
     HELP_TO_RULES = 409,
+    MAIN_DAILY = 411,
+    HIGHSCORE_DAILY = 412,
+    HIGHSCORE_BEST = 413,
 
     // Words the game also shows with its font.
     TAGLINE = 251,
@@ -98,6 +101,7 @@ enum : int
     RETRY = 1026,
     TO_CONTROLS = 1027,
     TO_RULES = 1028,
+    DAILY_DIVE = 1029,
 
     // Panels, titles and questions.
     OPTIONS_TITLE = 1040,

@@ -4,16 +4,21 @@
 #include "board/RoundRecording.h"
 #include "engine/kaGuiButton.h"
 #include "engine/kaString.h"
+#include "game/DailyTable.h"
 #include "game/OnlineHighscores.h"
 #include "game/PendingSubmission.h"
 #include "game/PlayerProfile.h"
 #include "game/TextPattern.h"
+#include "game/menu/ClickArea.h"
 #include "game/menu/GameMenu.h"
+#include "game/menu/InGameController.h"
 #include "game/menu/MenuHost.h"
 #include "oldgui/Font.h"
 #include "oldgui/Label.h"
 #include "oldgui/TextFit.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -88,6 +93,22 @@ const int STATUS_Y = 441;
 const int STATUS_WIDTH = 548;
 const Uint32 HEADING_COLOUR = 0xFFD080;
 const Uint32 STATUS_COLOUR = 0xFFB060;
+// The switch between the usual table and the day's, where Reset's twin
+// would be.
+const int FACE_SHOW_DAILY = 412;
+const int FACE_SHOW_BEST = 413;
+const int DAY_SWITCH_X = 87;
+const int DAY_SWITCH_Y = 73;
+const int DAILY_LOCAL_PATTERN = 345;
+const int DAILY_ONLINE_PATTERN = 346;
+const int WATCHING_PATTERN = 347;
+// The watched player's name in the line under the board.
+const int WATCHED_NAME_WIDTH = 120;
+const int FETCHING_ROUND_TEXT = 348;
+const int ROUND_NOT_KEPT_TEXT = 349;
+const int ROUND_UNREADABLE_TEXT = 350;
+const int ROUND_OTHER_VERSION_TEXT = 351;
+const int ROWS_TO_WATCH_TEXT = 352;
 
 // A button out of sight, where no click reaches it.
 void Park(kaGuiButton* button)
@@ -105,9 +126,11 @@ void Place(kaGuiButton* button, int x, int y)
 
 HighscoreController::HighscoreController(GameMenu& menu)
     : MenuController(menu, "highscore"), m_submit(nullptr), m_showOnline(nullptr), m_showLocal(nullptr),
-      m_reset(nullptr), m_retry(nullptr), m_heading(nullptr), m_status(nullptr), m_ranks{}, m_names{}, m_scores{},
-      m_depths{}, m_statistics{}, m_gameMode(PuzzleBoard::MODE_ARCADE), m_onlineShown(false), m_onlineRowsShown(false),
-      m_onlineCount(0), m_maySubmit(false), m_failed(EXCHANGE_NONE), m_fetchWanted(false)
+      m_reset(nullptr), m_retry(nullptr), m_showDaily(nullptr), m_showBest(nullptr), m_rowAreas{}, m_heading(nullptr),
+      m_status(nullptr), m_ranks{}, m_names{}, m_scores{}, m_depths{}, m_statistics{}, m_onlineRounds{},
+      m_dailyCount(0), m_dailyView(false), m_lastRoundDaily(DAILY_NONE), m_gameMode(PuzzleBoard::MODE_ARCADE),
+      m_onlineShown(false), m_onlineRowsShown(false), m_onlineCount(0), m_maySubmit(false), m_failed(EXCHANGE_NONE),
+      m_fetchWanted(false)
 {
 }
 
@@ -125,6 +148,9 @@ void HighscoreController::Init()
     // Retry takes Submit's place while a failed exchange can be tried again.
     m_retry = AddButton(FACE_RETRY, SUBMIT_X, SUBMIT_Y, [this] { Retry(); });
     ShowRetry(false);
+    m_showDaily = AddButton(FACE_SHOW_DAILY, DAY_SWITCH_X, DAY_SWITCH_Y, [this] { ShowDailyView(true); });
+    m_showBest = AddButton(FACE_SHOW_BEST, DAY_SWITCH_X, DAY_SWITCH_Y, [this] { ShowDailyView(false); });
+    Park(m_showBest);
     m_heading = AddLabel(HEADING_X, HEADING_Y, HEADING_WIDTH, 0, MESSAGE_POINT_SIZE, Text(LOCAL_TABLE_TEXT),
                          HEADING_COLOUR, GUI_FLAG_HORIZ_RIGHT);
     m_status = AddLabel(STATUS_X, STATUS_Y, STATUS_WIDTH, 0, MESSAGE_POINT_SIZE, " ", STATUS_COLOUR, 0);
@@ -145,6 +171,13 @@ void HighscoreController::Init()
                                GUI_FLAG_HORIZ_RIGHT);
         m_depths[i] = AddLabel(DEPTH_X, y, DEPTH_WIDTH, rowHeight - 1, TABLE_POINT_SIZE, " ", ROW_COLOUR,
                                GUI_FLAG_HORIZ_RIGHT);
+        // Over the row's labels, taking clicks only while its round can be
+        // watched.
+        m_rowAreas[i] =
+            new ClickArea("row", TABLE_X, y, DEPTH_X + DEPTH_WIDTH - TABLE_X, rowHeight, [this, i] { Watch(i); });
+        m_rowAreas[i]->SetFlags(GUI_FLAG_DISABLED);
+        GetScreen()->AddWidget(m_rowAreas[i]);
+        m_rowAreas[i]->DecRef();
     }
 
     // Captions left aligned at the left, values right aligned so that they
@@ -165,6 +198,8 @@ void HighscoreController::Init()
     DisallowSubmit();
     m_onlineShown = false;
     m_onlineRowsShown = false;
+    m_dailyView = false;
+    m_lastRoundDaily = DAILY_NONE;
     m_gameMode = PuzzleBoard::MODE_ARCADE;
     m_failed = EXCHANGE_NONE;
     m_fetchWanted = false;
@@ -172,6 +207,11 @@ void HighscoreController::Init()
 
 void HighscoreController::Show()
 {
+    if (m_dailyView)
+    {
+        m_day = DailyDate::Today();
+        LoadDailyRows();
+    }
     ShowTable(-1);
     m_menu.ShowScreen(*this);
     // A round that could not be sent goes first; the online table, when it
@@ -185,25 +225,134 @@ void HighscoreController::RoundRecorded(int row, const RoundRecording* round)
 {
     if (m_onlineShown)
         ShowOnlineView(false);
-    ShowTable(row);
-    // Only the round just ended may be sent, and only with its recording.
+    m_lastRoundDaily = DAILY_NONE;
+    if (round && round->HasOutcome() && round->IsDaily())
+        m_lastRoundDaily = RecordDaily(*round) ? DAILY_COUNTED : DAILY_PRACTICE;
+    // A daily dive shows its day's table, its own row lit when it counted.
+    m_dailyView = m_lastRoundDaily != DAILY_NONE;
+    Place(m_dailyView ? m_showBest : m_showDaily, DAY_SWITCH_X, DAY_SWITCH_Y);
+    Park(m_dailyView ? m_showDaily : m_showBest);
+    ShowResetButton();
+    int highlight = row;
+    if (m_dailyView)
+    {
+        m_day = round->GetDailyDate();
+        LoadDailyRows();
+        const PlayerProfile* profile = Store().GetCurrentProfile();
+        highlight = -1;
+        for (int i = 0; i < m_dailyCount && profile && m_lastRoundDaily == DAILY_COUNTED; ++i)
+        {
+            if (std::strcmp(m_dailyRows[i].GetName().GetString(), profile->GetName().GetString()) == 0)
+                highlight = i;
+        }
+    }
+    ShowTable(highlight);
+    // Only the round just ended may be sent, and only with its recording;
+    // every daily dive goes to the server, which says whether it counted.
     m_round.reset(round && round->HasOutcome() ? new RoundRecording(*round) : nullptr);
-    if (row >= 0 && m_round)
+    if ((row >= 0 || m_dailyView) && m_round)
         AllowSubmit();
     else
         DisallowSubmit();
 }
 
+bool HighscoreController::DailyDiveCounts(const DailyDate& day) const
+{
+    const PlayerProfile* profile = Store().GetCurrentProfile();
+    DailyTable table;
+    std::string error;
+    if (!profile || !table.Load(DailyTable::GetFileName(), error))
+        return true;
+    return table.Counts(day, profile->GetName().GetString());
+}
+
+bool HighscoreController::RecordDaily(const RoundRecording& round)
+{
+    const PlayerProfile* profile = Store().GetCurrentProfile();
+    if (!profile)
+        return false;
+    const std::string path = DailyTable::GetFileName();
+    DailyTable table;
+    std::string error;
+    if (!table.Load(path, error))
+    {
+        // A table the game cannot read is left as it is, not written over.
+        std::fprintf(stderr, "Marblefall: the daily table %s is not kept: %s\n", path.c_str(), error.c_str());
+        return true;
+    }
+    const RoundRecording::sOutcome& outcome = round.GetOutcome();
+    const bool counted =
+        table.Record(round.GetDailyDate(), profile->GetName().GetString(), outcome.score, outcome.level);
+    if (counted && !table.Save(path, error))
+        std::fprintf(stderr, "Marblefall: the daily table could not be written to %s: %s\n", path.c_str(),
+                     error.c_str());
+    return counted;
+}
+
+void HighscoreController::LoadDailyRows()
+{
+    DailyTable table;
+    std::string error;
+    // An unreadable file shows as an empty day.
+    table.Load(DailyTable::GetFileName(), error);
+    const std::vector<DailyTable::sRow> rows = table.GetRows(m_day);
+    m_dailyCount = static_cast<int>(std::min<size_t>(rows.size(), ProfileStore::TABLE_ROWS));
+    for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
+    {
+        m_dailyRows[i] = i < m_dailyCount ? HighscoreEntry(rows[i].name.c_str(), rows[i].score, rows[i].level, 0)
+                                          : HighscoreEntry(" ", 0, 0, 0);
+    }
+}
+
+void HighscoreController::ShowDailyView(bool daily)
+{
+    m_dailyView = daily;
+    m_onlineRowsShown = false;
+    Place(daily ? m_showBest : m_showDaily, DAY_SWITCH_X, DAY_SWITCH_Y);
+    Park(daily ? m_showDaily : m_showBest);
+    ShowResetButton();
+    if (daily)
+    {
+        m_day = DailyDate::Today();
+        LoadDailyRows();
+    }
+    ShowTable(-1);
+    if (m_onlineShown)
+        ShowOnlineTable();
+}
+
+void HighscoreController::ShowResetButton()
+{
+    const bool shown = !m_onlineShown && !m_dailyView;
+    m_reset->SetEnabled(shown);
+    if (shown)
+        m_reset->ClearFlags(GUI_FLAG_HIDDEN);
+    else
+        m_reset->SetFlags(GUI_FLAG_HIDDEN);
+}
+
 const HighscoreEntry& HighscoreController::RowInView(int row) const
 {
-    return m_onlineRowsShown ? m_onlineRows[row] : Store().RowAt(row);
+    if (m_onlineRowsShown)
+        return m_onlineRows[row];
+    return m_dailyView ? m_dailyRows[row] : Store().RowAt(row);
 }
 
 void HighscoreController::ShowTable(int highlightRow)
 {
     if (!m_names[0])
         return;
-    m_heading->SetText(Text(m_onlineRowsShown ? ONLINE_TABLE_TEXT : LOCAL_TABLE_TEXT));
+    if (m_dailyView)
+        m_heading->SetText(
+            TextPattern::Fill(Text(m_onlineRowsShown ? DAILY_ONLINE_PATTERN : DAILY_LOCAL_PATTERN), {m_day.ToText()})
+                .c_str());
+    else
+        m_heading->SetText(Text(m_onlineRowsShown ? ONLINE_TABLE_TEXT : LOCAL_TABLE_TEXT));
+    // Only online rows can be clicked to watch.
+    if (!m_onlineRowsShown && std::strcmp(GetStatus(), Text(ROWS_TO_WATCH_TEXT)) == 0)
+        Say("");
+    // The server's rows and the day's say how deep their round went.
+    const int rowsWithDepth = m_onlineRowsShown ? m_onlineCount : m_dailyView ? m_dailyCount : 0;
     for (int i = 0; i < ProfileStore::TABLE_ROWS; ++i)
     {
         const HighscoreEntry& row = RowInView(i);
@@ -214,9 +363,8 @@ void HighscoreController::ShowTable(int highlightRow)
         GUI_Font* font = m_menu.GetFont(TABLE_POINT_SIZE);
         m_names[i]->SetText(font ? GUI_TextFit::Ellipsize(*font, name, NAME_WIDTH).c_str() : name);
         m_scores[i]->SetText(score);
-        // Only the server's rows say how deep their round went.
         kaString depth(" ");
-        if (m_onlineRowsShown && i < m_onlineCount)
+        if (i < rowsWithDepth)
             depth.Format("%i %s", (row.GetLevel() + 1) * METRES_A_LEVEL, Text(DEPTH_UNIT_TEXT));
         m_depths[i]->SetText(depth);
         m_depths[i]->SetTextColor(i == highlightRow ? HIGHLIGHT_COLOUR : ROW_COLOUR);
@@ -224,6 +372,10 @@ void HighscoreController::ShowTable(int highlightRow)
         m_ranks[i]->SetTextColor(colour);
         m_names[i]->SetTextColor(colour);
         m_scores[i]->SetTextColor(colour);
+        if (m_onlineRowsShown && i < m_onlineCount && m_onlineRounds[i] != 0)
+            m_rowAreas[i]->ClearFlags(GUI_FLAG_DISABLED);
+        else
+            m_rowAreas[i]->SetFlags(GUI_FLAG_DISABLED);
     }
     const PlayerProfile* profile = Store().GetCurrentProfile();
     if (!profile)
@@ -264,16 +416,13 @@ void HighscoreController::ShowOnlineView(bool online)
     {
         Place(m_showLocal, SWITCH_X, SWITCH_Y);
         Park(m_showOnline);
-        m_reset->SetEnabled(false);
-        m_reset->SetFlags(GUI_FLAG_HIDDEN);
     }
     else
     {
         Park(m_showLocal);
         Place(m_showOnline, SWITCH_X, SWITCH_Y);
-        m_reset->SetEnabled(true);
-        m_reset->ClearFlags(GUI_FLAG_HIDDEN);
     }
+    ShowResetButton();
 }
 
 void HighscoreController::Back()
@@ -312,28 +461,89 @@ void HighscoreController::Fetch()
     std::shared_ptr<sFetched> fetched = std::make_shared<sFetched>();
     OnlineRounds server(OnlineHighscores::FindServerAddress());
     server.SetCancel(m_exchange.GetCancelFlag());
-    m_exchange.Start([fetched, server] { fetched->answered = server.FetchTable(fetched->rows); },
-                     [this, fetched] {
-                         // The player may have gone back to the local view
-                         // meanwhile.
-                         if (!fetched->answered)
-                             Failed(EXCHANGE_FETCH);
-                         else if (m_onlineShown)
-                         {
-                             m_onlineCount = 0;
-                             for (const OnlineRounds::sRow& row : fetched->rows)
-                             {
-                                 if (m_onlineCount == ProfileStore::TABLE_ROWS)
-                                     break;
-                                 m_onlineRows[m_onlineCount++] = HighscoreEntry(row.name, row.score, row.level, 0);
-                             }
-                             for (int i = m_onlineCount; i < ProfileStore::TABLE_ROWS; ++i)
-                                 m_onlineRows[i] = HighscoreEntry(" ", 0, 0, 0);
-                             m_onlineRowsShown = true;
-                             Say(m_onlineCount == 0 ? Text(NO_ONLINE_SCORES_TEXT) : "");
-                             ShowTable(-1);
-                         }
-                     });
+    const bool daily = m_dailyView;
+    const DailyDate day = m_day;
+    m_exchange.Start(
+        [fetched, server, daily, day] {
+            fetched->answered = daily ? server.FetchDaily(day, fetched->rows) : server.FetchTable(fetched->rows);
+        },
+        [this, fetched, daily] {
+            // The player may have gone back to the local view, or to the
+            // other table, meanwhile.
+            if (!fetched->answered)
+                Failed(EXCHANGE_FETCH);
+            else if (m_onlineShown && daily == m_dailyView)
+            {
+                m_onlineCount = 0;
+                bool watchable = false;
+                for (const OnlineRounds::sRow& row : fetched->rows)
+                {
+                    if (m_onlineCount == ProfileStore::TABLE_ROWS)
+                        break;
+                    m_onlineRounds[m_onlineCount] = row.round;
+                    watchable = watchable || row.round != 0;
+                    m_onlineRows[m_onlineCount++] = HighscoreEntry(row.name, row.score, row.level, 0);
+                }
+                for (int i = m_onlineCount; i < ProfileStore::TABLE_ROWS; ++i)
+                {
+                    m_onlineRows[i] = HighscoreEntry(" ", 0, 0, 0);
+                    m_onlineRounds[i] = 0;
+                }
+                m_onlineRowsShown = true;
+                Say(m_onlineCount == 0 ? Text(NO_ONLINE_SCORES_TEXT) : watchable ? Text(ROWS_TO_WATCH_TEXT) : "");
+                ShowTable(-1);
+            }
+        });
+}
+
+void HighscoreController::Watch(int row)
+{
+    if (!m_onlineRowsShown || row < 0 || row >= m_onlineCount || m_onlineRounds[row] == 0 || m_exchange.IsBusy())
+        return;
+    Say(Text(FETCHING_ROUND_TEXT));
+    ShowRetry(false);
+    struct sFetched
+    {
+        RoundRecording round;
+        OnlineRounds::eFetch result = OnlineRounds::NO_ANSWER;
+        std::string why;
+    };
+    std::shared_ptr<sFetched> fetched = std::make_shared<sFetched>();
+    OnlineRounds server(OnlineHighscores::FindServerAddress());
+    server.SetCancel(m_exchange.GetCancelFlag());
+    const long long round = m_onlineRounds[row];
+    const std::string player = m_onlineRows[row].GetName().GetString();
+    m_exchange.Start(
+        [fetched, server, round] { fetched->result = server.FetchRecording(round, fetched->round, fetched->why); },
+        [this, fetched, player] {
+            if (fetched->result != OnlineRounds::FETCHED)
+                std::fprintf(stderr, "Marblefall: the round cannot be watched: %s\n", fetched->why.c_str());
+            Fetched(fetched->result, fetched->round, player);
+        });
+}
+
+void HighscoreController::Fetched(OnlineRounds::eFetch result, const RoundRecording& round, const std::string& player)
+{
+    // Clicking the row again tries again.
+    if (result == OnlineRounds::NO_ANSWER)
+        Say(Text(UNREACHABLE_TEXT));
+    else if (result == OnlineRounds::NOT_KEPT)
+        Say(Text(ROUND_NOT_KEPT_TEXT));
+    else if (result == OnlineRounds::UNREADABLE)
+        Say(Text(ROUND_UNREADABLE_TEXT));
+    // Replayed by other rules, a round would not play as it was played.
+    else if (round.GetRulesVersion() != PuzzleBoard::RULES_VERSION)
+        Say(Text(ROUND_OTHER_VERSION_TEXT));
+    // The player may have left the screen while the round came.
+    else if (m_menu.GetActiveMenuScreen() == GetScreen())
+    {
+        Say(Text(ROWS_TO_WATCH_TEXT));
+        m_menu.GetInGame().EnableQuitButton();
+        GUI_Font* font = m_menu.GetFont(MESSAGE_POINT_SIZE);
+        const std::string name = font ? GUI_TextFit::Ellipsize(*font, player.c_str(), WATCHED_NAME_WIDTH) : player;
+        m_menu.GetInGame().SetLine(TextPattern::Fill(Text(WATCHING_PATTERN), {name}));
+        Host().WatchRound(round);
+    }
 }
 
 void HighscoreController::Submit()
@@ -444,6 +654,7 @@ void HighscoreController::Retry()
         SendPending();
     else if (m_failed == EXCHANGE_FETCH)
         ShowOnlineTable();
+
     m_failed = EXCHANGE_NONE;
 }
 

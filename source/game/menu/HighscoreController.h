@@ -1,6 +1,7 @@
 #ifndef HIGHSCORE_CONTROLLER_H
 #define HIGHSCORE_CONTROLLER_H
 
+#include "board/DailyDate.h"
 #include "game/HighscoreEntry.h"
 #include "game/OnlineExchange.h"
 #include "game/OnlineRounds.h"
@@ -9,7 +10,9 @@
 #include "game/menu/QuestionController.h"
 
 #include <memory>
+#include <string>
 
+class ClickArea;
 class kaGuiButton;
 class RoundRecording;
 
@@ -23,9 +26,21 @@ class RoundRecording;
 // how they go, with Retry when one failed. A round sent is kept in a file
 // until a server answered for it, and sent again when the screen opens
 // next.
+// Its other view is the table of a day's daily dives, local or online,
+// shown after a daily dive and switched to with Daily dive; Highscores
+// switches back. A row of an online table whose recording the server keeps
+// can be clicked to watch its round.
 class HighscoreController : public MenuController
 {
 public:
+    // What the round closed last was as a daily dive.
+    enum eDailyRound
+    {
+        DAILY_NONE,
+        DAILY_COUNTED,
+        DAILY_PRACTICE
+    };
+
     explicit HighscoreController(GameMenu& menu);
 
     void Init() override;
@@ -35,6 +50,16 @@ public:
     // entered the table at that row (-1 for none) is highlighted and, with
     // its recording, may be sent once.
     void RoundRecorded(int row, const RoundRecording* round);
+    // Whether the current player's daily dive of that day would count on
+    // this machine.
+    bool DailyDiveCounts(const DailyDate& day) const;
+    eDailyRound GetLastRoundDaily() const { return m_lastRoundDaily; }
+    // The table of today's daily dives, or the usual one.
+    void ShowDailyView(bool daily);
+    bool IsDailyShown() const { return m_dailyView; }
+    // Fetches the recording of that row of the online table and plays it
+    // back, or says why it cannot.
+    void Watch(int row);
     // Brings the labels up to date with the rows in view and the current
     // player, the given row (or none, -1) highlighted.
     void ShowTable(int highlightRow);
@@ -52,6 +77,9 @@ public:
     kaGuiButton* GetShowLocalButton() const { return m_showLocal; }
     kaGuiButton* GetResetButton() const { return m_reset; }
     kaGuiButton* GetRetryButton() const { return m_retry; }
+    kaGuiButton* GetShowDailyButton() const { return m_showDaily; }
+    kaGuiButton* GetShowBestButton() const { return m_showBest; }
+    ClickArea* GetRowArea(int row) const { return m_rowAreas[row]; }
     GUI_Label* GetNameLabel(int row) const { return m_names[row]; }
     GUI_Label* GetScoreLabel(int row) const { return m_scores[row]; }
     GUI_Label* GetDepthLabel(int row) const { return m_depths[row]; }
@@ -86,6 +114,15 @@ private:
     // Switches to the online view and fills the rows from the server once
     // it answers; without a usable answer the local rows stay in view.
     void ShowOnlineTable();
+    // Notes a finished daily dive in the local daily table; true when it
+    // counted.
+    bool RecordDaily(const RoundRecording& round);
+    // The local rows of the day in view.
+    void LoadDailyRows();
+    // What follows the server's answer to a recording asked for.
+    void Fetched(OnlineRounds::eFetch result, const RoundRecording& round, const std::string& player);
+    // Reset shows on the usual local table only.
+    void ShowResetButton();
     void AllowSubmit();
     void DisallowSubmit();
     const HighscoreEntry& RowInView(int row) const;
@@ -95,6 +132,9 @@ private:
     kaGuiButton* m_showLocal;
     kaGuiButton* m_reset;
     kaGuiButton* m_retry;
+    kaGuiButton* m_showDaily;
+    kaGuiButton* m_showBest;
+    ClickArea* m_rowAreas[ProfileStore::TABLE_ROWS];
     GUI_Label* m_heading;
     GUI_Label* m_status;
     GUI_Label* m_ranks[ProfileStore::TABLE_ROWS];
@@ -106,6 +146,15 @@ private:
     // The recording of the round that may be sent.
     std::unique_ptr<RoundRecording> m_round;
     HighscoreEntry m_onlineRows[ProfileStore::TABLE_ROWS];
+    // The round number of each online row, by which its recording is
+    // fetched; 0 for one that cannot be watched.
+    long long m_onlineRounds[ProfileStore::TABLE_ROWS];
+    HighscoreEntry m_dailyRows[ProfileStore::TABLE_ROWS];
+    int m_dailyCount;
+    bool m_dailyView;
+    // The day whose dives the daily view shows.
+    DailyDate m_day;
+    eDailyRound m_lastRoundDaily;
     int m_gameMode;
     bool m_onlineShown;
     // The online rows came from the server and are the ones in view.

@@ -8,6 +8,9 @@
 #include "game/menu/GameMenu.h"
 #include "game/menu/MenuHost.h"
 #include "game/menu/OptionsController.h"
+#include "oldgui/Label.h"
+
+#include <cstring>
 
 namespace
 {
@@ -22,10 +25,13 @@ const int BACK_TO_MENU_QUESTION = 51;
 const int BOARD_X = 240;
 const int BOARD_Y = 48;
 const int BOARD_SIZE = 512;
+const int LINE_Y = 570;
+const int LINE_POINT_SIZE = 16;
+const Uint32 LINE_COLOUR = 0xFFD080;
 }
 
 InGameController::InGameController(GameMenu& menu)
-    : MenuController(menu, "InGameMenu"), m_picture(nullptr), m_quit(nullptr)
+    : MenuController(menu, "InGameMenu"), m_picture(nullptr), m_quit(nullptr), m_line(nullptr)
 {
 }
 
@@ -36,6 +42,8 @@ void InGameController::Init()
     AddButton(FACE_HINT, 12, 361, [this] { Hint(); });
     AddButton(FACE_OPTIONS, 13, 442, [this] { Options(); });
     m_quit = AddButton(FACE_QUIT, QUIT_X, QUIT_Y, [this] { AskBackToMenu(); });
+    // Centred under the board: a label without alignment centres its text.
+    m_line = AddLabel(BOARD_X, LINE_Y, BOARD_SIZE, 0, LINE_POINT_SIZE, " ", LINE_COLOUR, 0);
     // The board takes the arrows, Return and Space while it has the focus;
     // Tab leads to the buttons.
     kaGuiFocusArea* board = new kaGuiFocusArea("board", BOARD_X, BOARD_Y, BOARD_SIZE, BOARD_SIZE);
@@ -116,4 +124,15 @@ void InGameController::BackToMenuAnswered(bool yes)
         Host().EndRound();
     else
         Host().ResumeRound();
+}
+
+void InGameController::SetLine(const std::string& text)
+{
+    m_line->SetText(text.empty() ? " " : text.c_str());
+}
+
+std::string InGameController::GetLine() const
+{
+    const char* text = m_line->GetText();
+    return std::strcmp(text, " ") == 0 ? "" : text;
 }

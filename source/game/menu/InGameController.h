@@ -5,11 +5,13 @@
 #include "game/menu/QuestionController.h"
 
 #include <memory>
+#include <string>
 
 class kaGuiButton;
 class kaGuiSurface;
 class kaIndicator;
 class kaGuiPicture;
+class GUI_Label;
 
 // The frame around the board during a round, its look changing with the
 // depth, and the Hint, Options and Quit round buttons.
@@ -30,6 +32,10 @@ public:
     // The frame's own numbers, drawn over the HUD's.
     void DrawOverFrame(kaGuiSurface* screen);
     kaGuiButton* GetQuitButton() const { return m_quit; }
+    // A line under the board: which daily dive is played, or whose round
+    // is watched; empty for none.
+    void SetLine(const std::string& text);
+    std::string GetLine() const;
 
 private:
     void Hint();
@@ -38,6 +44,7 @@ private:
 
     kaGuiPicture* m_picture;
     kaGuiButton* m_quit;
+    GUI_Label* m_line;
     kaRefPtr<kaIndicator> m_numbers[4];
     std::unique_ptr<QuestionController> m_backToMenu;
 };

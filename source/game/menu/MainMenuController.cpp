@@ -1,7 +1,9 @@
 #include "game/menu/MainMenuController.h"
 
+#include "board/DailyDate.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileStore.h"
+#include "game/TextPattern.h"
 #include "game/menu/CreditsController.h"
 #include "game/menu/GameMenu.h"
 #include "game/menu/HelpController.h"
@@ -25,6 +27,9 @@ const int FACE_HIGHSCORE = 37;
 const int FACE_OPTIONS = 41;
 const int FACE_CREDITS = 36;
 const int FACE_QUIT = 39;
+const int FACE_DAILY = 411;
+const int DAILY_COUNTS_TEXT = 342;
+const int DAILY_PRACTICE_TEXT = 343;
 const Uint32 NAME_COLOUR = 0xC0E0FF;
 }
 
@@ -35,13 +40,14 @@ void MainMenuController::Init()
     MakeScreenOver(BACKGROUND, true);
     AddPicture(LEFT_PANEL, 25, 200, 293, 394);
     AddPicture(RIGHT_PANEL, 318, 10, 389, 583);
-    AddButton(FACE_PLAY, 387, 20, [this] { Play(); });
-    AddButton(FACE_PROFILES, 381, 88, [this] { Profiles(); });
-    AddButton(FACE_HELP, 386, 150, [this] { Help(); });
-    AddButton(FACE_HIGHSCORE, 382, 218, [this] { Highscore(); });
-    AddButton(FACE_OPTIONS, 386, 282, [this] { Options(); });
-    AddButton(FACE_CREDITS, 380, 349, [this] { Credits(); });
-    AddButton(FACE_QUIT, 381, 407, [this] { Quit(); });
+    AddButton(FACE_PLAY, 387, 16, [this] { Play(); });
+    AddButton(FACE_DAILY, 383, 72, [this] { DailyDive(); });
+    AddButton(FACE_PROFILES, 381, 128, [this] { Profiles(); });
+    AddButton(FACE_HELP, 386, 184, [this] { Help(); });
+    AddButton(FACE_HIGHSCORE, 382, 240, [this] { Highscore(); });
+    AddButton(FACE_OPTIONS, 386, 296, [this] { Options(); });
+    AddButton(FACE_CREDITS, 380, 352, [this] { Credits(); });
+    AddButton(FACE_QUIT, 381, 408, [this] { Quit(); });
     const PlayerProfile* profile = Store().GetCurrentProfile();
     m_nameLabel = AddLabel(135, 285, 0, 0, 24, profile ? profile->GetName().GetString() : "", NAME_COLOUR, 0);
 }
@@ -71,11 +77,22 @@ const char* MainMenuController::GetShownName() const
 void MainMenuController::Play()
 {
     m_menu.GetInGame().EnableQuitButton();
+    m_menu.GetInGame().SetLine("");
     const PlayerProfile* profile = Store().GetCurrentProfile();
     if (profile && profile->GetHelpFlag())
         m_menu.GetHelp().ShowBeforeRound();
     else
         Host().StartRound();
+}
+
+void MainMenuController::DailyDive()
+{
+    m_menu.GetInGame().EnableQuitButton();
+    // Whether this dive counts is said before its first move.
+    const DailyDate today = DailyDate::Today();
+    const int line = m_menu.GetHighscore().DailyDiveCounts(today) ? DAILY_COUNTS_TEXT : DAILY_PRACTICE_TEXT;
+    m_menu.GetInGame().SetLine(TextPattern::Fill(Text(line), {today.ToText()}));
+    Host().StartDailyDive(today);
 }
 
 void MainMenuController::Profiles()

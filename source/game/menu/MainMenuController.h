@@ -3,8 +3,8 @@
 
 #include "game/menu/MenuController.h"
 
-// The main menu: Play, Players, Help, Highscore, Options, Credits and Quit,
-// and the current player's name.
+// The main menu: Play, Daily dive, Players, Help, Highscore, Options,
+// Credits and Quit, and the current player's name.
 class MainMenuController : public MenuController
 {
 public:
@@ -17,6 +17,8 @@ public:
     // Shows the current player's name on the name plate.
     void ShowPlayerName();
     const char* GetShownName() const;
+    // Today's daily dive, said under the board to count or be practice.
+    void DailyDive();
 
 private:
     void Play();

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+class DailyDate;
+class RoundRecording;
+
 // What the game's screens ask of the game around them, by intent: the
 // screens decide what a click means, the host decides which state the game
 // is in. The application implements it; tests may give a fake.
@@ -15,6 +18,11 @@ public:
 
     // Play, or Continue on the help shown before a round.
     virtual void StartRound() = 0;
+    // Daily dive: a round on the board of that day.
+    virtual void StartDailyDive(const DailyDate& day) = 0;
+    // Plays a recorded round back for the player to watch; its end, or
+    // Escape, goes back to the highscores.
+    virtual void WatchRound(const RoundRecording& round) = 0;
     // The round waits while a panel or a question is open over it.
     virtual void PauseRoundUnderPanel() = 0;
     // The panel or question over the round is gone and the round goes on.

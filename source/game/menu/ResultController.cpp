@@ -5,7 +5,9 @@
 #include "engine/kaGuiSurface.h"
 #include "engine/kaString.h"
 #include "game/menu/GameMenu.h"
+#include "game/menu/HighscoreController.h"
 #include "game/menu/InGameController.h"
+#include "game/menu/MainMenuController.h"
 #include "game/menu/MenuHost.h"
 #include "oldgui/Label.h"
 
@@ -29,10 +31,21 @@ const int NEW_RECORD_X = 160;
 const int NEW_RECORD_Y = 326;
 const int BUTTONS_Y = 380;
 const int BUTTON_X[3] = {20, 182, 344};
+// Whether a daily dive counted, in the row of "New record!", beside it when
+// both show.
+const int DAILY_X = 20;
+const int DAILY_WIDTH = 480;
+const int DAILY_BESIDE_X = 236;
+const int DAILY_BESIDE_WIDTH = 264;
+const int NEW_RECORD_BESIDE_X = 20;
+const int DAILY_POINT_SIZE = 16;
+const Uint32 DAILY_COLOUR = 0xFFD080;
+const int DAILY_COUNTED_TEXT = 344;
+const int DAILY_PRACTICE_TEXT = 353;
 }
 
 ResultController::ResultController(GameMenu& menu)
-    : MenuController(menu, "roundresult"), m_values{}, m_newRecord(nullptr)
+    : MenuController(menu, "roundresult"), m_values{}, m_newRecord(nullptr), m_daily(nullptr)
 {
 }
 
@@ -46,6 +59,8 @@ void ResultController::Init()
     badge.Adopt(kaGuiSurface::Load(Text(NEW_RECORD)));
     m_newRecord = AddPicture(NEW_RECORD, NEW_RECORD_X, NEW_RECORD_Y, badge ? badge->GetWidth() : 0,
                              badge ? badge->GetHeight() : 0);
+    m_daily = AddLabel(DAILY_X, NEW_RECORD_Y, DAILY_WIDTH, badge ? badge->GetHeight() : 0, DAILY_POINT_SIZE, " ",
+                       DAILY_COLOUR, 0);
     GetScreen()->SetFirstFocus(AddButton(FACE_PLAY_AGAIN, BUTTON_X[0], BUTTONS_Y, [this] { PlayAgain(); }));
     AddButton(FACE_HIGHSCORES, BUTTON_X[1], BUTTONS_Y, [this] { Highscores(); });
     GetScreen()->SetBackButton(AddButton(FACE_MENU, BUTTON_X[2], BUTTONS_Y, [this] { Menu(); }));
@@ -62,10 +77,22 @@ void ResultController::Show(const RoundResult& result, int bestScoreBefore)
     values[VALUE_BEST_SCORE].Format("%d", bestScoreBefore);
     for (int i = 0; i < VALUE_COUNT; ++i)
         m_values[i]->SetText(values[i]);
-    if (result.score > bestScoreBefore)
+    const bool record = result.score > bestScoreBefore;
+    if (record)
         m_newRecord->ClearFlags(GUI_FLAG_HIDDEN);
     else
         m_newRecord->SetFlags(GUI_FLAG_HIDDEN);
+    const HighscoreController::eDailyRound daily = m_menu.GetHighscore().GetLastRoundDaily();
+    if (daily == HighscoreController::DAILY_COUNTED)
+        m_daily->SetText(Text(DAILY_COUNTED_TEXT));
+    else if (daily == HighscoreController::DAILY_PRACTICE)
+        m_daily->SetText(Text(DAILY_PRACTICE_TEXT));
+    else
+        m_daily->SetText(" ");
+    const bool beside = record && daily != HighscoreController::DAILY_NONE;
+    m_newRecord->SetPosition(beside ? NEW_RECORD_BESIDE_X : NEW_RECORD_X, NEW_RECORD_Y);
+    m_daily->SetPosition(beside ? DAILY_BESIDE_X : DAILY_X, NEW_RECORD_Y);
+    m_daily->SetSize(beside ? DAILY_BESIDE_WIDTH : DAILY_WIDTH, m_daily->GetArea().h);
     kaMenuScreen* frame = m_menu.GetInGame().GetScreen();
     Centre(GetScreen(), frame->GetWidth(), frame->GetHeight());
     frame->Open(GetScreen());
@@ -95,7 +122,19 @@ bool ResultController::ShowsNewRecord() const
 void ResultController::PlayAgain()
 {
     Close();
+    if (m_menu.GetHighscore().GetLastRoundDaily() != HighscoreController::DAILY_NONE)
+    {
+        m_menu.GetMainMenu().DailyDive();
+        return;
+    }
+    m_menu.GetInGame().SetLine("");
     Host().StartRound();
+}
+
+std::string ResultController::GetDailyLine() const
+{
+    const std::string text = m_daily->GetText();
+    return text == " " ? "" : text;
 }
 
 void ResultController::Highscores()

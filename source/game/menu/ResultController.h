@@ -4,11 +4,14 @@
 #include "game/RoundResult.h"
 #include "game/menu/MenuController.h"
 
+#include <string>
+
 class kaGuiPicture;
 
 // The end of a round, over the in-game frame once "Game over" has faded:
 // what the round came to beside the player's best, "New record!" when it
-// was beaten, and Play again, Highscores and Menu.
+// was beaten, whether a daily dive counted, and Play again (a daily dive
+// again after one), Highscores and Menu.
 class ResultController : public MenuController
 {
 public:
@@ -33,6 +36,8 @@ public:
     void Close();
     const char* GetValue(int value) const;
     bool ShowsNewRecord() const;
+    // Whether the daily dive counted; empty after another round.
+    std::string GetDailyLine() const;
 
 private:
     void PlayAgain();
@@ -41,6 +46,7 @@ private:
 
     GUI_Label* m_values[VALUE_COUNT];
     kaGuiPicture* m_newRecord;
+    GUI_Label* m_daily;
 };
 
 #endif
