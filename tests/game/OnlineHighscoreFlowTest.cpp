@@ -2,13 +2,18 @@
 #include "LoopbackServer.h"
 #include "ScoresProgram.h"
 
+#include "board/DailyDate.h"
 #include "board/PuzzleBoard.h"
 #include "board/RoundRecording.h"
 #include "engine/kaMessageBox.h"
 #include "engine/kaPlatformTestSupport.h"
+#include "game/DailyTable.h"
 #include "game/OnlineHighscores.h"
 #include "game/OnlineRounds.h"
 #include "game/PlayerProfile.h"
+#include "game/TextPattern.h"
+#include "game/menu/ClickArea.h"
+#include "game/menu/HelpController.h"
 #include "game/menu/HighscoreController.h"
 #include "game/menu/InGameController.h"
 #include "game/menu/MainMenuController.h"
@@ -496,4 +501,250 @@ TEST_F(OnlineHighscoreFlow, AnOlderGamesUnsentScoreGoesToTheOldTable)
                   "fname=Ann&fsurename=&fgame=MarblefallV1.02&fpoints=1234&fgamemode=1&fcompany=QUILLFAN HTTP/1.0");
     EXPECT_STREQ(Table().GetStatus(), MenuController::Text(305));
     EXPECT_FALSE(PathExists(PendingSubmission::GetFileName()));
+}
+
+namespace
+{
+// The line under the board, and the day table's heading, for today.
+std::string ForToday(int pattern)
+{
+    return TextPattern::Fill(MenuController::Text(pattern), {DailyDate::Today().ToText()});
+}
+
+// A recording of a round of that many frames and no move, as a server
+// keeps it for a row to be watched.
+std::string RecordingOfFrames(int frames)
+{
+    RoundRecording round(4711);
+    for (int i = 0; i < frames; ++i)
+        round.AddFrame(1.0f);
+    return round.ToText();
+}
+
+const char* const WATCHABLE_ROW = "<entry><player name=\"Zed\" level=\"2\" rules=\"1\" round=\"7\">900</player>"
+                                  "<player name=\"Yoko\" level=\"0\" rules=\"1\">800</player></entry>";
+}
+
+class DailyDiveFlow : public OnlineHighscoreFlow
+{
+protected:
+    // Daily dive from the main menu, Quit round answered yes, and the
+    // result's Highscores.
+    void DiveAndQuit()
+    {
+        Click(Named(Menu().GetMainMenu().GetScreen(), "btn_daily"));
+        app->RunFrame();
+        ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
+        m_lines.push_back(Menu().GetInGame().GetLine());
+        Click(Named(Menu().GetInGame().GetScreen(), "btn_ig_quit"));
+        Click(Named(Menu().GetInGame().GetScreen(), "btn_yes"));
+        Frames(2);
+        ASSERT_TRUE(Menu().GetResult().IsOpen());
+        m_results.push_back(Menu().GetResult().GetDailyLine());
+        Click(Named(Menu().GetResult().GetScreen(), "btn_result_scores"));
+        Frames(1);
+        ASSERT_EQ(State(), GameApplication::STATE_HIGHSCORE);
+    }
+
+    std::vector<std::string> m_lines;
+    std::vector<std::string> m_results;
+};
+
+// With the real server: the day's first dive counts here and there, the
+// second is practice in both, and each is said so before, after and on the
+// day's table.
+TEST_F(DailyDiveFlow, TheFirstDailyDiveCountsAndTheSecondIsPractice)
+{
+    const std::string database = "MarblefallScoresDaily.db";
+    std::remove(database.c_str());
+    ScoresProgram server(database);
+    ASSERT_NE(server.Port(), 0);
+    UseServer(server.Address());
+    StartWithPlayer("Ann");
+    const DailyDate today = DailyDate::Today();
+
+    DiveAndQuit();
+    EXPECT_TRUE(Table().IsDailyShown());
+    EXPECT_EQ(Table().GetHeading(), ForToday(345));
+    ExpectRowShown(0, "Ann", "0", ("5 " + std::string(MenuController::Text(316))).c_str());
+    Click(Table().GetSubmitButton());
+    Settle();
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(330));
+    LeaveTable();
+
+    DiveAndQuit();
+    Click(Table().GetSubmitButton());
+    Settle();
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(331)) << "the server's word: practice";
+
+    EXPECT_EQ(m_lines, (std::vector<std::string>{ForToday(342), ForToday(343)}));
+    EXPECT_EQ(m_results, (std::vector<std::string>{MenuController::Text(344), MenuController::Text(353)}));
+    DailyTable local;
+    std::string error;
+    ASSERT_TRUE(local.Load(DailyTable::GetFileName(), error)) << error;
+    ASSERT_EQ(local.GetRows(today).size(), 1u) << "practice is not kept";
+    EXPECT_EQ(local.GetRows(today)[0].name, "Ann");
+    std::vector<OnlineRounds::sRow> online;
+    ASSERT_TRUE(OnlineRounds(server.Address().c_str()).FetchDaily(today, online));
+    ASSERT_EQ(online.size(), 1u) << "the server counted the first dive only";
+    EXPECT_STREQ(online[0].name.GetString(), "Ann");
+
+    // The day's online table, and the usual table back with Highscores.
+    Click(Table().GetShowOnlineButton());
+    Settle();
+    EXPECT_EQ(Table().GetHeading(), ForToday(346));
+    ExpectRowShown(0, "Ann", "0", ("5 " + std::string(MenuController::Text(316))).c_str());
+    Click(Table().GetShowBestButton());
+    Settle();
+    EXPECT_FALSE(Table().IsDailyShown());
+    EXPECT_STREQ(Table().GetHeading(), MenuController::Text(308));
+    ExpectRowShown(0, " ", "0");
+    std::remove(database.c_str());
+}
+
+TEST_F(DailyDiveFlow, PlayAgainAfterADailyDiveDivesAgainOnTheDaysBoard)
+{
+    StartWithPlayer("Ann");
+    Click(Named(Menu().GetMainMenu().GetScreen(), "btn_daily"));
+    app->RunFrame();
+    Click(Named(Menu().GetInGame().GetScreen(), "btn_ig_quit"));
+    Click(Named(Menu().GetInGame().GetScreen(), "btn_yes"));
+    Frames(2);
+    Click(Named(Menu().GetResult().GetScreen(), "btn_again"));
+    app->RunFrame();
+    ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
+    EXPECT_EQ(Menu().GetInGame().GetLine(), ForToday(343));
+    Click(Named(Menu().GetInGame().GetScreen(), "btn_ig_quit"));
+    Click(Named(Menu().GetInGame().GetScreen(), "btn_yes"));
+    Frames(2);
+    Click(Named(Menu().GetResult().GetScreen(), "btn_result_scores"));
+    Frames(1);
+
+    // What goes to the server names the day and was played on its board.
+    m_server.SetBody("<verdict result=\"practice\" round=\"3\">practice</verdict>");
+    Click(Table().GetSubmitButton());
+    Settle();
+    ASSERT_EQ(m_server.Requests().size(), 1u);
+    const RoundRecording sent = SentRound(m_server.Requests()[0]);
+    EXPECT_TRUE(sent.IsDaily());
+    EXPECT_EQ(sent.GetDailyDate(), DailyDate::Today());
+    EXPECT_EQ(sent.GetSeed(), DailyDate::Today().GetSeed());
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(331));
+
+    // Play, after it, is a round of its own again.
+    LeaveTable();
+    Click(Named(Menu().GetMainMenu().GetScreen(), "btn_play"));
+    Click(Named(Menu().GetHelp().GetScreen(), "btn_help_continue"));
+    app->RunFrame();
+    ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
+    EXPECT_EQ(Menu().GetInGame().GetLine(), "");
+}
+
+// A row of the online table is watched at the recorded pace, faster while
+// F is held, and the table comes back at its end or on Escape; the player's
+// own numbers stay as they were.
+TEST_F(OnlineHighscoreFlow, AWatchedRoundPlaysToItsEndAndTheTableComesBack)
+{
+    StartWithPlayer("Ann");
+    OpenTableFromMainMenu();
+    Click(Table().GetRowArea(0));
+    EXPECT_TRUE(m_server.Requests().empty()) << "local rows are not for watching";
+    m_server.SetBody(WATCHABLE_ROW);
+    Click(Table().GetShowOnlineButton());
+    Settle();
+    EXPECT_STREQ(Table().GetStatus(), MenuController::Text(352));
+    EXPECT_TRUE(Table().GetRowArea(1)->GetFlags() & GUI_FLAG_DISABLED) << "a row without its recording";
+    PlayerProfile* player = app->GetCurrentProfile();
+    player->SetRoundScore(321);
+    const double playTime = player->GetPlayTime();
+
+    struct sCase
+    {
+        const char* what;
+        SDLKey key;
+        int fewestFrames;
+        int mostFrames;
+    };
+    const int frames = 120;
+    const sCase cases[] = {
+        {"at the recorded pace", SDLK_UNKNOWN, frames, frames + 4},
+        {"with F held", SDLK_f, frames / 4, frames / 4 + 4},
+        {"with Right held", SDLK_RIGHT, frames / 4, frames / 4 + 4},
+        {"left with Escape", SDLK_ESCAPE, 1, 3},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_server.SetBody(RecordingOfFrames(frames));
+        Click(Table().GetRowArea(0));
+        Settle();
+        for (int i = 0; i < 3 && State() != GameApplication::STATE_ARCADE; ++i)
+            app->RunFrame();
+        ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
+        EXPECT_EQ(LoopbackServer::Target(m_server.Requests().back()),
+                  std::string(OnlineRounds::RECORDING_PATH) + "round=7");
+        EXPECT_NE(Menu().GetInGame().GetLine().find("Zed"), std::string::npos);
+        if (c.key != SDLK_UNKNOWN)
+            PressKey(c.key);
+        int played = 1;
+        while (State() != GameApplication::STATE_HIGHSCORE && played < 2 * frames)
+        {
+            app->RunFrame();
+            ++played;
+        }
+        EXPECT_GE(played, c.fewestFrames);
+        EXPECT_LE(played, c.mostFrames);
+        ASSERT_EQ(Menu().GetActiveMenuScreen(), Table().GetScreen());
+        EXPECT_STREQ(Table().GetHeading(), MenuController::Text(308)) << "the online table it was opened from";
+        ExpectRowShown(0, "Zed", "900", ("15 " + std::string(MenuController::Text(316))).c_str());
+        SDL_Event release{};
+        release.type = SDL_KEYUP;
+        release.key.keysym.sym = c.key;
+        Push(release);
+        app->RunFrame();
+    }
+    EXPECT_EQ(player->GetRoundScore(), 321) << "someone else's round is not the player's";
+    EXPECT_EQ(player->GetPlayTime(), playTime);
+}
+
+// What the server sends for a row to watch may be no round this game can
+// play: the screen says why and stays.
+TEST_F(OnlineHighscoreFlow, ARoundThatCannotBeWatchedIsSaidSo)
+{
+    std::string otherRules = RecordingOfFrames(10);
+    otherRules.replace(otherRules.find("rules 1"), 7, "rules 99");
+    const std::string ok = "HTTP/1.0 200 OK\r\n\r\n";
+    struct sCase
+    {
+        const char* what;
+        std::string answer;
+        int text;
+    };
+    const sCase cases[] = {
+        {"no longer kept", "HTTP/1.0 404 Not Found\r\n\r\nno such round", 349},
+        {"refused", "HTTP/1.0 503 Busy\r\n\r\n", 349},
+        {"garbage", ok + "<html>oops</html>", 350},
+        {"cut short", ok + RecordingOfFrames(10).substr(0, 30), 350},
+        {"larger than any recording", ok + std::string(OnlineRounds::MAX_RECORDING_ANSWER + 1, 'f'), 350},
+        {"another rules version", ok + otherRules, 351},
+        {"no answer", "", 306},
+    };
+    StartWithPlayer("Ann");
+    OpenTableFromMainMenu();
+    m_server.SetBody(WATCHABLE_ROW);
+    Click(Table().GetShowOnlineButton());
+    Settle();
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.answer.empty())
+            UseServer("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+        m_server.SetAnswer(c.answer);
+        Click(Table().GetRowArea(0));
+        Settle();
+        EXPECT_EQ(Menu().GetActiveMenuScreen(), Table().GetScreen());
+        EXPECT_EQ(app->GetBoard(), nullptr) << "no round started";
+        EXPECT_STREQ(Table().GetStatus(), MenuController::Text(c.text));
+        ExpectRowShown(0, "Zed", "900", ("15 " + std::string(MenuController::Text(316))).c_str());
+    }
 }
