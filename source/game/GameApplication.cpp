@@ -1050,8 +1050,10 @@ bool GameApplication::CloseRound(bool showResult)
 {
     PlayerProfile* player = GetCurrentProfile();
     const int bestBefore = player ? player->GetBestScore() : 0;
+    // A watched round is over once it ended: ask before.
+    const bool replayed = IsReplaying();
     const RoundResult result = m_round->End(player);
-    if (!m_store || IsReplaying())
+    if (!m_store || replayed)
         return false;
     const int row = m_store->RecordRound();
     if (m_menu)

@@ -707,6 +707,34 @@ TEST_F(OnlineHighscoreFlow, AWatchedRoundPlaysToItsEndAndTheTableComesBack)
     EXPECT_EQ(player->GetPlayTime(), playTime);
 }
 
+// Closing the window while a round is watched ends the game as in any
+// round, but someone else's round goes into no table of the player's.
+TEST_F(OnlineHighscoreFlow, ClosingTheGameWhileWatchingKeepsThePlayersTable)
+{
+    StartWithPlayer("Ann");
+    OpenTableFromMainMenu();
+    m_server.SetBody(WATCHABLE_ROW);
+    Click(Table().GetShowOnlineButton());
+    Settle();
+    app->GetCurrentProfile()->SetRoundScore(99999);
+    m_server.SetBody(RecordingOfFrames(120));
+    Click(Table().GetRowArea(0));
+    Settle();
+    Frames(3);
+    ASSERT_NE(app->GetBoard(), nullptr) << "the round is being watched";
+    SDL_Event closed{};
+    closed.type = SDL_QUIT;
+    Push(closed);
+    app->RunFrame();
+    EXPECT_TRUE(app->IsQuitRequested());
+    app->Quit();
+    ProfileStore saved;
+    saved.Load();
+    EXPECT_STREQ(saved.RowAt(0).GetName(), "Quillon");
+    for (int row = 0; row < ProfileStore::TABLE_ROWS; ++row)
+        EXPECT_STRNE(saved.RowAt(row).GetName(), "Ann") << "row " << row;
+}
+
 // What the server sends for a row to watch may be no round this game can
 // play: the screen says why and stays.
 TEST_F(OnlineHighscoreFlow, ARoundThatCannotBeWatchedIsSaidSo)
