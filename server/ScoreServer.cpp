@@ -188,7 +188,8 @@ std::string RefusedRound(const char* reason, const std::string& text)
 // ==== Starting and stopping ====
 
 ScoreServer::ScoreServer(ScoreStore& store, const sConfig& config)
-    : m_store(store), m_limiter(config.submissionsPerMinute), m_log(config.log),
+    : m_store(store), m_perMinute(config.submissionsPerMinute), m_limiter(config.submissionsPerMinute),
+      m_log(config.log),
       m_writer(store, [this](const std::string& line) { m_log.Note("-", line); }),
       m_pool(config.checkingThreads > 0 ? config.checkingThreads
                                         : std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
@@ -424,10 +425,13 @@ bool ScoreServer::CheckRound(sConnection& connection, const char* method, MHD_Re
                         "text/xml");
     else if (!ScoreQuery(QueryOf(connection.target)).ReadRoundName(connection.name, why))
         result = Answer(connection, method, 400, RefusedRound("name", why), "text/xml");
-    else if (!m_limiter.Allow(reinterpret_cast<const sockaddr&>(connection.peer), SubmissionLimiter::Clock::now()))
-        result = Answer(connection, method, 429,
-                        RefusedRound("rate", "too many submissions from this address; try again in a minute"),
-                        "text/xml");
+    else if (const eLimit limit = Limit(connection); limit != ALLOWED)
+        result = limit == LIMITED
+                     ? Answer(connection, method, 429,
+                              RefusedRound("rate", "too many submissions from this address; try again in a minute"),
+                              "text/xml")
+                     : Answer(connection, method, 503,
+                              RefusedRound("storage", "rounds cannot be stored now; try again later"), "text/xml");
     else if (m_receiving.fetch_add(announced) + announced > MAX_RECEIVING_BYTES)
     {
         m_receiving -= announced;
@@ -506,11 +510,8 @@ MHD_Result ScoreServer::Fetch(sConnection& connection, const std::string& query,
     if (!ScoreQuery(query).ReadTableRequest(request, why))
         return Refuse(connection, method, 400, why);
     std::vector<ScoreStore::sRow> rows;
-    if (!m_store.Best(request.game, request.mode, request.count, rows, why))
-    {
-        m_log.Note("-", "tables are not read: " + why);
+    if (!Used(m_store.Best(request.game, request.mode, request.count, rows, why), why))
         return Refuse(connection, method, 503, "the tables cannot be read now; try again later");
-    }
     return Answer(connection, method, 200, TableAnswer::Write(rows), "text/xml");
 }
 
@@ -518,8 +519,11 @@ MHD_Result ScoreServer::Submit(sConnection& connection, const std::string& query
 {
     const bool head = std::strcmp(method, "HEAD") == 0;
     // HEAD is answered as GET would be, but counts and stores nothing.
-    if (!head && !m_limiter.Allow(reinterpret_cast<const sockaddr&>(connection.peer), SubmissionLimiter::Clock::now()))
+    const eLimit limit = head ? ALLOWED : Limit(connection);
+    if (limit == LIMITED)
         return Refuse(connection, method, 429, "too many submissions from this address; try again in a minute");
+    if (limit == UNCOUNTED)
+        return Refuse(connection, method, 503, "submissions cannot be stored now; try again later");
     ScoreQuery::sSubmission submission;
     std::string why;
     if (!ScoreQuery(query).ReadSubmission(submission, why))
@@ -635,11 +639,8 @@ MHD_Result ScoreServer::FetchRounds(sConnection& connection, const std::string& 
         day = date.ToText();
     }
     std::vector<ScoreStore::sRow> rows;
-    if (!m_store.BestRounds(day, values.ReadRoundCount(), rows, why))
-    {
-        m_log.Note("-", "tables are not read: " + why);
+    if (!Used(m_store.BestRounds(day, values.ReadRoundCount(), rows, why), why))
         return Refuse(connection, method, 503, "the tables cannot be read now; try again later");
-    }
     return Answer(connection, method, 200, TableAnswer::Write(rows), "text/xml");
 }
 
@@ -651,14 +652,39 @@ MHD_Result ScoreServer::FetchRecording(sConnection& connection, const std::strin
         return Refuse(connection, method, 400, why);
     bool found = false;
     std::string recording;
-    if (!m_store.Recording(round, found, recording, why))
-    {
-        m_log.Note("-", "recordings are not read: " + why);
+    if (!Used(m_store.Recording(round, found, recording, why), why))
         return Refuse(connection, method, 503, "the recordings cannot be read now; try again later");
-    }
     if (!found)
         return Refuse(connection, method, 404, "no round of that number is among its table's best ten");
     return Answer(connection, method, 200, recording);
+}
+
+// ==== The store ====
+
+ScoreServer::eLimit ScoreServer::Limit(sConnection& connection)
+{
+    const sockaddr& peer = reinterpret_cast<const sockaddr&>(connection.peer);
+    if (!m_store.CountsSubmissions())
+        return m_limiter.Allow(peer, SubmissionLimiter::Clock::now()) ? ALLOWED : LIMITED;
+    bool allowed = false;
+    std::string why;
+    const bool counted =
+        m_store.CountSubmission(SubmissionLimiter::KeyOf(peer), m_perMinute, allowed, why) == ScoreStore::STORED;
+    if (!Used(counted, why))
+        return UNCOUNTED;
+    return allowed ? ALLOWED : LIMITED;
+}
+
+bool ScoreServer::Used(bool worked, const std::string& why)
+{
+    // Said when it starts to fail and when it works again, not for every
+    // request that finds it so.
+    if (worked && m_storeFailing)
+        m_log.Note("-", "the store works again");
+    else if (!worked && !m_storeFailing)
+        m_log.Note("-", "the store cannot be used: " + why);
+    m_storeFailing = !worked;
+    return worked;
 }
 
 // ==== Answers ====

@@ -67,6 +67,8 @@ public:
     // Processor time a round's check may take: many times what the longest
     // recording a round may have takes.
     static constexpr double REPLAY_SECONDS = 5.0;
+    // Threads that use the store at once: the event loop and the writer.
+    static constexpr int STORE_THREADS = 2;
 
     struct sConfig
     {
@@ -126,6 +128,20 @@ private:
     void Checked(sConnection& connection, const RoundVerifier::sVerdict& verdict);
     void Stored(sConnection& connection, ScoreStore::eResult result, const ScoreStore::sRound& round);
 
+    enum eLimit
+    {
+        ALLOWED,
+        LIMITED,
+        // The store that counts submissions cannot be reached.
+        UNCOUNTED,
+    };
+    // Counts a submission from the connection's address, in the store
+    // when it counts them for every server that shares it.
+    eLimit Limit(sConnection& connection);
+    // Notes whether the store could be used from the event loop; why is
+    // logged once when it starts to fail. Returns worked.
+    bool Used(bool worked, const std::string& why);
+
     // Suspends the connection until Resume, which gives its answer.
     void Suspend(sConnection& connection);
     void Resume(sConnection& connection, int status, const std::string& body, const char* type);
@@ -135,7 +151,10 @@ private:
     void Release(sConnection& connection);
 
     ScoreStore& m_store;
+    int m_perMinute;
     SubmissionLimiter m_limiter;
+    // The event loop's last use of the store failed.
+    bool m_storeFailing = false;
     RequestLog m_log;
     ScoreWriter m_writer;
     VerifyPool m_pool;
