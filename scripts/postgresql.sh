@@ -3,7 +3,8 @@
 # free port, with its socket in that folder too, so that several can run at
 # once. Anyone on this machine may connect as postgres without a password:
 # for tests and trying things, never for a table that matters.
-#   scripts/postgresql.sh start DIR   makes and starts it, prints its address
+#   scripts/postgresql.sh start DIR   makes and starts it, prints its address;
+#                                     one stopped starts again as it was
 #   scripts/postgresql.sh stop DIR    stops it (DIR is left to the caller)
 #   scripts/postgresql.sh run COMMAND...
 #       runs the command with a cluster in a temporary folder, its address
@@ -44,14 +45,27 @@ as_owner() {
 
 case "$command" in
 start)
+  if [[ -f "$dir/port" ]]; then
+    port=$(cat "$dir/port")
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start >/dev/null ||
+      { cat "$dir/server.log" >&2; exit 1; }
+    echo "postgresql://postgres@127.0.0.1:$port/postgres"
+    exit 0
+  fi
   [[ $(id -u) -eq 0 ]] && chown postgres: "$dir"
   as_owner timeout 60 "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --no-sync >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
   # A port taken by someone else between the pick and the start: another.
   for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
-    if as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start \
-      -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir" >/dev/null 2>&1; then
+    {
+      echo "listen_addresses = '127.0.0.1'"
+      echo "port = $port"
+      echo "unix_socket_directories = '$dir'"
+    } >"$dir/settings.conf"
+    as_owner cp "$dir/settings.conf" "$dir/data/postgresql.auto.conf"
+    if as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start >/dev/null 2>&1; then
+      echo "$port" >"$dir/port"
       echo "postgresql://postgres@127.0.0.1:$port/postgres"
       exit 0
     fi

@@ -37,8 +37,9 @@ const std::vector<std::vector<const char*>> MIGRATIONS = {
         " round BIGINT PRIMARY KEY REFERENCES rounds (id),"
         " text BYTEA NOT NULL)",
         // Each address's submissions of the last minute, in milliseconds
-        // of the database's clock, which every server shares.
-        "CREATE TABLE submission_limits ("
+        // of the database's clock, which every server shares. Not worth a
+        // sync to disk each: a crash of the database forgets them.
+        "CREATE UNLOGGED TABLE submission_limits ("
         " address BIGINT PRIMARY KEY,"
         " sent BIGINT[] NOT NULL,"
         " allowed BOOLEAN NOT NULL)",
@@ -54,9 +55,12 @@ const std::string BEFORE_ROUND = "(SELECT COUNT(*) FROM (SELECT 1 FROM rounds b 
                                  " b.points >= r.points AND (b.points > r.points OR b.id < r.id) LIMIT 10) AS ahead)";
 
 const char* const INSERT_SCORE = "INSERT INTO scores (game, mode, name, points) VALUES ($1, $2, $3, $4)";
-const char* const INSERT_ROUND = "INSERT INTO rounds (day, name, points, level, rules) VALUES ($1, $2, $3, $4, $5)"
-                                 " ON CONFLICT DO NOTHING RETURNING id";
-const char* const INSERT_RECORDING = "INSERT INTO recordings (round, text) VALUES ($1, $2)";
+// A round and its recording; no row when the round did not count, the
+// name's daily dive of that day having come first.
+const char* const INSERT_ROUND =
+    "WITH counted AS (INSERT INTO rounds (day, name, points, level, rules) VALUES ($1, $2, $3, $4, $5)"
+    " ON CONFLICT DO NOTHING RETURNING id) INSERT INTO recordings (round, text) SELECT id, $6 FROM counted"
+    " RETURNING round";
 const std::string FORGET_RECORDINGS =
     "DELETE FROM recordings WHERE round IN (SELECT r.id FROM rounds r JOIN recordings k ON k.round = r.id"
     " WHERE r.entered < $1 AND " + BEFORE_ROUND + " >= 10)";
@@ -139,19 +143,34 @@ struct PostgresScoreStore::sParams
 
     PGresult* Run(PGconn* connection, const char* sql, int resultFormat = 0) const
     {
-        std::vector<const char*> pointers;
-        std::vector<int> lengths;
+        Point();
+        return PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr, pointers.data(),
+                            lengths.data(), binary.data(), resultFormat);
+    }
+
+    // Queues the statement in pipeline mode; false when it cannot be.
+    bool Send(PGconn* connection, const char* sql) const
+    {
+        Point();
+        return PQsendQueryParams(connection, sql, static_cast<int>(values.size()), nullptr, pointers.data(),
+                                 lengths.data(), binary.data(), 0) == 1;
+    }
+
+    void Point() const
+    {
+        pointers.clear();
+        lengths.clear();
         for (const std::string& value : values)
         {
             pointers.push_back(value.data());
             lengths.push_back(static_cast<int>(value.size()));
         }
-        return PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr, pointers.data(),
-                            lengths.data(), binary.data(), resultFormat);
     }
 
     std::vector<std::string> values;
     std::vector<int> binary;
+    mutable std::vector<const char*> pointers;
+    mutable std::vector<int> lengths;
 };
 
 // A connection of the pool for as long as it lives.
@@ -291,59 +310,78 @@ PostgresScoreStore::eResult PostgresScoreStore::Add(const std::vector<sEntry>& e
                                                     std::string& why)
 {
     const Borrowed borrowed(*this, why);
-    if (!borrowed.Get())
+    PGconn* connection = borrowed.Get();
+    if (!connection)
         return UNAVAILABLE;
-    const eResult result = AddAll(borrowed.Get(), entries, rounds, why);
-    if (result != STORED && PQstatus(borrowed.Get()) == CONNECTION_OK &&
-        PQtransactionStatus(borrowed.Get()) != PQTRANS_IDLE)
-        PQclear(PQexec(borrowed.Get(), "ROLLBACK"));
+    // The batch goes to the server in one go, its statements' answers read
+    // after: one round trip however many wait.
+    if (PQenterPipelineMode(connection) != 1)
+        return Failure(connection, nullptr, "cannot store", why);
+    const eResult result = AddAll(connection, entries, rounds, why);
+    // Whatever answers are left, up to the sync, are read, so that the
+    // connection can be used again; two nulls in a row: none is left.
+    for (int nulls = 0; nulls < 2 && PQstatus(connection) == CONNECTION_OK;)
+    {
+        PGresult* left = PQgetResult(connection);
+        const bool synced = left && PQresultStatus(left) == PGRES_PIPELINE_SYNC;
+        nulls = left ? 0 : nulls + 1;
+        PQclear(left);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(connection);
+    if (result != STORED && PQstatus(connection) == CONNECTION_OK && PQtransactionStatus(connection) != PQTRANS_IDLE)
+        PQclear(PQexec(connection, "ROLLBACK"));
     return result;
 }
 
 PostgresScoreStore::eResult PostgresScoreStore::AddAll(PGconn* connection, const std::vector<sEntry>& entries,
                                                        std::vector<sRound>& rounds, std::string& why)
 {
-    const auto done = [&](const Result& result, ExecStatusType expected) {
-        return PQresultStatus(result.get()) == expected;
-    };
-    Result begun(PQexec(connection, "BEGIN"), PQclear);
-    if (!done(begun, PGRES_COMMAND_OK))
-        return Failure(connection, begun.get(), "cannot store", why);
+    const sParams none;
+    bool sent = none.Send(connection, "BEGIN");
     for (const sEntry& entry : entries)
+        sent = sent && sParams().Bytes(entry.game).Number(entry.mode).Text(entry.name).Number(entry.points).Send(
+                           connection, INSERT_SCORE);
+    for (const sRound& round : rounds)
+        sent = sent && sParams()
+                           .Text(round.day)
+                           .Text(round.name)
+                           .Number(round.points)
+                           .Number(round.level)
+                           .Number(round.rules)
+                           .Bytes(round.recording)
+                           .Send(connection, INSERT_ROUND);
+    sent = sent && none.Send(connection, "COMMIT");
+    // Ends the pipeline even when a statement could not be queued.
+    if (PQpipelineSync(connection) != 1 || !sent)
+        return Failure(connection, nullptr, "cannot store", why);
+
+    // Each statement's answer, then the null that ends it. The first that
+    // failed says why; the ones after it were not run.
+    const auto answer = [&](ExecStatusType expected, Result& kept) {
+        kept.reset(PQgetResult(connection));
+        PQclear(PQgetResult(connection));
+        return PQresultStatus(kept.get()) == expected;
+    };
+    Result result(nullptr, PQclear);
+    if (!answer(PGRES_COMMAND_OK, result))
+        return Failure(connection, result.get(), "cannot store", why);
+    for (size_t i = 0; i < entries.size(); ++i)
     {
-        const Result inserted(
-            sParams().Bytes(entry.game).Number(entry.mode).Text(entry.name).Number(entry.points).Run(connection,
-                                                                                                   INSERT_SCORE),
-            PQclear);
-        if (!done(inserted, PGRES_COMMAND_OK))
-            return Failure(connection, inserted.get(), "cannot store", why);
+        if (!answer(PGRES_COMMAND_OK, result))
+            return Failure(connection, result.get(), "cannot store", why);
     }
     for (sRound& round : rounds)
     {
-        const Result inserted(sParams()
-                                  .Text(round.day)
-                                  .Text(round.name)
-                                  .Number(round.points)
-                                  .Number(round.level)
-                                  .Number(round.rules)
-                                  .Run(connection, INSERT_ROUND),
-                              PQclear);
-        if (!done(inserted, PGRES_TUPLES_OK))
-            return Failure(connection, inserted.get(), "cannot store", why);
-        // Nothing inserted: the name's daily dive of that day came first.
-        round.counted = PQntuples(inserted.get()) == 1;
-        round.id = round.counted ? Number(inserted.get(), 0, 0) : 0;
-        if (!round.counted)
-            continue;
-        const Result kept(sParams().Number(round.id).Bytes(round.recording).Run(connection, INSERT_RECORDING),
-                          PQclear);
-        if (!done(kept, PGRES_COMMAND_OK))
-            return Failure(connection, kept.get(), "cannot store", why);
+        if (!answer(PGRES_TUPLES_OK, result))
+            return Failure(connection, result.get(), "cannot store", why);
+        round.counted = PQntuples(result.get()) == 1;
+        round.id = round.counted ? Number(result.get(), 0, 0) : 0;
     }
     // Acknowledged only once the server has committed.
-    const Result committed(PQexec(connection, "COMMIT"), PQclear);
-    if (!done(committed, PGRES_COMMAND_OK))
-        return Failure(connection, committed.get(), "cannot store", why);
+    if (!answer(PGRES_COMMAND_OK, result))
+        return Failure(connection, result.get(), "cannot store", why);
     return STORED;
 }
 
