@@ -43,9 +43,9 @@ public:
         return cluster && *cluster ? cluster : nullptr;
     }
 
-    explicit TestStore(const std::string& file)
+    explicit TestStore(const std::string& file, bool postgresql = Postgresql()) : m_postgresql(postgresql)
     {
-        if (!Postgresql())
+        if (!postgresql)
         {
             m_location = file;
             return;
@@ -71,7 +71,7 @@ public:
     // A store on it, made or opened; null with why set when it cannot be.
     std::unique_ptr<ScoreStore> Open(std::string& why) const
     {
-        if (Postgresql())
+        if (m_postgresql)
         {
             std::unique_ptr<PostgresScoreStore> store(new PostgresScoreStore(ScoreServer::STORE_THREADS));
             if (store->Open(m_location))
@@ -87,6 +87,7 @@ public:
     }
 
 private:
+    bool m_postgresql;
     std::string m_location;
     std::string m_error;
 };
