@@ -85,6 +85,33 @@ const std::string COUNT_SUBMISSION =
 
 static_assert(ScoreStore::WATCHED_ROWS == 10, "the queries above count to ten");
 
+// What every request runs is prepared once on each connection, so that
+// the server parses and plans it once.
+enum eStatement
+{
+    STATEMENT_INSERT_SCORE,
+    STATEMENT_INSERT_ROUND,
+    STATEMENT_COUNT_SUBMISSION,
+    STATEMENT_BEST_SCORES,
+    STATEMENT_BEST_ROUNDS,
+    STATEMENT_WATCHED_RECORDING,
+    STATEMENTS
+};
+const char* const STATEMENT_NAMES[STATEMENTS] = {"insert_score", "insert_round", "count_submission",
+                                                  "best_scores",  "best_rounds",  "watched_recording"};
+const char* StatementText(int statement)
+{
+    switch (statement)
+    {
+    case STATEMENT_INSERT_SCORE: return INSERT_SCORE;
+    case STATEMENT_INSERT_ROUND: return INSERT_ROUND;
+    case STATEMENT_COUNT_SUBMISSION: return COUNT_SUBMISSION.c_str();
+    case STATEMENT_BEST_SCORES: return BEST_SCORES;
+    case STATEMENT_BEST_ROUNDS: return BEST_ROUNDS;
+    default: return WATCHED_RECORDING.c_str();
+    }
+}
+
 typedef std::unique_ptr<PGresult, decltype(&PQclear)> Result;
 
 // libpq's messages end in a line break and may go on with a hint.
@@ -148,12 +175,26 @@ struct PostgresScoreStore::sParams
                             lengths.data(), binary.data(), resultFormat);
     }
 
+    PGresult* Run(PGconn* connection, eStatement statement, int resultFormat = 0) const
+    {
+        Point();
+        return PQexecPrepared(connection, STATEMENT_NAMES[statement], static_cast<int>(values.size()),
+                              pointers.data(), lengths.data(), binary.data(), resultFormat);
+    }
+
     // Queues the statement in pipeline mode; false when it cannot be.
     bool Send(PGconn* connection, const char* sql) const
     {
         Point();
         return PQsendQueryParams(connection, sql, static_cast<int>(values.size()), nullptr, pointers.data(),
                                  lengths.data(), binary.data(), 0) == 1;
+    }
+
+    bool Send(PGconn* connection, eStatement statement) const
+    {
+        Point();
+        return PQsendQueryPrepared(connection, STATEMENT_NAMES[statement], static_cast<int>(values.size()),
+                                   pointers.data(), lengths.data(), binary.data(), 0) == 1;
     }
 
     void Point() const
@@ -211,7 +252,28 @@ bool PostgresScoreStore::Open(const std::string& connection)
         m_error = why;
         return false;
     }
-    return Migrate(borrowed.Get());
+    if (!Migrate(borrowed.Get()))
+        return false;
+    m_migrated = true;
+    if (Prepare(borrowed.Get(), why))
+        return true;
+    m_error = why;
+    return false;
+}
+
+bool PostgresScoreStore::Prepare(PGconn* connection, std::string& why)
+{
+    for (int statement = 0; statement < STATEMENTS; ++statement)
+    {
+        const Result prepared(PQprepare(connection, STATEMENT_NAMES[statement], StatementText(statement), 0, nullptr),
+                              PQclear);
+        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+        {
+            Failure(connection, prepared.get(), "cannot prepare", why);
+            return false;
+        }
+    }
+    return true;
 }
 
 PGconn* PostgresScoreStore::Borrow(std::string& why)
@@ -242,15 +304,19 @@ PGconn* PostgresScoreStore::Borrow(std::string& why)
     const std::string seconds = std::to_string(CONNECT_SECONDS);
     const char* const values[] = {seconds.c_str(), m_connection.c_str(), nullptr};
     PGconn* connection = PQconnectdbParams(keys, values, 1);
-    lock.lock();
-    if (connection && PQstatus(connection) == CONNECTION_OK)
+    const bool connected = connection && PQstatus(connection) == CONNECTION_OK;
+    if (connected)
     {
         // The notices of a table that is there already are nobody's news.
         PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
-        return connection;
     }
-    why = "cannot reach the PostgreSQL server: " +
-          (connection ? FirstLine(PQerrorMessage(connection)) : std::string("out of memory"));
+    why = connection ? FirstLine(PQerrorMessage(connection)) : std::string("out of memory");
+    // Before Open made the tables there is nothing to prepare.
+    const bool prepared = connected && (!m_migrated || Prepare(connection, why));
+    lock.lock();
+    if (prepared)
+        return connection;
+    why = "cannot reach the PostgreSQL server: " + why;
     PQfinish(connection);
     --m_made;
     m_retryAt = std::chrono::steady_clock::now() + RETRY_AFTER;
@@ -342,7 +408,7 @@ PostgresScoreStore::eResult PostgresScoreStore::AddAll(PGconn* connection, const
     bool sent = none.Send(connection, "BEGIN");
     for (const sEntry& entry : entries)
         sent = sent && sParams().Bytes(entry.game).Number(entry.mode).Text(entry.name).Number(entry.points).Send(
-                           connection, INSERT_SCORE);
+                           connection, STATEMENT_INSERT_SCORE);
     for (const sRound& round : rounds)
         sent = sent && sParams()
                            .Text(round.day)
@@ -351,7 +417,7 @@ PostgresScoreStore::eResult PostgresScoreStore::AddAll(PGconn* connection, const
                            .Number(round.level)
                            .Number(round.rules)
                            .Bytes(round.recording)
-                           .Send(connection, INSERT_ROUND);
+                           .Send(connection, STATEMENT_INSERT_ROUND);
     sent = sent && none.Send(connection, "COMMIT");
     // Ends the pipeline even when a statement could not be queued.
     if (PQpipelineSync(connection) != 1 || !sent)
@@ -409,7 +475,7 @@ PostgresScoreStore::eResult PostgresScoreStore::CountSubmission(uint64_t address
     const Result counted(sParams()
                              .Number(static_cast<long long>(address))
                              .Number(perMinute)
-                             .Run(borrowed.Get(), COUNT_SUBMISSION.c_str()),
+                             .Run(borrowed.Get(), STATEMENT_COUNT_SUBMISSION),
                          PQclear);
     if (PQresultStatus(counted.get()) != PGRES_TUPLES_OK || PQntuples(counted.get()) != 1)
         return Failure(borrowed.Get(), counted.get(), "cannot count submissions", why);
@@ -423,7 +489,7 @@ bool PostgresScoreStore::Best(const std::string& game, long long mode, int count
     const Borrowed borrowed(*this, why);
     if (!borrowed.Get())
         return false;
-    const Result best(sParams().Bytes(game).Number(mode).Number(count).Run(borrowed.Get(), BEST_SCORES), PQclear);
+    const Result best(sParams().Bytes(game).Number(mode).Number(count).Run(borrowed.Get(), STATEMENT_BEST_SCORES), PQclear);
     if (PQresultStatus(best.get()) != PGRES_TUPLES_OK)
     {
         Failure(borrowed.Get(), best.get(), "cannot read", why);
@@ -444,7 +510,7 @@ bool PostgresScoreStore::BestRounds(const std::string& day, int count, std::vect
     const Borrowed borrowed(*this, why);
     if (!borrowed.Get())
         return false;
-    const Result best(sParams().Text(day).Number(count).Run(borrowed.Get(), BEST_ROUNDS), PQclear);
+    const Result best(sParams().Text(day).Number(count).Run(borrowed.Get(), STATEMENT_BEST_ROUNDS), PQclear);
     if (PQresultStatus(best.get()) != PGRES_TUPLES_OK)
     {
         Failure(borrowed.Get(), best.get(), "cannot read", why);
@@ -472,7 +538,7 @@ bool PostgresScoreStore::Recording(long long round, bool& found, std::string& te
     if (!borrowed.Get())
         return false;
     // The recording's bytes come as they are.
-    const Result watched(sParams().Number(round).Run(borrowed.Get(), WATCHED_RECORDING.c_str(), 1), PQclear);
+    const Result watched(sParams().Number(round).Run(borrowed.Get(), STATEMENT_WATCHED_RECORDING, 1), PQclear);
     if (PQresultStatus(watched.get()) != PGRES_TUPLES_OK)
     {
         Failure(borrowed.Get(), watched.get(), "cannot read", why);

@@ -59,6 +59,8 @@ private:
     pg_conn* Borrow(std::string& why);
     void Return(pg_conn* connection);
     bool Migrate(pg_conn* connection);
+    // Prepares what the requests run on a new connection.
+    bool Prepare(pg_conn* connection, std::string& why);
     eResult AddAll(pg_conn* connection, const std::vector<sEntry>& entries, std::vector<sRound>& rounds,
                    std::string& why);
     long long CountOf(const char* sql, const sParams& params);
@@ -67,6 +69,9 @@ private:
     std::string m_connection;
     std::vector<pg_conn*> m_free;
     int m_made = 0;
+    // Set by Open once the tables are there, before any other thread
+    // borrows a connection.
+    bool m_migrated = false;
     std::chrono::steady_clock::time_point m_retryAt{};
     std::string m_lastFailure;
     std::mutex m_mutex;
