@@ -145,6 +145,7 @@ TEST_F(ScoresInstances, AKilledServerLosesNoAcknowledgedSubmission)
 {
     const std::string game = "KillV1.02";
     std::vector<int> statuses(THREADS * PER_THREAD / 4, -1);
+    std::atomic<int> answered(0);
     std::vector<std::thread> clients;
     for (int t = 0; t < THREADS; ++t)
     {
@@ -154,10 +155,13 @@ TEST_F(ScoresInstances, AKilledServerLosesNoAcknowledgedSubmission)
                 const int n = static_cast<int>(i);
                 statuses[i] =
                     HttpConnection::Exchange(Port(n), Submission(game, "k", n, n), "GET", From(t, n / THREADS)).status;
+                ++answered;
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A quarter of the burst in, however fast this machine stores.
+    for (int wait = 0; wait < 1000 && answered < static_cast<int>(statuses.size()) / 4; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const pid_t killed = m_programs[0]->Pid();
     m_programs[0]->Stop(SIGKILL);
     for (std::thread& client : clients)
