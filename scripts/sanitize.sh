@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with clang in Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer (a finding stops the program), together with
-# the fuzz targets, in build/sanitize, and runs every test there. The tests
+# the fuzz targets, in build/sanitize, and runs every test there, the
+# server's on SQLite and on a throwaway PostgreSQL cluster. The tests
 # leave the valid files they make in build/sanitize/fuzz/made-seeds, where
 # scripts/fuzz.sh takes them as seeds.
 #   scripts/sanitize.sh            build and test
@@ -21,4 +22,4 @@ rm -rf "$seeds"
 mkdir -p "$seeds"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MARBLEFALL_FUZZ_SEEDS="$seeds"
 export UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+"$root/scripts/postgresql.sh" run ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev libx11-dev libxext-dev
   libminizip-dev zlib1g-dev libtinyxml-dev libcurl4-openssl-dev libvorbis-dev libfreetype-dev zip unzip
-  libmicrohttpd-dev libsqlite3-dev libexpat1-dev libbrotli-dev
+  libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql libexpat1-dev libbrotli-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf
   xvfb xauth imagemagick xdotool openbox wmctrl x11-utils

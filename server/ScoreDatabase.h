@@ -35,10 +35,8 @@ public:
     bool Recording(long long round, bool& found, std::string& text, std::string& why) override;
     eResult ForgetRecordings(long long enteredBefore, std::string& why) override;
 
-    // Rows kept in one old table, all submissions counted.
-    long long Count(const std::string& game, long long mode);
-    // Recordings kept, of any table.
-    long long CountRecordings();
+    long long Count(const std::string& game, long long mode) override;
+    long long CountRecordings() override;
     const std::string& GetError() const { return m_error; }
 
 private:

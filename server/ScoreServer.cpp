@@ -188,12 +188,13 @@ std::string RefusedRound(const char* reason, const std::string& text)
 // ==== Starting and stopping ====
 
 ScoreServer::ScoreServer(ScoreStore& store, const sConfig& config)
-    : m_store(store), m_limiter(config.submissionsPerMinute), m_log(config.log),
+    : m_store(store), m_perMinute(config.submissionsPerMinute), m_limiter(config.submissionsPerMinute),
+      m_log(config.log),
       m_writer(store, [this](const std::string& line) { m_log.Note("-", line); }),
       m_pool(config.checkingThreads > 0 ? config.checkingThreads
                                         : std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
              ROUNDS_WAITING, config.replaySeconds, config.today),
-      m_deadlines(std::chrono::seconds(REQUEST_SECONDS))
+      m_calls(CALL_THREADS, CALLS_WAITING), m_deadlines(std::chrono::seconds(REQUEST_SECONDS))
 {
 }
 
@@ -241,6 +242,7 @@ void ScoreServer::Stop()
     // Checks are called off and answered; what passed before waits for
     // the writer, which stores it.
     m_pool.Stop();
+    m_calls.Stop();
     m_writer.Stop();
     // The daemon may not stop while a connection is suspended; every one
     // was resumed by now and is answered within moments.
@@ -424,10 +426,13 @@ bool ScoreServer::CheckRound(sConnection& connection, const char* method, MHD_Re
                         "text/xml");
     else if (!ScoreQuery(QueryOf(connection.target)).ReadRoundName(connection.name, why))
         result = Answer(connection, method, 400, RefusedRound("name", why), "text/xml");
-    else if (!m_limiter.Allow(reinterpret_cast<const sockaddr&>(connection.peer), SubmissionLimiter::Clock::now()))
-        result = Answer(connection, method, 429,
-                        RefusedRound("rate", "too many submissions from this address; try again in a minute"),
-                        "text/xml");
+    else if (const eLimit limit = Limit(connection); limit != ALLOWED)
+        result = limit == LIMITED
+                     ? Answer(connection, method, 429,
+                              RefusedRound("rate", "too many submissions from this address; try again in a minute"),
+                              "text/xml")
+                     : Answer(connection, method, 503,
+                              RefusedRound("storage", "rounds cannot be stored now; try again later"), "text/xml");
     else if (m_receiving.fetch_add(announced) + announced > MAX_RECEIVING_BYTES)
     {
         m_receiving -= announced;
@@ -505,29 +510,47 @@ MHD_Result ScoreServer::Fetch(sConnection& connection, const std::string& query,
     std::string why;
     if (!ScoreQuery(query).ReadTableRequest(request, why))
         return Refuse(connection, method, 400, why);
-    std::vector<ScoreStore::sRow> rows;
-    if (!m_store.Best(request.game, request.mode, request.count, rows, why))
-    {
-        m_log.Note("-", "tables are not read: " + why);
-        return Refuse(connection, method, 503, "the tables cannot be read now; try again later");
-    }
-    return Answer(connection, method, 200, TableAnswer::Write(rows), "text/xml");
+    return Call(connection, [this, request](sConnection& waiting) {
+        std::vector<ScoreStore::sRow> rows;
+        std::string failure;
+        if (!Used(m_store.Best(request.game, request.mode, request.count, rows, failure), failure))
+            Resume(waiting, 503, "refused: the tables cannot be read now; try again later\n", "text/plain");
+        else
+            Resume(waiting, 200, TableAnswer::Write(rows), "text/xml");
+    });
 }
 
 MHD_Result ScoreServer::Submit(sConnection& connection, const std::string& query, const char* method)
 {
-    const bool head = std::strcmp(method, "HEAD") == 0;
-    // HEAD is answered as GET would be, but counts and stores nothing.
-    if (!head && !m_limiter.Allow(reinterpret_cast<const sockaddr&>(connection.peer), SubmissionLimiter::Clock::now()))
-        return Refuse(connection, method, 429, "too many submissions from this address; try again in a minute");
     ScoreQuery::sSubmission submission;
     std::string why;
-    if (!ScoreQuery(query).ReadSubmission(submission, why))
-        return Refuse(connection, method, 400, why);
-    if (head)
-        return Answer(connection, method, 200, "ok\n");
+    const bool valid = ScoreQuery(query).ReadSubmission(submission, why);
+    // HEAD is answered as GET would be, but counts and stores nothing.
+    if (std::strcmp(method, "HEAD") == 0)
+        return valid ? Answer(connection, method, 200, "ok\n") : Refuse(connection, method, 400, why);
+    // A submission is counted before it is read, so that one refused
+    // counts too.
+    return Call(connection, [this, submission, valid, why](sConnection& waiting) {
+        switch (Limit(waiting))
+        {
+        case LIMITED:
+            Resume(waiting, 429, "refused: too many submissions from this address; try again in a minute\n",
+                   "text/plain");
+            return;
+        case UNCOUNTED:
+            Resume(waiting, 503, "refused: submissions cannot be stored now; try again later\n", "text/plain");
+            return;
+        case ALLOWED: break;
+        }
+        if (!valid)
+            Resume(waiting, 400, "refused: " + why + "\n", "text/plain");
+        else
+            Store(waiting, submission);
+    });
+}
 
-    Suspend(connection);
+void ScoreServer::Store(sConnection& connection, const ScoreQuery::sSubmission& submission)
+{
     sConnection* waiting = &connection;
     const bool queued = m_writer.Add({submission.game, submission.mode, submission.name, submission.points},
                                      [this, waiting](ScoreStore::eResult result) {
@@ -550,7 +573,6 @@ MHD_Result ScoreServer::Submit(sConnection& connection, const std::string& query
                                      });
     if (!queued)
         Resume(connection, 503, "refused: the table is busy; try again in a moment\n", "text/plain");
-    return MHD_YES;
 }
 
 // ==== Checked rounds ====
@@ -634,13 +656,15 @@ MHD_Result ScoreServer::FetchRounds(sConnection& connection, const std::string& 
             return Refuse(connection, method, 400, why);
         day = date.ToText();
     }
-    std::vector<ScoreStore::sRow> rows;
-    if (!m_store.BestRounds(day, values.ReadRoundCount(), rows, why))
-    {
-        m_log.Note("-", "tables are not read: " + why);
-        return Refuse(connection, method, 503, "the tables cannot be read now; try again later");
-    }
-    return Answer(connection, method, 200, TableAnswer::Write(rows), "text/xml");
+    const int count = values.ReadRoundCount();
+    return Call(connection, [this, day, count](sConnection& waiting) {
+        std::vector<ScoreStore::sRow> rows;
+        std::string failure;
+        if (!Used(m_store.BestRounds(day, count, rows, failure), failure))
+            Resume(waiting, 503, "refused: the tables cannot be read now; try again later\n", "text/plain");
+        else
+            Resume(waiting, 200, TableAnswer::Write(rows), "text/xml");
+    });
 }
 
 MHD_Result ScoreServer::FetchRecording(sConnection& connection, const std::string& query, const char* method)
@@ -649,16 +673,54 @@ MHD_Result ScoreServer::FetchRecording(sConnection& connection, const std::strin
     std::string why;
     if (!ScoreQuery(query).ReadRound(round, why))
         return Refuse(connection, method, 400, why);
-    bool found = false;
-    std::string recording;
-    if (!m_store.Recording(round, found, recording, why))
-    {
-        m_log.Note("-", "recordings are not read: " + why);
-        return Refuse(connection, method, 503, "the recordings cannot be read now; try again later");
-    }
-    if (!found)
-        return Refuse(connection, method, 404, "no round of that number is among its table's best ten");
-    return Answer(connection, method, 200, recording);
+    return Call(connection, [this, round](sConnection& waiting) {
+        bool found = false;
+        std::string recording;
+        std::string failure;
+        if (!Used(m_store.Recording(round, found, recording, failure), failure))
+            Resume(waiting, 503, "refused: the recordings cannot be read now; try again later\n", "text/plain");
+        else if (!found)
+            Resume(waiting, 404, "refused: no round of that number is among its table's best ten\n", "text/plain");
+        else
+            Resume(waiting, 200, recording, "text/plain");
+    });
+}
+
+// ==== The store ====
+
+ScoreServer::eLimit ScoreServer::Limit(sConnection& connection)
+{
+    const sockaddr& peer = reinterpret_cast<const sockaddr&>(connection.peer);
+    if (!m_store.CountsSubmissions())
+        return m_limiter.Allow(peer, SubmissionLimiter::Clock::now()) ? ALLOWED : LIMITED;
+    bool allowed = false;
+    std::string why;
+    const bool counted =
+        m_store.CountSubmission(SubmissionLimiter::KeyOf(peer), m_perMinute, allowed, why) == ScoreStore::STORED;
+    if (!Used(counted, why))
+        return UNCOUNTED;
+    return allowed ? ALLOWED : LIMITED;
+}
+
+bool ScoreServer::Used(bool worked, const std::string& why)
+{
+    // Said when it starts to fail and when it works again, not for every
+    // request that finds it so.
+    const bool failed = m_storeFailing.exchange(!worked);
+    if (worked && failed)
+        m_log.Note("-", "the store works again");
+    else if (!worked && !failed)
+        m_log.Note("-", "the store cannot be used: " + why);
+    return worked;
+}
+
+MHD_Result ScoreServer::Call(sConnection& connection, std::function<void(sConnection&)> call)
+{
+    Suspend(connection);
+    sConnection* waiting = &connection;
+    if (!m_calls.Add([waiting, call] { call(*waiting); }))
+        Resume(connection, 503, "refused: the tables are busy; try again in a moment\n", "text/plain");
+    return MHD_YES;
 }
 
 // ==== Answers ====

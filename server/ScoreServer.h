@@ -4,8 +4,10 @@
 #include "RequestDeadlines.h"
 #include "RequestLog.h"
 #include "RoundVerifier.h"
+#include "ScoreQuery.h"
 #include "ScoreStore.h"
 #include "ScoreWriter.h"
+#include "StoreCalls.h"
 #include "SubmissionLimiter.h"
 #include "VerifyPool.h"
 #include "board/DailyDate.h"
@@ -31,7 +33,9 @@
 // line, header block or body over its limit, a compressed body, a method a
 // path does not take, or a value that breaks the rules is refused and
 // stored nowhere. Rounds are checked on threads of their own, a few at a
-// time with a few waiting, each within a limit of processor time.
+// time with a few waiting, each within a limit of processor time, and the
+// store is read on threads of its own too, never by the event loop but to
+// count a round's address.
 class ScoreServer
 {
 public:
@@ -67,6 +71,13 @@ public:
     // Processor time a round's check may take: many times what the longest
     // recording a round may have takes.
     static constexpr double REPLAY_SECONDS = 5.0;
+    // Threads that call the store for requests, and calls that may wait
+    // for one.
+    static constexpr int CALL_THREADS = 2;
+    static constexpr size_t CALLS_WAITING = 1024;
+    // Threads that use the store at once: those, the event loop (counting
+    // rounds before their recordings are read) and the writer.
+    static constexpr int STORE_THREADS = CALL_THREADS + 2;
 
     struct sConfig
     {
@@ -118,6 +129,9 @@ private:
 
     MHD_Result Fetch(sConnection& connection, const std::string& query, const char* method);
     MHD_Result Submit(sConnection& connection, const std::string& query, const char* method);
+    // Hands a counted, valid submission of a suspended connection to the
+    // writer.
+    void Store(sConnection& connection, const ScoreQuery::sSubmission& submission);
     MHD_Result SubmitRound(sConnection& connection);
     MHD_Result FetchRounds(sConnection& connection, const std::string& query, const char* method, bool daily);
     MHD_Result FetchRecording(sConnection& connection, const std::string& query, const char* method);
@@ -125,6 +139,24 @@ private:
     // on to the writer.
     void Checked(sConnection& connection, const RoundVerifier::sVerdict& verdict);
     void Stored(sConnection& connection, ScoreStore::eResult result, const ScoreStore::sRound& round);
+
+    enum eLimit
+    {
+        ALLOWED,
+        LIMITED,
+        // The store that counts submissions cannot be reached.
+        UNCOUNTED,
+    };
+    // Counts a submission from the connection's address, in the store
+    // when it counts them for every server that shares it. Safe from any
+    // thread.
+    eLimit Limit(sConnection& connection);
+    // Notes whether a call to the store worked; why is logged once when
+    // it starts to fail. Returns worked. Safe from any thread.
+    bool Used(bool worked, const std::string& why);
+    // Suspends the connection and makes the call, which resumes it, on a
+    // thread of the store's calls.
+    MHD_Result Call(sConnection& connection, std::function<void(sConnection&)> call);
 
     // Suspends the connection until Resume, which gives its answer.
     void Suspend(sConnection& connection);
@@ -135,10 +167,14 @@ private:
     void Release(sConnection& connection);
 
     ScoreStore& m_store;
+    int m_perMinute;
     SubmissionLimiter m_limiter;
+    // The last call to the store failed.
+    std::atomic<bool> m_storeFailing{false};
     RequestLog m_log;
     ScoreWriter m_writer;
     VerifyPool m_pool;
+    StoreCalls m_calls;
     RequestDeadlines m_deadlines;
     MHD_Daemon* m_daemon = nullptr;
     // Connections waiting for a check or the writer, which the daemon may

@@ -1,6 +1,7 @@
 #ifndef SCORE_STORE_H
 #define SCORE_STORE_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 // - the recordings of those rounds, while a round is among its table's
 //   best ten or younger than a day.
 // Every table's best rows go by score, ties to the earlier entry. Safe to
-// use from several threads at once.
+// use from several threads at once. ScoreDatabase keeps it in a SQLite
+// file, PostgresScoreStore in a PostgreSQL database several servers share.
 class ScoreStore
 {
 public:
@@ -88,6 +90,24 @@ public:
     // Deletes the recordings of rounds entered before the time (seconds
     // since 1970-01-01 UTC) that are not among their table's best ten.
     virtual eResult ForgetRecordings(long long enteredBefore, std::string& why) = 0;
+    // Whether the store counts each address's submissions, for every
+    // server that shares it; otherwise each server counts its own.
+    virtual bool CountsSubmissions() const { return false; }
+    // Counts a submission from the address (as SubmissionLimiter keys it)
+    // unless it sent perMinute in the last minute: allowed says which.
+    // Only called when the store counts submissions.
+    virtual eResult CountSubmission(uint64_t address, int perMinute, bool& allowed, std::string& why)
+    {
+        (void)address;
+        (void)perMinute;
+        allowed = false;
+        why = "this store counts no submissions";
+        return FAILED;
+    }
+    // Rows kept in one old table, all submissions counted, and recordings
+    // kept of any table; 0 when the store cannot be read.
+    virtual long long Count(const std::string& game, long long mode) = 0;
+    virtual long long CountRecordings() = 0;
 
 protected:
     ScoreStore() = default;

@@ -31,6 +31,9 @@ public:
     // Addresses held.
     size_t Size();
 
+    // The number an address is counted by, its /64 for IPv6.
+    static uint64_t KeyOf(const sockaddr& address);
+
 private:
     static constexpr int BUCKETS = 6;
 
@@ -41,8 +44,6 @@ private:
         long long bucket;
         uint32_t counts[BUCKETS];
     };
-
-    static uint64_t KeyOf(const sockaddr& address);
 
     int m_perMinute;
     size_t m_capacity;

@@ -1,25 +1,35 @@
 // marblefall-scores: the reference highscore server for Marblefall.
-//   marblefall-scores [--host ADDRESS] [--port PORT] [--db FILE]
+//   marblefall-scores [--host ADDRESS] [--port PORT] [--db FILE | --db postgresql://... | --pg CONNINFO]
 // Serves until SIGINT or SIGTERM, logging one line per request.
+#include "PostgresScoreStore.h"
 #include "ScoreDatabase.h"
 #include "ScoreServer.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 
 namespace
 {
-const char* const USAGE = "usage: marblefall-scores [--host ADDRESS] [--port PORT] [--db FILE]\n";
+const char* const USAGE =
+    "usage: marblefall-scores [--host ADDRESS] [--port PORT] [--db FILE | --db postgresql://... | --pg CONNINFO]\n";
 
 struct sOptions
 {
     std::string host = "127.0.0.1";
     int port = 8090;
     std::string database = "marblefall-scores.db";
+    // A libpq connection string when the tables are in PostgreSQL.
+    std::string postgresql;
 };
+
+bool IsPostgresqlUri(const std::string& value)
+{
+    return value.compare(0, 13, "postgresql://") == 0 || value.compare(0, 11, "postgres://") == 0;
+}
 
 bool ReadOptions(int argc, char** argv, sOptions& options)
 {
@@ -33,9 +43,17 @@ bool ReadOptions(int argc, char** argv, sOptions& options)
         {
             options.host = value;
         }
+        else if (option == "--db" && IsPostgresqlUri(value))
+        {
+            options.postgresql = value;
+        }
         else if (option == "--db")
         {
             options.database = value;
+        }
+        else if (option == "--pg")
+        {
+            options.postgresql = value;
         }
         else if (option == "--port")
         {
@@ -83,14 +101,31 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     RaiseOpenFileLimit();
 
-    ScoreDatabase database;
-    if (!database.Open(options.database))
+    // The connection string may hold a password: it is never printed.
+    std::unique_ptr<ScoreStore> store;
+    std::string used = "the database " + options.database;
+    if (options.postgresql.empty())
     {
-        std::fprintf(stderr, "marblefall-scores: cannot use the database %s: %s\n", options.database.c_str(),
-                     database.GetError().c_str());
-        return 1;
+        std::unique_ptr<ScoreDatabase> database(new ScoreDatabase());
+        if (!database->Open(options.database))
+        {
+            std::fprintf(stderr, "marblefall-scores: cannot use %s: %s\n", used.c_str(), database->GetError().c_str());
+            return 1;
+        }
+        store = std::move(database);
     }
-    ScoreServer server(database, ScoreServer::sConfig());
+    else
+    {
+        used = "a PostgreSQL database";
+        std::unique_ptr<PostgresScoreStore> database(new PostgresScoreStore(ScoreServer::STORE_THREADS));
+        if (!database->Open(options.postgresql))
+        {
+            std::fprintf(stderr, "marblefall-scores: cannot use %s: %s\n", used.c_str(), database->GetError().c_str());
+            return 1;
+        }
+        store = std::move(database);
+    }
+    ScoreServer server(*store, ScoreServer::sConfig());
     std::string why;
     const int port = server.Start(options.host, options.port, why);
     if (port < 0)
@@ -99,8 +134,7 @@ int main(int argc, char** argv)
                      why.c_str());
         return 1;
     }
-    std::printf("marblefall-scores: serving http://%s:%d with the database %s\n", options.host.c_str(), port,
-                options.database.c_str());
+    std::printf("marblefall-scores: serving http://%s:%d with %s\n", options.host.c_str(), port, used.c_str());
     std::fflush(stdout);
 
     int signal = 0;

@@ -1,7 +1,7 @@
 #include "HttpConnection.h"
-#include "ScoreDatabase.h"
 #include "ScoreServer.h"
 #include "SeededRound.h"
+#include "TestStore.h"
 #include "board/PuzzleBoard.h"
 #include "engine/kaFileTestSupport.h"
 #include "game/HighscoreEntry.h"
@@ -25,19 +25,22 @@ namespace
 class RoundSubmissionTest : public testing::Test
 {
 protected:
-    RoundSubmissionTest()
+    void SetUp() override
     {
-        EXPECT_TRUE(DailyDate::Parse("2027-01-01", m_today));
-        EXPECT_TRUE(m_database.Open(m_folder / "scores.db")) << m_database.GetError();
+        if (!TestStore::Missing().empty())
+            GTEST_SKIP() << TestStore::Missing();
+        ASSERT_TRUE(DailyDate::Parse("2027-01-01", m_today));
+        std::string why;
+        m_store = m_location.Open(why);
+        ASSERT_TRUE(m_store) << m_location.Error() << why;
         ScoreServer::sConfig config;
         config.checkingThreads = 1;
         config.log = m_log;
         const DailyDate today = m_today;
         config.today = [today] { return today; };
-        m_server.reset(new ScoreServer(m_database, config));
-        std::string why;
+        m_server.reset(new ScoreServer(*m_store, config));
         m_port = m_server->Start("127.0.0.1", 0, why);
-        EXPECT_GT(m_port, 0) << why;
+        ASSERT_GT(m_port, 0) << why;
     }
 
     ~RoundSubmissionTest() override
@@ -67,7 +70,8 @@ protected:
 
     DailyDate m_today;
     ScratchFolder m_folder;
-    ScoreDatabase m_database;
+    TestStore m_location{m_folder / "scores.db"};
+    std::unique_ptr<ScoreStore> m_store;
     FILE* m_log = std::tmpfile();
     std::unique_ptr<ScoreServer> m_server;
     int m_port = -1;
@@ -139,7 +143,7 @@ TEST_F(RoundSubmissionTest, AForgedRoundIsRefusedWithItsReasonAndStoredNowhere)
     std::vector<OnlineRounds::sRow> rows{OnlineRounds::sRow()};
     ASSERT_TRUE(Game().FetchTable(rows));
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(m_database.CountRecordings(), 0);
+    EXPECT_EQ(m_store->CountRecordings(), 0);
 
     const OnlineRounds::sVerdict nameless = Game().Submit(round, "");
     EXPECT_EQ(nameless.result, OnlineRounds::sVerdict::REFUSED);
@@ -210,6 +214,6 @@ TEST_F(RoundSubmissionTest, ARecordingOverTheLimitIsRefusedUnread)
          sent += piece.size())
         refused = !chunked.Send(size + piece + "\r\n");
     EXPECT_TRUE(refused || chunked.Ends(2000)) << "the connection is closed";
-    EXPECT_EQ(m_database.CountRecordings(), 0);
+    EXPECT_EQ(m_store->CountRecordings(), 0);
 }
 }

@@ -85,58 +85,6 @@ TEST_F(ScoreDatabaseTest, AFileDeletedUnderItIsNoLongerWritten)
     EXPECT_NE(why.find("deleted or moved"), std::string::npos) << why;
 }
 
-// Of each table, the best ten rounds' recordings are served and kept;
-// the others' are kept a day, to be forgotten after it.
-TEST_F(ScoreDatabaseTest, TheBestTenRoundsOfEachTableAreWatchedAndTheRestForgotten)
-{
-    std::vector<ScoreStore::sRound> rounds;
-    for (int i = 0; i < 12; ++i)
-    {
-        ScoreStore::sRound round;
-        round.name = "v" + std::to_string(i);
-        round.points = 100 + i;
-        round.recording = "round " + std::to_string(i);
-        rounds.push_back(round);
-    }
-    ScoreStore::sRound daily;
-    daily.day = "2027-01-01";
-    daily.name = "v0";
-    daily.points = 1;
-    daily.recording = "daily";
-    rounds.push_back(daily);
-    rounds.push_back(daily);
-    std::string why;
-    ASSERT_EQ(m_database.Add({}, rounds, why), ScoreDatabase::STORED) << why;
-    EXPECT_TRUE(rounds[12].counted);
-    EXPECT_FALSE(rounds[13].counted) << "a name's second dive of a day is practice";
-    EXPECT_EQ(rounds[13].id, 0);
-
-    std::vector<ScoreStore::sRow> rows;
-    ASSERT_TRUE(m_database.BestRounds("", 100, rows, why)) << why;
-    ASSERT_EQ(rows.size(), 12u);
-    EXPECT_EQ(rows[0].name, "v11");
-    EXPECT_EQ(rows[9].round, rounds[2].id);
-    EXPECT_EQ(rows[10].round, 0) << "past the best ten nothing is watched";
-    const auto served = [this, &why](long long id) {
-        bool found = false;
-        std::string text;
-        EXPECT_TRUE(m_database.Recording(id, found, text, why)) << why;
-        return found ? text : std::string("-");
-    };
-    EXPECT_EQ(served(rounds[2].id), "round 2");
-    EXPECT_EQ(served(rounds[1].id), "-");
-    EXPECT_EQ(served(rounds[12].id), "daily") << "the best of its own table";
-
-    const long long now = std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
-    ASSERT_EQ(m_database.ForgetRecordings(now - 24 * 60 * 60, why), ScoreDatabase::STORED) << why;
-    EXPECT_EQ(m_database.CountRecordings(), 13) << "none is a day old";
-    ASSERT_EQ(m_database.ForgetRecordings(now + 1, why), ScoreDatabase::STORED) << why;
-    EXPECT_EQ(m_database.CountRecordings(), 11) << "the best ten and the day's best";
-    EXPECT_EQ(served(rounds[2].id), "round 2");
-}
-
 TEST(ScoreDatabase, RefusesAFileItCannotMake)
 {
     ScratchFolder folder;

@@ -1,6 +1,6 @@
 #include "HttpConnection.h"
-#include "ScoreDatabase.h"
 #include "ScoreServer.h"
+#include "TestStore.h"
 #include "engine/kaFileTestSupport.h"
 #include "game/HighscoreEntry.h"
 #include "game/OnlineHighscores.h"
@@ -23,21 +23,29 @@ namespace
 const std::string GAME = "MarblefallV1.02";
 const int ROWS = ProfileStore::TABLE_ROWS;
 
-// The server in this process on 127.0.0.1 and a free port, with a
-// database file that lives as long as the test.
+// The server in this process on 127.0.0.1 and a free port, with a store
+// (TestStore) that lives as long as the test.
 class ScoreServerTest : public testing::Test
 {
 protected:
     explicit ScoreServerTest(int submissionsPerMinute = ScoreServer::SUBMISSIONS_PER_MINUTE)
+        : m_submissionsPerMinute(submissionsPerMinute)
     {
-        EXPECT_TRUE(m_database.Open(m_folder / "scores.db")) << m_database.GetError();
-        ScoreServer::sConfig config;
-        config.submissionsPerMinute = submissionsPerMinute;
-        config.log = m_log;
-        m_server.reset(new ScoreServer(m_database, config));
+    }
+
+    void SetUp() override
+    {
+        if (!TestStore::Missing().empty())
+            GTEST_SKIP() << TestStore::Missing();
         std::string why;
+        m_store = m_location.Open(why);
+        ASSERT_TRUE(m_store) << m_location.Error() << why;
+        ScoreServer::sConfig config;
+        config.submissionsPerMinute = m_submissionsPerMinute;
+        config.log = m_log;
+        m_server.reset(new ScoreServer(*m_store, config));
         m_port = m_server->Start("127.0.0.1", 0, why);
-        EXPECT_GT(m_port, 0) << why;
+        ASSERT_GT(m_port, 0) << why;
     }
 
     ~ScoreServerTest() override
@@ -86,8 +94,10 @@ protected:
         return lines;
     }
 
+    int m_submissionsPerMinute;
     ScratchFolder m_folder;
-    ScoreDatabase m_database;
+    TestStore m_location{m_folder / "scores.db"};
+    std::unique_ptr<ScoreStore> m_store;
     FILE* m_log = std::tmpfile();
     std::unique_ptr<ScoreServer> m_server;
     int m_port = -1;
@@ -128,12 +138,12 @@ TEST_F(ScoreServerTest, NamesComeBackAsTheSameText)
 
 TEST_F(ScoreServerTest, TheBestTenByScoreAndTheCountAskedForWithinBounds)
 {
-    std::vector<ScoreDatabase::sEntry> entries;
+    std::vector<ScoreStore::sEntry> entries;
     for (int i = 0; i < 120; ++i)
         entries.push_back({GAME, 1, "p" + std::to_string(i), i});
     std::string why;
     std::vector<ScoreStore::sRound> rounds;
-    ASSERT_EQ(m_database.Add(entries, rounds, why), ScoreDatabase::STORED) << why;
+    ASSERT_EQ(m_store->Add(entries, rounds, why), ScoreStore::STORED) << why;
     HighscoreEntry rows[ROWS];
     ASSERT_TRUE(GameFetch(1, rows));
     for (int i = 0; i < ROWS; ++i)
@@ -199,12 +209,12 @@ TEST_F(ScoreServerTest, HostileSubmissionsAreRefusedAndStoredNowhere)
         SCOPED_TRACE(c.query.substr(0, 80));
         EXPECT_EQ(Status(Submission(c.query)), c.status);
     }
-    EXPECT_EQ(m_database.Count(GAME, 1), 0);
+    EXPECT_EQ(m_store->Count(GAME, 1), 0);
 
     // The edges that are still fine.
     EXPECT_EQ(Status(Submission("fname=" + std::string(14, 'n') + "&fpoints=2000000000" + valid)), 200);
     EXPECT_EQ(Status(Submission("fname=%20a%20&fpoints=0" + valid)), 200);
-    EXPECT_EQ(m_database.Count(GAME, 1), 2);
+    EXPECT_EQ(m_store->Count(GAME, 1), 2);
     HighscoreEntry rows[ROWS];
     ASSERT_TRUE(GameFetch(1, rows));
     EXPECT_STREQ(rows[1].GetName(), "a") << "stored trimmed";
@@ -240,9 +250,9 @@ TEST_F(ScoreServerTest, OnlyGetAndHeadOnTheTwoPaths)
             EXPECT_EQ(HttpConnection::Header(answer.head, "Allow"), "GET, HEAD");
         }
     }
-    EXPECT_EQ(m_database.Count(GAME, 1), 0) << "HEAD stores nothing";
+    EXPECT_EQ(m_store->Count(GAME, 1), 0) << "HEAD stores nothing";
     EXPECT_EQ(Status(submit), 200);
-    EXPECT_EQ(m_database.Count(GAME, 1), 1);
+    EXPECT_EQ(m_store->Count(GAME, 1), 1);
 }
 
 TEST_F(ScoreServerTest, UnknownPathsAndMissingTablesAnswerPlainly)
@@ -284,7 +294,7 @@ TEST_F(ScoreServerTest, ThirtySubmissionsAMinuteFromOneAddress)
     for (int i = 0; i < ScoreServer::SUBMISSIONS_PER_MINUTE; ++i)
         ASSERT_EQ(Status(query), 200) << i;
     EXPECT_EQ(Status(query), 429);
-    EXPECT_EQ(m_database.Count(GAME, 1), ScoreServer::SUBMISSIONS_PER_MINUTE);
+    EXPECT_EQ(m_store->Count(GAME, 1), ScoreServer::SUBMISSIONS_PER_MINUTE);
     HighscoreEntry rows[ROWS];
     EXPECT_TRUE(GameFetch(1, rows)) << "reading the table is not limited";
     EXPECT_EQ(HttpConnection::Exchange(m_port, query, "GET", "127.0.0.2").status, 200) << "another address";
@@ -345,7 +355,7 @@ TEST_F(ScoreServerLoad, NoAcceptedSubmissionIsLostUnderLoad)
 
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(accepted, THREADS * PER_THREAD);
-    EXPECT_EQ(m_database.Count(GAME, 1), accepted.load());
+    EXPECT_EQ(m_store->Count(GAME, 1), accepted.load());
     EXPECT_GT(reads, 0);
     EXPECT_EQ(broken, 0);
     HighscoreEntry rows[ROWS];

@@ -1,4 +1,5 @@
 #include "ScoresProgram.h"
+#include "TestStore.h"
 #include "engine/kaFileTestSupport.h"
 #include "game/HighscoreEntry.h"
 #include "game/OnlineHighscores.h"
@@ -14,8 +15,11 @@ namespace
 {
 TEST(ScoresProgram, ServesKeepsItsTableAndStopsCleanlyOnEitherSignal)
 {
+    if (!TestStore::Missing().empty())
+        GTEST_SKIP() << TestStore::Missing();
     ScratchFolder folder;
-    const std::string database = folder / "scores.db";
+    const TestStore store(folder / "scores.db");
+    const std::string database = store.Location();
     for (const int signal : {SIGTERM, SIGINT})
     {
         SCOPED_TRACE(signal);

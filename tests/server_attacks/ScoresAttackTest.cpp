@@ -11,6 +11,7 @@
 #include "ScoresProgram.h"
 #include "SeededRound.h"
 #include "StrictXml.h"
+#include "TestStore.h"
 #include "engine/kaFileTestSupport.h"
 
 #include <brotli/encode.h>
@@ -112,31 +113,33 @@ const std::string& CompressedGibibyte()
 class ScoresAttack : public testing::Test
 {
 protected:
-    ScoresAttack()
+    void SetUp() override
     {
+        if (!TestStore::Missing().empty())
+            GTEST_SKIP() << TestStore::Missing();
         // A thousand connections and more are open files here too.
         rlimit files{};
         getrlimit(RLIMIT_NOFILE, &files);
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
         {
-            ScoreDatabase seed;
-            EXPECT_TRUE(seed.Open(Database())) << seed.GetError();
-            std::vector<ScoreDatabase::sEntry> rows;
+            std::string why;
+            const std::unique_ptr<ScoreStore> seed = m_store.Open(why);
+            ASSERT_TRUE(seed) << m_store.Error() << why;
+            std::vector<ScoreStore::sEntry> rows;
             for (int i = 0; i < 10; ++i)
                 rows.push_back({GAME, 1, "Player" + std::to_string(i), 1000 * (i + 1)});
-            std::string why;
             std::vector<ScoreStore::sRound> rounds;
-            EXPECT_EQ(seed.Add(rows, rounds, why), ScoreDatabase::STORED) << why;
+            ASSERT_EQ(seed->Add(rows, rounds, why), ScoreStore::STORED) << why;
         }
         m_program.reset(new ScoresProgram(Database()));
-        EXPECT_GT(Port(), 0);
+        ASSERT_GT(Port(), 0);
         m_table = Table();
     }
 
     void TearDown() override
     {
-        if (m_program->Pid() <= 0)
+        if (!m_program || m_program->Pid() <= 0)
             return;
         if (m_tableStays)
         {
@@ -156,7 +159,9 @@ protected:
         }
     }
 
-    std::string Database() const { return m_folder / "scores.db"; }
+    // The file or the PostgreSQL address (TestStore) the program keeps
+    // its tables in.
+    std::string Database() const { return m_store.Location(); }
     int Port() const { return m_program->Port(); }
     std::string Table() const { return HttpConnection::Exchange(Port(), FETCH + "100").body; }
 
@@ -169,6 +174,7 @@ protected:
     }
 
     ScratchFolder m_folder;
+    TestStore m_store{m_folder / "scores.db"};
     std::unique_ptr<ScoresProgram> m_program;
     std::string m_table;
     // Cleared by the attacks whose requests are accepted.
@@ -396,9 +402,10 @@ TEST_F(ScoresAttack, MixedLoadIsAnsweredQuicklyAndLosesNothing)
 
     // Not even a kill loses an acknowledged submission.
     m_program->Stop(SIGKILL);
-    ScoreDatabase database;
-    ASSERT_TRUE(database.Open(Database())) << database.GetError();
-    EXPECT_EQ(database.Count(game, 1), acknowledged);
+    std::string why;
+    const std::unique_ptr<ScoreStore> store = m_store.Open(why);
+    ASSERT_TRUE(store) << why;
+    EXPECT_EQ(store->Count(game, 1), acknowledged);
 }
 
 TEST_F(ScoresAttack, AFloodOfAddressesCannotSlowTheLimiter)
