@@ -126,6 +126,9 @@ bool GameApplication::Init(int subsystems)
     engine->SetSavePath(m_saveFolder);
     m_quitRequested = false;
     m_keysUsedByMenu.clear();
+    // The first frame of a game started again moves as far as the first
+    // of the first game did.
+    m_frameFactor = 1.0f;
 
     // Without its data the game could only show a black window.
     if (!kaDataArchive::Get())
@@ -311,8 +314,9 @@ float GameApplication::RunFrame()
     {
         // A round paused by losing the focus still shows that it is paused.
         m_showPause = false;
+        const int state = m_stateMachine->GetCurrentState();
         m_stateMachine->Step();
-        m_lastFrameState = m_stateMachine->GetCurrentState();
+        m_lastFrameState = state;
         Update(m_frameFactor);
         Draw(m_screen);
         // Showing a frame does not wait for the display, so the loop sleeps

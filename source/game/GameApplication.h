@@ -275,7 +275,7 @@ private:
     float m_titleFade;
     // The title was darkened in the last frame: this one is drawn whole.
     bool m_titleWasFading;
-    // The state at the end of the last frame.
+    // The state that ran the last frame, and so drew its canvas.
     int m_lastFrameState;
     bool m_quitRequested;
     // A release of the left button, or Return, Escape or Space, drained
