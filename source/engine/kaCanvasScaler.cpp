@@ -82,6 +82,14 @@ bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const
     if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) != 0)
         return false;
     Prepare(canvas, display, view);
+    if (touched && (touched->w == 0 || touched->h == 0) && !m_whole && !m_redrawPending)
+    {
+        // Nothing was drawn on the canvas and nothing is to be drawn again.
+        m_changed.clear();
+        if (SDL_MUSTLOCK(display))
+            SDL_UnlockSurface(display);
+        return true;
+    }
     FindChangedBlocks(canvas, touched);
     CollectChanged(canvas);
     TakeRedraws();
@@ -220,6 +228,7 @@ void kaCanvasScaler::Redraw(const SDL_Rect& canvas)
         for (int b = first; b < end; ++b)
             m_blockRedraw[static_cast<size_t>(y) * m_blocks + b] = 1;
     }
+    m_redrawPending = m_redrawPending || (top < bottom && first < end);
 }
 
 void kaCanvasScaler::TakeRedraws()
@@ -229,6 +238,7 @@ void kaCanvasScaler::TakeRedraws()
         m_blockChanged[i] |= m_blockRedraw[i];
         m_blockRedraw[i] = 0;
     }
+    m_redrawPending = false;
 }
 
 void kaCanvasScaler::CollectChanged(const SDL_Surface* canvas)
@@ -289,29 +299,26 @@ void kaCanvasScaler::CollectChanged(const SDL_Surface* canvas)
         m_changed.assign(1, all);
         return;
     }
-    // The two whose bounds add the least area become one, until few remain.
+    // From the top down, the two neighbours whose bounds add the least area
+    // become one, until few remain.
+    std::sort(m_changed.begin(), m_changed.end(),
+              [](const SDL_Rect& a, const SDL_Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     while (m_changed.size() > MOST_RECTANGLES)
     {
-        size_t bestA = 0;
-        size_t bestB = 1;
+        size_t best = 0;
         int bestCost = 0;
-        bool found = false;
-        for (size_t a = 0; a < m_changed.size(); ++a)
+        for (size_t a = 0; a + 1 < m_changed.size(); ++a)
         {
-            for (size_t b = a + 1; b < m_changed.size(); ++b)
+            const int cost =
+                AreaOf(Bounds(m_changed[a], m_changed[a + 1])) - AreaOf(m_changed[a]) - AreaOf(m_changed[a + 1]);
+            if (a == 0 || cost < bestCost)
             {
-                const int cost = AreaOf(Bounds(m_changed[a], m_changed[b])) - AreaOf(m_changed[a]) - AreaOf(m_changed[b]);
-                if (!found || cost < bestCost)
-                {
-                    found = true;
-                    bestCost = cost;
-                    bestA = a;
-                    bestB = b;
-                }
+                bestCost = cost;
+                best = a;
             }
         }
-        m_changed[bestA] = Bounds(m_changed[bestA], m_changed[bestB]);
-        m_changed.erase(m_changed.begin() + static_cast<long>(bestB));
+        m_changed[best] = Bounds(m_changed[best], m_changed[best + 1]);
+        m_changed.erase(m_changed.begin() + static_cast<long>(best) + 1);
     }
 }
 

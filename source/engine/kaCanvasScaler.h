@@ -103,6 +103,7 @@ private:
     std::vector<Uint8> m_blockChanged;
     // Blocks to draw again though unchanged, marked as m_blockChanged.
     std::vector<Uint8> m_blockRedraw;
+    bool m_redrawPending = false;
     std::vector<SDL_Rect> m_changed;
     int m_blocks = 0;
     // The picture columns drawn from each block's canvas columns.
