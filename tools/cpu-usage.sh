@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the game costs in CPU and frames a second on the title, the main
-# menu and a running round, beside a bare SDL program that shows an
-# 800 x 600 x 16 screen at 60 frames a second, under one virtual display.
+# menu, the highscore table and a running round, beside a bare SDL program
+# that shows an 800 x 600 x 16 screen at 60 frames a second, under one
+# virtual display.
 #   tools/cpu-usage.sh [build folder] [--runs N] [--seconds S] [--variants] [--out DIR]
 #                      [--display WxH] [--scale N|auto|full] [--before GAME FOLDER]
 # --display sizes the virtual display (800x600 by default); --scale also

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Measures what the game costs while it shows the title, the main menu and
-a running round, beside a bare SDL program that shows an 800 x 600 x 16
+"""Measures what the game costs while it shows the title, the main menu, the
+highscore table and a running round, beside a bare SDL program that shows an 800 x 600 x 16
 screen 60 times a second, all on the same virtual display: the share of one
-core each process takes, the frames it shows a second, and the share the X
-server takes meanwhile. Each figure is the median of several runs.
+core each process takes, the frames it runs and shows a second (a frame
+where nothing changed runs but shows nothing), and the share the X server
+takes meanwhile. Each figure is the median of several runs.
 
 With --scale the game is also measured scaled, in a window at that scale
 or full screen on the whole display, beside the bare program scaling its
@@ -56,13 +57,15 @@ class FrameCounter:
 
     def __init__(self, library):
         handle, self.path = tempfile.mkstemp(prefix="marblefall-frames-")
-        os.write(handle, bytes(8))
+        os.write(handle, bytes(16))
         os.close(handle)
         self.env = {"LD_PRELOAD": library, "MARBLEFALL_FRAME_COUNTER": self.path}
 
     def read(self):
+        """Frames shown and frames run so far."""
         with open(self.path, "rb") as f:
-            return int.from_bytes(f.read(8), sys.byteorder)
+            data = f.read(16)
+        return int.from_bytes(data[:8], sys.byteorder), int.from_bytes(data[8:16], sys.byteorder)
 
     def remove(self):
         os.remove(self.path)
@@ -76,7 +79,7 @@ def measure(pid, counter, seconds):
     time.sleep(seconds)
     end = time.monotonic(), cpu_seconds(pid), counter.read(), cpu_seconds(server) if server else 0.0
     wall = end[0] - start[0]
-    return (100.0 * (end[1] - start[1]) / wall, (end[2] - start[2]) / wall,
+    return (100.0 * (end[1] - start[1]) / wall, (end[2][0] - start[2][0]) / wall, (end[2][1] - start[2][1]) / wall,
             100.0 * (end[3] - start[3]) / wall if server else float("nan"))
 
 
@@ -121,6 +124,10 @@ def measure_game(game_dir, out_dir, library, seconds, args=(), scaled=False):
         game.click(game.face_centre("data/gui/btn_name_ok", 49, 133, name_panel), wait=1.5)
         figures["main menu"] = measure(game.process.pid, counter, seconds)
         game.shot("main-menu")
+        game.click(game.face_centre("data/gui/btn_highscore", 382, 240), wait=1.5)
+        figures["highscores"] = measure(game.process.pid, counter, seconds)
+        game.shot("highscores")
+        game.click(game.face_centre("data/gui/btn_hs_back", 339, 474), wait=0.8)
         game.click(game.face_centre("data/gui/btn_play", 387, 16), wait=0.8)
         game.click(game.face_centre("data/gui/btn_help_continue", 424, 541), wait=5.0)
         figures["running round"] = measure(game.process.pid, counter, seconds)
@@ -183,6 +190,8 @@ def main():
             game_cases.append(("before, %s" % ("full screen" if full else "window"), options.before,
                                ["--fullscreen" if full else "--windowed"], True))
         manager = start_window_manager()
+    elif options.before:
+        game_cases.append(("before", options.before, [], False))
     results = {}
     try:
         for run in range(options.runs):
@@ -202,11 +211,11 @@ def main():
 
     print("display %s; medians of %d runs of %.0f s each; CPU in %% of one core"
           % (options.display, options.runs, options.seconds))
-    print("%-30s %8s %10s %10s" % ("", "CPU %", "frames/s", "X server %"))
+    print("%-34s %8s %8s %8s %10s" % ("", "CPU %", "shown/s", "run/s", "X server %"))
     for name, runs in results.items():
-        cpu, fps, server = (statistics.median(column) for column in zip(*runs))
+        cpu, shown, run, server = (statistics.median(column) for column in zip(*runs))
         every = " ".join("%.1f" % r[0] for r in runs)
-        print("%-30s %8.1f %10.1f %10.1f   (CPU of each run: %s)" % (name, cpu, fps, server, every))
+        print("%-34s %8.1f %8.1f %8.1f %10.1f   (CPU of each run: %s)" % (name, cpu, shown, run, server, every))
     return 0
 
 

@@ -1,7 +1,9 @@
 // Loaded before SDL (LD_PRELOAD) into a program under measurement: counts
-// the frames it shows, through SDL or straight to the X server, in an
-// 8-byte file named by MARBLEFALL_FRAME_COUNTER, which another process
-// reads while the program runs.
+// the frames it shows, through SDL or straight to the X server, and the
+// frames it runs (it sleeps once a frame, in SDL_Delay), in a file of two
+// 8-byte counts named by MARBLEFALL_FRAME_COUNTER, which another process
+// reads while the program runs. A frame where nothing changed runs but
+// shows nothing.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
@@ -25,8 +27,8 @@ unsigned long long* Counter()
         if (file < 0)
             return static_cast<unsigned long long*>(nullptr);
         void* mapped = MAP_FAILED;
-        if (ftruncate(file, sizeof(unsigned long long)) == 0)
-            mapped = mmap(nullptr, sizeof(unsigned long long), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        if (ftruncate(file, 2 * sizeof(unsigned long long)) == 0)
+            mapped = mmap(nullptr, 2 * sizeof(unsigned long long), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
         close(file);
         return mapped == MAP_FAILED ? nullptr : static_cast<unsigned long long*>(mapped);
     }();
@@ -35,6 +37,8 @@ unsigned long long* Counter()
 
 // One frame however SDL's calls nest inside each other.
 thread_local int t_depth = 0;
+// The rectangles of one frame put to the X server before it is waited for.
+thread_local bool t_putSinceSync = false;
 
 struct sShown
 {
@@ -48,6 +52,12 @@ struct sShown
     }
     ~sShown() { --t_depth; }
 };
+
+void CountRun()
+{
+    if (unsigned long long* counter = Counter())
+        __atomic_add_fetch(counter + 1, 1, __ATOMIC_RELAXED);
+}
 
 template <typename Function>
 Function Next(const char* name)
@@ -86,7 +96,24 @@ Bool XShmPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int
     static const auto next =
         Next<Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int, Bool)>(
             "XShmPutImage");
+    if (t_putSinceSync)
+        return next(display, drawable, gc, image, sourceX, sourceY, x, y, width, height, sendEvent);
+    t_putSinceSync = true;
     sShown shown;
     return next(display, drawable, gc, image, sourceX, sourceY, x, y, width, height, sendEvent);
+}
+
+int XSync(Display* display, Bool discard)
+{
+    static const auto next = Next<int (*)(Display*, Bool)>("XSync");
+    t_putSinceSync = false;
+    return next(display, discard);
+}
+
+void SDL_Delay(Uint32 ms)
+{
+    static const auto next = Next<void (*)(Uint32)>("SDL_Delay");
+    CountRun();
+    next(ms);
 }
 }

@@ -8,6 +8,27 @@ namespace
 // Canvas pixels compared and drawn again together: small enough that a
 // bubble rising beside the board leaves the board alone.
 const int BLOCK = 16;
+// A frame shows at most this many rectangles; more are merged.
+const size_t MOST_RECTANGLES = 8;
+// Past this many before merging, or past this share of the canvas, the
+// frame is shown whole: one large copy costs less than many.
+const size_t MOST_UNMERGED = 64;
+const int WHOLE_PERCENT = 50;
+
+int AreaOf(const SDL_Rect& r)
+{
+    return r.w * r.h;
+}
+
+SDL_Rect Bounds(const SDL_Rect& a, const SDL_Rect& b)
+{
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.w, b.x + b.w);
+    const int bottom = std::max(a.y + a.h, b.y + b.h);
+    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                    static_cast<Uint16>(bottom - top)};
+}
 
 // A channel of a few bits spread over 0 to 255 by repeating its top bits
 // below it, as SDL's blitters do: 0 stays 0 and the top value becomes 255.
@@ -49,7 +70,8 @@ bool kaCanvasScaler::IsUsable(const SDL_PixelFormat* format)
     return true;
 }
 
-bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view)
+bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view,
+                          const SDL_Rect* touched)
 {
     if (!canvas || !display || !IsUsable(canvas->format) || !IsUsable(display->format))
         return false;
@@ -60,7 +82,17 @@ bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const
     if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) != 0)
         return false;
     Prepare(canvas, display, view);
-    FindChangedBlocks(canvas);
+    if (touched && (touched->w == 0 || touched->h == 0) && !m_whole && !m_redrawPending)
+    {
+        // Nothing was drawn on the canvas and nothing is to be drawn again.
+        m_changed.clear();
+        if (SDL_MUSTLOCK(display))
+            SDL_UnlockSurface(display);
+        return true;
+    }
+    FindChangedBlocks(canvas, touched);
+    CollectChanged(canvas);
+    TakeRedraws();
     if (view.GetWholeFactor() > 0)
         DrawWhole(canvas, display, view);
     else
@@ -87,6 +119,7 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     m_lastCanvas.assign(static_cast<size_t>(canvas->w) * canvas->h * from->BytesPerPixel, 0);
     m_blocks = (canvas->w + BLOCK - 1) / BLOCK;
     m_blockChanged.assign(static_cast<size_t>(canvas->h) * m_blocks, 1);
+    m_blockRedraw.assign(m_blockChanged.size(), 0);
     m_canvasFormat = *from;
     m_displayFormat = *to;
     m_canvasFormat.palette = nullptr;
@@ -146,17 +179,31 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     }
 }
 
-void kaCanvasScaler::FindChangedBlocks(const SDL_Surface* canvas)
+void kaCanvasScaler::FindChangedBlocks(const SDL_Surface* canvas, const SDL_Rect* touched)
 {
     const size_t pixelBytes = canvas->format->BytesPerPixel;
     const size_t rowBytes = static_cast<size_t>(canvas->w) * pixelBytes;
     const size_t blockBytes = BLOCK * pixelBytes;
-    for (int y = 0; y < canvas->h; ++y)
+    int top = 0;
+    int bottom = canvas->h;
+    int first = 0;
+    int end = m_blocks;
+    if (touched && !m_whole)
+    {
+        std::fill(m_blockChanged.begin(), m_blockChanged.end(), 0);
+        top = std::max(0, static_cast<int>(touched->y));
+        bottom = std::min(canvas->h, touched->y + touched->h);
+        first = std::max(0, touched->x / BLOCK);
+        end = std::min(m_blocks, (touched->x + touched->w + BLOCK - 1) / BLOCK);
+        if (touched->w == 0 || touched->h == 0)
+            bottom = top;
+    }
+    for (int y = top; y < bottom; ++y)
     {
         const Uint8* row = PixelAt(canvas, 0, y);
         Uint8* last = m_lastCanvas.data() + y * rowBytes;
         Uint8* changed = m_blockChanged.data() + static_cast<size_t>(y) * m_blocks;
-        for (int b = 0; b < m_blocks; ++b)
+        for (int b = first; b < end; ++b)
         {
             const size_t begin = b * blockBytes;
             const size_t bytes = std::min(blockBytes, rowBytes - begin);
@@ -164,6 +211,114 @@ void kaCanvasScaler::FindChangedBlocks(const SDL_Surface* canvas)
             if (changed[b])
                 std::memcpy(last + begin, row + begin, bytes);
         }
+    }
+}
+
+void kaCanvasScaler::Redraw(const SDL_Rect& canvas)
+{
+    if (!m_prepared)
+        return;
+    const int height = static_cast<int>(m_blockRedraw.size()) / std::max(m_blocks, 1);
+    const int top = std::max(0, static_cast<int>(canvas.y));
+    const int bottom = std::min(height, canvas.y + canvas.h);
+    const int first = std::max(0, canvas.x / BLOCK);
+    const int end = std::min(m_blocks, (canvas.x + canvas.w + BLOCK - 1) / BLOCK);
+    for (int y = top; y < bottom; ++y)
+    {
+        for (int b = first; b < end; ++b)
+            m_blockRedraw[static_cast<size_t>(y) * m_blocks + b] = 1;
+    }
+    m_redrawPending = m_redrawPending || (top < bottom && first < end);
+}
+
+void kaCanvasScaler::TakeRedraws()
+{
+    for (size_t i = 0; i < m_blockRedraw.size(); ++i)
+    {
+        m_blockChanged[i] |= m_blockRedraw[i];
+        m_blockRedraw[i] = 0;
+    }
+    m_redrawPending = false;
+}
+
+void kaCanvasScaler::CollectChanged(const SDL_Surface* canvas)
+{
+    m_changed.clear();
+    const SDL_Rect all{0, 0, static_cast<Uint16>(canvas->w), static_cast<Uint16>(canvas->h)};
+    if (m_whole)
+    {
+        m_changed.push_back(all);
+        return;
+    }
+    // Squares of BLOCK x BLOCK pixels; a run of changed squares in a band
+    // of rows grows down while the next band has the same run.
+    std::vector<SDL_Rect> open;
+    std::vector<SDL_Rect> next;
+    std::vector<Uint8> band(m_blocks);
+    int changedArea = 0;
+    for (int top = 0; top < canvas->h; top += BLOCK)
+    {
+        const int height = std::min(BLOCK, canvas->h - top);
+        std::fill(band.begin(), band.end(), 0);
+        for (int y = top; y < top + height; ++y)
+        {
+            const Uint8* changed = m_blockChanged.data() + static_cast<size_t>(y) * m_blocks;
+            for (int b = 0; b < m_blocks; ++b)
+                band[b] |= changed[b];
+        }
+        next.clear();
+        int end = 0;
+        for (int b = NextRun(band.data(), band.data(), 0, end); b < m_blocks;
+             b = NextRun(band.data(), band.data(), end, end))
+        {
+            const int left = b * BLOCK;
+            const SDL_Rect run{static_cast<Sint16>(left), static_cast<Sint16>(top),
+                               static_cast<Uint16>(std::min(canvas->w, end * BLOCK) - left), static_cast<Uint16>(height)};
+            changedArea += AreaOf(run);
+            auto above = std::find_if(open.begin(), open.end(), [&run](const SDL_Rect& r) {
+                return r.x == run.x && r.w == run.w && r.y + r.h == run.y;
+            });
+            if (above == open.end())
+            {
+                next.push_back(run);
+                continue;
+            }
+            SDL_Rect grown = *above;
+            grown.h = static_cast<Uint16>(grown.h + height);
+            next.push_back(grown);
+            open.erase(above);
+        }
+        m_changed.insert(m_changed.end(), open.begin(), open.end());
+        open.swap(next);
+    }
+    m_changed.insert(m_changed.end(), open.begin(), open.end());
+    if (m_changed.empty())
+        return;
+    if (m_changed.size() > MOST_UNMERGED || changedArea * 100 > AreaOf(all) * WHOLE_PERCENT)
+    {
+        m_changed.assign(1, all);
+        return;
+    }
+    // From the top down, the two neighbours whose bounds add the least area
+    // become one, until few remain.
+    std::sort(m_changed.begin(), m_changed.end(),
+              [](const SDL_Rect& a, const SDL_Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    while (m_changed.size() > MOST_RECTANGLES)
+    {
+        size_t best = 0;
+        int bestCost = 0;
+        for (size_t a = 0; a + 1 < m_changed.size(); ++a)
+        {
+            const int cost =
+                AreaOf(Bounds(m_changed[a], m_changed[a + 1])) - AreaOf(m_changed[a]) - AreaOf(m_changed[a + 1]);
+            if (a == 0 || cost < bestCost)
+            {
+                bestCost = cost;
+                best = a;
+            }
+        }
+        m_changed[best] = Bounds(m_changed[best], m_changed[best + 1]);
+        m_changed.erase(m_changed.begin() + static_cast<long>(best) + 1);
     }
 }
 

@@ -14,15 +14,26 @@
 // bits a pixel with 5 to 8 bits a colour; the bars are left alone. Only
 // the parts of the picture whose canvas pixels changed since the last Draw
 // are drawn again: scaling is most of what showing a frame costs, and most
-// of a frame is as it was.
+// of a frame is as it was. What changed is also told as a few canvas
+// rectangles, so that only they need to be shown.
 class kaCanvasScaler
 {
 public:
-    // False, drawing nothing, when a format is not one of those.
-    bool Draw(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view);
+    // False, drawing nothing, when a format is not one of those. touched,
+    // when given, is where the canvas may have changed since the last Draw
+    // (empty: nowhere); only there is it compared.
+    bool Draw(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view,
+              const SDL_Rect* touched = nullptr);
     // The display no longer holds the last picture (a new window, a new
     // mode): the next Draw draws all of it.
     void Forget() { m_whole = true; }
+    // Draws a canvas rectangle again at the next Draw though its pixels
+    // stayed: something else was drawn over the display there.
+    void Redraw(const SDL_Rect& canvas);
+    // The canvas rectangles whose pixels the last Draw found changed,
+    // merged into a few: none when nothing changed, the whole canvas when
+    // it was drawn whole or most of it changed. Redraw's are not counted.
+    const std::vector<SDL_Rect>& GetChanged() const { return m_changed; }
 
 private:
     // What the tables were made for.
@@ -48,7 +59,11 @@ private:
     void WriteRow(const Uint32* rgb, SDL_Surface* display, int x, int y, int width) const;
     // Marks the blocks of canvas rows that differ from the last Draw's,
     // and keeps them for the next.
-    void FindChangedBlocks(const SDL_Surface* canvas);
+    void FindChangedBlocks(const SDL_Surface* canvas, const SDL_Rect* touched);
+    // Gathers the changed blocks into m_changed.
+    void CollectChanged(const SDL_Surface* canvas);
+    // Adds the blocks Redraw asked for to the changed ones.
+    void TakeRedraws();
     // The first run of blocks from block on that changed in either row's
     // marks; m_blocks when none did. end is where the run ends.
     int NextRun(const Uint8* one, const Uint8* other, int block, int& end) const;
@@ -86,6 +101,10 @@ private:
     // blocks of BLOCK pixels of each row this Draw found changed.
     std::vector<Uint8> m_lastCanvas;
     std::vector<Uint8> m_blockChanged;
+    // Blocks to draw again though unchanged, marked as m_blockChanged.
+    std::vector<Uint8> m_blockRedraw;
+    bool m_redrawPending = false;
+    std::vector<SDL_Rect> m_changed;
     int m_blocks = 0;
     // The picture columns drawn from each block's canvas columns.
     std::vector<int> m_blockStart;

@@ -1,5 +1,7 @@
 #include "engine/kaGui.h"
 
+#include "engine/kaVideoSystem.h"
+
 #include "oldgui/Screen.h"
 #include "oldgui/Toolkit.h"
 
@@ -39,12 +41,14 @@ void kaGui::Draw(kaGuiSurface*)
 void kaGui::Init()
 {
     GUI_Init();
+    GUI_SetDamageSink([](const SDL_Rect& area) { kaVideoSystem::GetInstance()->Invalidate(area); });
     GUI_SetThread(SDL_ThreadID());
     GUI_SetRunning(1);
 }
 
 void kaGui::Quit()
 {
+    GUI_SetDamageSink(nullptr);
     GUI_Quit();
 }
 

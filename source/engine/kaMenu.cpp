@@ -59,6 +59,12 @@ int kaMenu::Update(SDL_Event* event)
     return m_gui ? m_gui->Update(event) : 0;
 }
 
+void kaMenu::Prepare()
+{
+    FollowPointer();
+    m_focus.ReportMove(GetTopmost());
+}
+
 void kaMenu::Draw(kaGuiSurface* surface)
 {
     FollowPointer();

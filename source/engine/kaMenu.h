@@ -36,6 +36,10 @@ public:
     // Draws the active screen. A screen or dialog that appeared since the
     // last frame first has its faces follow where the pointer is now.
     void Draw(kaGuiSurface* surface) override;
+    // Before a frame draws only what changed: brings the faces under the
+    // pointer and the focus frame up to date, so that the display learns
+    // what they change before anything is drawn.
+    void Prepare();
 
     void AddMenuScreen(kaMenuScreen* screen);
     void DeleteMenuScreen(kaMenuScreen* screen);

@@ -3,6 +3,7 @@
 #include "engine/kaGuiFocusArea.h"
 #include "engine/kaMenuScreen.h"
 #include "engine/kaMessageBox.h"
+#include "engine/kaVideoSystem.h"
 #include "oldgui/Container.h"
 #include "oldgui/KnobTrack.h"
 #include "oldgui/Surface.h"
@@ -294,25 +295,38 @@ void kaMenuFocus::Press(GUI_Widget* widget)
     widget->Clicked(0, 0);
 }
 
+SDL_Rect kaMenuFocus::FrameOf(GUI_Widget* top)
+{
+    GUI_Widget* focus = m_shown ? GetFocus(top) : nullptr;
+    if (!focus || IsArea(focus))
+        return SDL_Rect{0, 0, 0, 0};
+    const SDL_Rect area = OnScreen(focus);
+    return SDL_Rect{static_cast<Sint16>(area.x - FRAME_GAP), static_cast<Sint16>(area.y - FRAME_GAP),
+                    static_cast<Uint16>(area.w + 2 * FRAME_GAP), static_cast<Uint16>(area.h + 2 * FRAME_GAP)};
+}
+
+void kaMenuFocus::ReportMove(GUI_Widget* top)
+{
+    const SDL_Rect frame = FrameOf(top);
+    if (frame.x == m_reported.x && frame.y == m_reported.y && frame.w == m_reported.w && frame.h == m_reported.h)
+        return;
+    kaVideoSystem::GetInstance()->Invalidate(m_reported);
+    kaVideoSystem::GetInstance()->Invalidate(frame);
+    m_reported = frame;
+}
+
 void kaMenuFocus::Draw(GUI_Widget* top, GUI_Surface* screen)
 {
-    if (!m_shown || !screen)
+    if (!screen)
         return;
-    GUI_Widget* focus = GetFocus(top);
-    if (!focus || IsArea(focus))
+    const SDL_Rect frame = FrameOf(top);
+    if (frame.w == 0)
         return;
-    const SDL_Rect area = OnScreen(focus);
-    const int x = area.x - FRAME_GAP;
-    const int y = area.y - FRAME_GAP;
-    const int w = area.w + 2 * FRAME_GAP;
-    const int h = area.h + 2 * FRAME_GAP;
     const Uint32 colour = screen->MapRGB(255, 200, 64);
-    SDL_Rect edges[4] = {{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), FRAME_WIDTH},
-                         {static_cast<Sint16>(x), static_cast<Sint16>(y + h - FRAME_WIDTH), static_cast<Uint16>(w),
-                          FRAME_WIDTH},
-                         {static_cast<Sint16>(x), static_cast<Sint16>(y), FRAME_WIDTH, static_cast<Uint16>(h)},
-                         {static_cast<Sint16>(x + w - FRAME_WIDTH), static_cast<Sint16>(y), FRAME_WIDTH,
-                          static_cast<Uint16>(h)}};
+    SDL_Rect edges[4] = {{frame.x, frame.y, frame.w, FRAME_WIDTH},
+                         {frame.x, static_cast<Sint16>(frame.y + frame.h - FRAME_WIDTH), frame.w, FRAME_WIDTH},
+                         {frame.x, frame.y, FRAME_WIDTH, frame.h},
+                         {static_cast<Sint16>(frame.x + frame.w - FRAME_WIDTH), frame.y, FRAME_WIDTH, frame.h}};
     for (SDL_Rect& edge : edges)
         screen->Fill(&edge, colour);
 }

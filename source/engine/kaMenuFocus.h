@@ -38,6 +38,9 @@ public:
     bool IsShown() const { return m_shown; }
     // The frame around the focused widget, when shown.
     void Draw(GUI_Widget* top, GUI_Surface* screen);
+    // Before the frame is drawn: tells the display where the frame was
+    // and where it will be, when it moved, came or went.
+    void ReportMove(GUI_Widget* top);
 
 private:
     void MoveTo(GUI_Widget* widget);
@@ -46,11 +49,15 @@ private:
     void Press(GUI_Widget* widget);
     // The frame shows from now on, and a focused button its lit face.
     void Show();
+    // The frame's place on the screen; empty when none is drawn.
+    SDL_Rect FrameOf(GUI_Widget* top);
 
     kaRefPtr<GUI_Widget> m_focus;
     // The top the focus belongs to; compared, never followed.
     const GUI_Widget* m_top = nullptr;
     bool m_shown = false;
+    // Where the frame was last reported.
+    SDL_Rect m_reported{0, 0, 0, 0};
 };
 
 #endif

@@ -5,8 +5,10 @@
 #include "engine/kaSprite.h"
 #include "platform/kaPlatform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -30,7 +32,8 @@ void LeaveWithDisplayOpen()
 kaVideoSystem::kaVideoSystem()
     : m_screen(nullptr), m_display(nullptr), m_width(-1), m_height(-1), m_bitsPerPixel(-1), m_fullScreen(false),
       m_videoStarted(false), m_windowScale(SCALE_ONE), m_windowWidth(0), m_windowHeight(0), m_desktopWidth(0),
-      m_desktopHeight(0), m_showWhole(true), m_viewport(1, 1)
+      m_desktopHeight(0), m_showWhole(true), m_viewport(1, 1), m_outlineRedraws(false),
+      m_shownCopy(nullptr), m_damage{0, 0, 0, 0}, m_drawWhole(false), m_drawn{0, 0, 0, 0}, m_drawnKnown(false)
 {
 }
 
@@ -41,6 +44,21 @@ kaVideoSystem::~kaVideoSystem()
 
 namespace
 {
+// The smallest rectangle holding both; an empty one adds nothing.
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b)
+{
+    if (a.w == 0 || a.h == 0)
+        return b;
+    if (b.w == 0 || b.h == 0)
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.w, b.x + b.w);
+    const int bottom = std::max(a.y + a.h, b.y + b.h);
+    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                    static_cast<Uint16>(bottom - top)};
+}
+
 // Room left around a window for its frame and the desktop's panels.
 const int ROOM_PERCENT = 10;
 const Uint32 MASKS_16[3] = {0xF800, 0x07E0, 0x001F};
@@ -234,25 +252,112 @@ bool kaVideoSystem::Flip()
     // A flipped display holds the frame before last, not the last.
     if (target == m_display && (m_display->flags & SDL_DOUBLEBUF))
         m_scaler.Forget();
-    m_scaler.Draw(m_screen->GetSurface(), target, m_viewport);
+    for (const SDL_Rect& outlined : m_outlined)
+        m_scaler.Redraw(outlined);
+    const bool drawn = m_scaler.Draw(m_screen->GetSurface(), target, m_viewport, m_drawnKnown ? &m_drawn : nullptr);
+    m_drawn = SDL_Rect{0, 0, 0, 0};
+    m_drawnKnown = false;
+    m_shown.clear();
     if (m_showWhole)
     {
-        const SDL_Rect whole{0, 0, static_cast<Uint16>(target->w), static_cast<Uint16>(target->h)};
-        Show(whole);
+        m_shown.push_back(SDL_Rect{0, 0, static_cast<Uint16>(target->w), static_cast<Uint16>(target->h)});
+    }
+    else if (!drawn)
+    {
+        m_shown.push_back(m_viewport.GetPicture());
     }
     else
     {
-        Show(m_viewport.GetPicture());
+        for (const SDL_Rect& changed : m_scaler.GetChanged())
+            m_shown.push_back(m_viewport.CanvasToWindow(changed));
+        for (const SDL_Rect& outlined : m_outlined)
+            m_shown.push_back(m_viewport.CanvasToWindow(outlined));
+    }
+    m_outlined.clear();
+    if (m_outlineRedraws && drawn)
+    {
+        for (const SDL_Rect& changed : m_scaler.GetChanged())
+        {
+            Outline(target, m_viewport.CanvasToWindow(changed));
+            m_outlined.push_back(changed);
+        }
     }
     m_showWhole = false;
+    if (!m_shown.empty())
+        Show(target, m_shown.data(), static_cast<int>(m_shown.size()));
     return true;
 }
 
-void kaVideoSystem::Show(const SDL_Rect& rect)
+void kaVideoSystem::Invalidate(const SDL_Rect& canvas)
 {
+    const int left = std::max(0, static_cast<int>(canvas.x));
+    const int top = std::max(0, static_cast<int>(canvas.y));
+    const int right = std::min(m_width, canvas.x + canvas.w);
+    const int bottom = std::min(m_height, canvas.y + canvas.h);
+    if (right <= left || bottom <= top)
+        return;
+    m_damage = Union(m_damage, SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
+                                        static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)});
+}
+
+void kaVideoSystem::InvalidateAll()
+{
+    if (m_width > 0 && m_height > 0)
+        m_damage = SDL_Rect{0, 0, static_cast<Uint16>(m_width), static_cast<Uint16>(m_height)};
+}
+
+bool kaVideoSystem::BeginDrawing()
+{
+    if (m_drawWhole)
+        InvalidateAll();
+    SDL_Rect clip = m_damage;
+    m_damage = SDL_Rect{0, 0, 0, 0};
+    m_drawnKnown = true;
+    if (!m_screen || clip.w == 0 || clip.h == 0)
+        return false;
+    m_drawn = Union(m_drawn, clip);
+    SDL_SetClipRect(m_screen->GetSurface(), &clip);
+    return true;
+}
+
+void kaVideoSystem::EndDrawing()
+{
+    if (m_screen)
+        SDL_SetClipRect(m_screen->GetSurface(), nullptr);
+}
+
+void kaVideoSystem::Outline(SDL_Surface* target, const SDL_Rect& rect)
+{
+    if (rect.w < 1 || rect.h < 1)
+        return;
+    const Uint32 colour = SDL_MapRGB(target->format, 0, 255, 0);
+    const Sint16 right = static_cast<Sint16>(rect.x + rect.w - 1);
+    const Sint16 bottom = static_cast<Sint16>(rect.y + rect.h - 1);
+    SDL_Rect edges[4] = {{rect.x, rect.y, rect.w, 1},
+                         {rect.x, bottom, rect.w, 1},
+                         {rect.x, rect.y, 1, rect.h},
+                         {right, rect.y, 1, rect.h}};
+    for (SDL_Rect& edge : edges)
+        SDL_FillRect(target, &edge, colour);
+}
+
+void kaVideoSystem::Show(SDL_Surface* target, SDL_Rect* rects, int count)
+{
+    if (m_shownCopy && m_shownCopy->w == target->w && m_shownCopy->h == target->h &&
+        m_shownCopy->format->BytesPerPixel == target->format->BytesPerPixel)
+    {
+        const int pixelBytes = target->format->BytesPerPixel;
+        for (int i = 0; i < count; ++i)
+        {
+            for (int y = rects[i].y; y < rects[i].y + rects[i].h; ++y)
+                std::memcpy(static_cast<Uint8*>(m_shownCopy->pixels) + y * m_shownCopy->pitch + rects[i].x * pixelBytes,
+                            static_cast<const Uint8*>(target->pixels) + y * target->pitch + rects[i].x * pixelBytes,
+                            static_cast<size_t>(rects[i].w) * pixelBytes);
+        }
+    }
     if (m_windowImage.GetSurface())
     {
-        if (m_windowImage.Show(&rect, 1))
+        if (m_windowImage.Show(rects, count))
             return;
         // The window went away under the picture; SDL shows the frames
         // until the next mode, from its own surface.
@@ -267,8 +372,7 @@ void kaVideoSystem::Show(const SDL_Rect& rect)
         }
         return;
     }
-    SDL_Rect copy = rect;
-    SDL_UpdateRects(m_display, 1, &copy);
+    SDL_UpdateRects(m_display, count, rects);
 }
 
 int kaVideoSystem::PollEvent(SDL_Event* event)

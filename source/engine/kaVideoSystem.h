@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 
 class kaGuiSurface;
 class kaSprite;
@@ -56,8 +57,32 @@ public:
     // canvas size while it is not known.
     void GetDesktopSize(int& width, int& height) const;
 
-    // Scales the canvas into the window and shows it.
+    // Scales into the window what changed on the canvas since the last
+    // frame and shows only that; a frame where nothing changed shows
+    // nothing.
     bool Flip();
+    // What changed on the canvas since the last drawing, in canvas pixels:
+    // the next BeginDrawing draws there. Told before the frame draws.
+    void Invalidate(const SDL_Rect& canvas);
+    void InvalidateAll();
+    // Clips the canvas to what changed, so the frame's layers draw only
+    // there; false when nothing changed and nothing need be drawn. A frame
+    // that draws without it is compared whole with the last one.
+    bool BeginDrawing();
+    void EndDrawing();
+    // Every BeginDrawing draws the whole canvas, as a reference for tests.
+    void SetDrawWhole(bool whole) { m_drawWhole = whole; }
+    // The window rectangles the last frame showed; none when nothing on
+    // the canvas changed.
+    const std::vector<SDL_Rect>& GetShown() const { return m_shown; }
+    // Outlines in the window each rectangle a frame shows, to see what the
+    // game found changed; the next frame wipes them.
+    void SetRedrawOutlines(bool on) { m_outlineRedraws = on; }
+    bool GetRedrawOutlines() const { return m_outlineRedraws; }
+    // Each rectangle shown is also copied into copy, a surface of the
+    // window's size and pixel format, which so holds what the window
+    // shows; null stops. For tests.
+    void SetShownCopy(SDL_Surface* copy) { m_shownCopy = copy; }
     // SDL_PollEvent for the game: a resized window gets its new mode, mouse
     // positions and motions come in canvas pixels, and a gamepad's events
     // come as the keys they stand for.
@@ -103,8 +128,9 @@ private:
     // The window's size at the window scale.
     void WindowSizeFor(int halves, int& width, int& height) const;
     void ReleaseScreen();
-    // Shows the rectangle of the window from what was drawn.
-    void Show(const SDL_Rect& rect);
+    // Shows rectangles of the window from what was drawn.
+    void Show(SDL_Surface* target, SDL_Rect* rects, int count);
+    static void Outline(SDL_Surface* target, const SDL_Rect& rect);
 
     kaGuiSurface* m_screen;
     SDL_Surface* m_display;
@@ -124,6 +150,20 @@ private:
     bool m_showWhole;
     kaViewport m_viewport;
     kaCanvasScaler m_scaler;
+    // The window rectangles of this frame.
+    std::vector<SDL_Rect> m_shown;
+    bool m_outlineRedraws;
+    // The canvas rectangles outlined in the last frame, drawn again in
+    // this one.
+    std::vector<SDL_Rect> m_outlined;
+    SDL_Surface* m_shownCopy;
+    // What changed since the last BeginDrawing, as one rectangle.
+    SDL_Rect m_damage;
+    bool m_drawWhole;
+    // What BeginDrawing let the frames draw since the last Flip; known
+    // once a BeginDrawing came.
+    SDL_Rect m_drawn;
+    bool m_drawnKnown;
     kaPlatformWindowImage m_windowImage;
     kaGamepad m_gamepad;
     std::map<kaString, kaSprite*, kaStringLess> m_sprites;

@@ -55,3 +55,33 @@ void kaViewport::CanvasToWindow(int& x, int& y) const
     x = m_picture.x + static_cast<int>((2 * cx + 1) * m_picture.w / (2 * m_canvasWidth));
     y = m_picture.y + static_cast<int>((2 * cy + 1) * m_picture.h / (2 * m_canvasHeight));
 }
+
+SDL_Rect kaViewport::CanvasToWindow(const SDL_Rect& canvas) const
+{
+    const long long pw = m_picture.w;
+    const long long ph = m_picture.h;
+    long long left = 0;
+    long long top = 0;
+    long long right = 0;
+    long long bottom = 0;
+    if (m_wholeFactor > 0)
+    {
+        left = canvas.x * static_cast<long long>(m_wholeFactor);
+        top = canvas.y * static_cast<long long>(m_wholeFactor);
+        right = (canvas.x + canvas.w) * static_cast<long long>(m_wholeFactor);
+        bottom = (canvas.y + canvas.h) * static_cast<long long>(m_wholeFactor);
+    }
+    else
+    {
+        left = (canvas.x - 1) * pw / m_canvasWidth - 1;
+        top = (canvas.y - 1) * ph / m_canvasHeight - 1;
+        right = ((canvas.x + canvas.w + 1) * pw + m_canvasWidth - 1) / m_canvasWidth + 1;
+        bottom = ((canvas.y + canvas.h + 1) * ph + m_canvasHeight - 1) / m_canvasHeight + 1;
+    }
+    left = Clamp(left, 0, pw);
+    top = Clamp(top, 0, ph);
+    right = Clamp(right, left, pw);
+    bottom = Clamp(bottom, top, ph);
+    return SDL_Rect{static_cast<Sint16>(m_picture.x + left), static_cast<Sint16>(m_picture.y + top),
+                    static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+}

@@ -31,6 +31,10 @@ public:
     void WindowToCanvas(int& x, int& y) const;
     // The window position at the middle of a canvas pixel.
     void CanvasToWindow(int& x, int& y) const;
+    // The window pixels that a canvas rectangle's pixels reach: filtered,
+    // a picture pixel mixes neighbouring canvas pixels, so the rectangle
+    // takes a pixel around it then.
+    SDL_Rect CanvasToWindow(const SDL_Rect& canvas) const;
 
 private:
     int m_canvasWidth;

@@ -46,6 +46,8 @@ const sOptionRow OPTIONS[] = {
      nullptr, nullptr, nullptr},
     {"scale", "N", "open the window N times 800 x 600 from now on (1, 1.5, 2, ... up to 8; auto: the largest that fits)",
      nullptr, 0, &Settings::windowScale, IsWindowScale, "auto or 1 to 8 in steps of 0.5"},
+    {"debug-redraw", nullptr, "outline on screen what each frame shows anew (also MARBLEFALL_DEBUG_REDRAW=1)",
+     &Settings::debugRedraw, 1, nullptr, nullptr, nullptr},
     {"data", "PATH", "read the game's data from the archive PATH", nullptr, 0, &Settings::dataPath, nullptr, nullptr},
     {"record", "FILE", "write each round to FILE as it ends", nullptr, 0, &Settings::recordPath, nullptr, nullptr},
     {"replay", "FILE", "play the round recorded in FILE and say if it ends the same", nullptr, 0, &Settings::replayPath,

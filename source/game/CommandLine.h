@@ -28,6 +28,8 @@ public:
     {
         int action = ACTION_RUN;
         int display = DISPLAY_SAVED;
+        // 1: outline on screen what each frame shows anew.
+        int debugRedraw = 0;
         // Another data archive; empty for the usual places.
         std::string dataPath;
         // The window size as WindowScale writes it; empty for the saved one.

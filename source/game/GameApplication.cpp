@@ -32,6 +32,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +52,7 @@ GameApplication::GameApplication()
     : kaGuiObject("Marblefall"), m_stateMachine(new kaFiniteStateMachine), m_screen(nullptr), m_saveFolder("./"),
       m_display(CommandLine::DISPLAY_SAVED), m_languageWanted(-1), m_depth(0), m_round(new RoundSession(*this)), m_musicId(-1), m_hud(new GameHud),
       m_active(true), m_showPause(false), m_exposed(false), m_frameFactor(1.0f), m_titleFade(0.0f),
+      m_titleWasFading(false), m_lastFrameState(-1),
       m_quitRequested(false), m_goOnEvent(false), m_frameStart(0), m_fastForward(false)
 {
     m_stateMachine->AddNewState(STATE_TITLE, "Title", this, &GameApplication::StateTitle);
@@ -72,6 +74,12 @@ GameApplication::GameApplication()
 GameApplication::~GameApplication()
 {
     delete m_stateMachine;
+}
+
+namespace
+{
+// Set and not "0": as --debug-redraw.
+const char* const DEBUG_REDRAW_VARIABLE = "MARBLEFALL_DEBUG_REDRAW";
 }
 
 void GameApplication::ApplyCommandLine(const CommandLine::sSettings& settings)
@@ -102,6 +110,9 @@ void GameApplication::ApplyCommandLine(const CommandLine::sSettings& settings)
     m_display = settings.display;
     m_languageArgument = settings.language;
     m_scaleArgument = settings.windowScale;
+    const char* outlines = std::getenv(DEBUG_REDRAW_VARIABLE);
+    kaVideoSystem::GetInstance()->SetRedrawOutlines(settings.debugRedraw != 0 ||
+                                                    (outlines && *outlines && std::strcmp(outlines, "0") != 0));
 }
 
 bool GameApplication::Init()
@@ -116,6 +127,9 @@ bool GameApplication::Init(int subsystems)
     engine->SetSavePath(m_saveFolder);
     m_quitRequested = false;
     m_keysUsedByMenu.clear();
+    // The first frame of a game started again moves as far as the first
+    // of the first game did.
+    m_frameFactor = 1.0f;
 
     // Without its data the game could only show a black window.
     if (!kaDataArchive::Get())
@@ -303,7 +317,9 @@ float GameApplication::RunFrame()
     {
         // A round paused by losing the focus still shows that it is paused.
         m_showPause = false;
+        const int state = m_stateMachine->GetCurrentState();
         m_stateMachine->Step();
+        m_lastFrameState = state;
         Update(m_frameFactor);
         Draw(m_screen);
         // Showing a frame does not wait for the display, so the loop sleeps
@@ -581,6 +597,27 @@ void GameApplication::DrawMenu()
         m_menu->Draw(m_screen);
 }
 
+void GameApplication::InvalidateOnNewState()
+{
+    if (m_stateMachine->GetCurrentState() != m_lastFrameState)
+        kaVideoSystem::GetInstance()->InvalidateAll();
+}
+
+void GameApplication::DrawMenuWhereChanged(bool clear)
+{
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
+    InvalidateOnNewState();
+    if (m_menu)
+        m_menu->Prepare();
+    if (video->BeginDrawing())
+    {
+        if (clear)
+            video->ClearScreen();
+        DrawMenu();
+    }
+    video->EndDrawing();
+}
+
 // ==== Application states ====
 void GameApplication::StateTitle(eProcessState phase)
 {
@@ -594,7 +631,22 @@ void GameApplication::StateTitle(eProcessState phase)
     }
     else if (phase == PS_PROCESS)
     {
-        DrawMenu();
+        kaVideoSystem* video = kaVideoSystem::GetInstance();
+        InvalidateOnNewState();
+        if (m_menu)
+            m_menu->Prepare();
+        // Darkening touches every pixel, and so does its end.
+        const bool fading = m_titleFade < 1.0f;
+        if (fading || m_titleWasFading)
+            video->InvalidateAll();
+        m_titleWasFading = fading;
+        // The rising rows are drawn again from the picture under them,
+        // which they then shift.
+        const int waterTop = GUI_Surface::GetWaterTop(video->GetScreenResolutionY(), m_frameFactor);
+        video->Invalidate(SDL_Rect{0, static_cast<Sint16>(waterTop), static_cast<Uint16>(video->GetScreenResolutionX()),
+                                   static_cast<Uint16>(video->GetScreenResolutionY() - waterTop)});
+        if (video->BeginDrawing())
+            DrawMenu();
         if (m_screen)
             GUI_Surface::WaterEffect(m_screen, m_frameFactor, 3, 100, 10.0f);
         // Events wait until the picture has faded in; held keys and the
@@ -609,6 +661,7 @@ void GameApplication::StateTitle(eProcessState phase)
         {
             DrainEventsWithMenu(false);
         }
+        video->EndDrawing();
         if (IsGoOnPressed())
             m_stateMachine->StateTransition(STATE_MAIN_MENU);
     }
@@ -624,8 +677,7 @@ void GameApplication::StateMainMenu(eProcessState phase)
     else if (phase == PS_PROCESS)
     {
         DrainEventsWithMenu(false);
-        kaVideoSystem::GetInstance()->ClearScreen();
-        DrawMenu();
+        DrawMenuWhereChanged(true);
     }
 }
 
@@ -700,7 +752,7 @@ void GameApplication::StateHighscore(eProcessState phase)
     else if (phase == PS_PROCESS)
     {
         DrainEventsWithMenu(false);
-        DrawMenu();
+        DrawMenuWhereChanged(false);
     }
 }
 
@@ -709,8 +761,7 @@ void GameApplication::StateRoundUnderPanel(eProcessState phase)
     if (phase != PS_PROCESS)
         return;
     DrainEventsWithMenu(false);
-    kaVideoSystem::GetInstance()->ClearScreen();
-    DrawMenu();
+    DrawMenuWhereChanged(true);
 }
 
 void GameApplication::StateRoundResult(eProcessState phase)
@@ -718,8 +769,7 @@ void GameApplication::StateRoundResult(eProcessState phase)
     if (phase != PS_PROCESS)
         return;
     DrainEventsWithMenu(false);
-    kaVideoSystem::GetInstance()->ClearScreen();
-    DrawMenu();
+    DrawMenuWhereChanged(true);
 }
 
 void GameApplication::StateProfiles(eProcessState phase)
@@ -738,8 +788,9 @@ void GameApplication::StateCredits(eProcessState phase)
     else if (phase == PS_PROCESS)
     {
         DrainEventsWithMenu(false);
-        kaVideoSystem::GetInstance()->ClearScreen();
-        DrawMenu();
+        // The credits scroll on every frame.
+        kaVideoSystem::GetInstance()->InvalidateAll();
+        DrawMenuWhereChanged(true);
         if (m_menu)
             m_menu->ScrollCredits(m_frameFactor);
     }
@@ -912,6 +963,8 @@ void GameApplication::SwitchLanguage()
         return;
     }
     BuildMenu();
+    // Every screen is made anew.
+    kaVideoSystem::GetInstance()->InvalidateAll();
     // The options panel was open, over the round or over the main menu.
     if (m_stateMachine->GetCurrentState() == STATE_ROUND_UNDER_PANEL)
     {

@@ -226,6 +226,11 @@ private:
     // True when the menu used the event up.
     bool PassEventToMenu(const SDL_Event& event);
     void DrawMenu();
+    // A screen of the menu alone (cleared first when asked), drawn only
+    // where it changed.
+    void DrawMenuWhereChanged(bool clear);
+    // A state that draws only what changed draws whole after another.
+    void InvalidateOnNewState();
     void BeginRound();
     // Picks the piece the state wants and fades it in once the other one has
     // faded out.
@@ -273,6 +278,10 @@ private:
     bool m_exposed;
     float m_frameFactor;
     float m_titleFade;
+    // The title was darkened in the last frame: this one is drawn whole.
+    bool m_titleWasFading;
+    // The state that ran the last frame, and so drew its canvas.
+    int m_lastFrameState;
     bool m_quitRequested;
     // A release of the left button, or Return, Escape or Space, drained
     // this frame: the title goes on even when a click came and went

@@ -86,6 +86,7 @@ void GUI_Container::AddWidget(GUI_Widget* widget)
     if (GUI_Drawable* previous = widget->GetParent())
         previous->RemoveWidget(widget);
     widget->SetParent(this);
+    widget->ReportDamage();
     if (m_children.size() == m_children.capacity())
         m_children.reserve(m_children.capacity() + CHILD_CAPACITY_STEP);
     m_children.push_back(widget);
@@ -95,6 +96,7 @@ void GUI_Container::AddWidget(GUI_Widget* widget)
 void GUI_Container::RemoveWidget(GUI_Widget* widget)
 {
     KA_VERIFY(widget->GetParent() == this);
+    widget->ReportDamage();
     widget->SetParent(nullptr);
     for (auto it = m_children.begin(); it != m_children.end();)
     {

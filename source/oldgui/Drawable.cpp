@@ -2,7 +2,9 @@
 
 #include "engine/kaError.h"
 #include "oldgui/Callback.h"
+#include "oldgui/Screen.h"
 #include "oldgui/Surface.h"
+#include "oldgui/Toolkit.h"
 #include "oldgui/Widget.h"
 
 #include <algorithm>
@@ -105,8 +107,35 @@ void GUI_Drawable::Notify(int changed)
         m_statusCallback->Call(this);
 }
 
+void GUI_Drawable::MarkChanged()
+{
+    m_flags |= GUI_FLAG_CHANGED;
+    ReportDamage();
+}
+
+void GUI_Drawable::ReportDamage() const
+{
+    SDL_Rect area = m_area;
+    const GUI_Drawable* at = this;
+    for (const GUI_Widget* widget = dynamic_cast<const GUI_Widget*>(at); widget;
+         widget = dynamic_cast<const GUI_Widget*>(at))
+    {
+        at = widget->GetParent();
+        if (!at)
+            return;
+        if (dynamic_cast<const GUI_Widget*>(at))
+        {
+            area.x = static_cast<Sint16>(area.x + at->m_area.x);
+            area.y = static_cast<Sint16>(area.y + at->m_area.y);
+        }
+    }
+    if (at == static_cast<const GUI_Drawable*>(GUI_GetScreen()))
+        GUI_Damage(area);
+}
+
 void GUI_Drawable::SetPosition(int x, int y)
 {
+    ReportDamage();
     m_area.x = static_cast<Sint16>(x);
     m_area.y = static_cast<Sint16>(y);
     MarkChanged();
@@ -114,6 +143,7 @@ void GUI_Drawable::SetPosition(int x, int y)
 
 void GUI_Drawable::SetSize(int w, int h)
 {
+    ReportDamage();
     m_area.w = static_cast<Uint16>(w);
     m_area.h = static_cast<Uint16>(h);
     MarkChanged();
@@ -123,6 +153,8 @@ void GUI_Drawable::WriteFlags(int mask, int bits)
 {
     const int old = m_flags;
     m_flags = (old & mask) | bits;
+    if ((m_flags ^ old) & ~GUI_FLAG_CHANGED)
+        ReportDamage();
     if (m_flags != old)
         Notify(m_flags ^ old);
 }

@@ -59,7 +59,8 @@ public:
     virtual int GetHeight();
 
     SDL_Rect GetArea() const { return m_area; }
-    // Both mark the drawable changed without notifying.
+    // Both mark the drawable changed without notifying; the place it
+    // leaves is damaged too.
     void SetPosition(int x, int y);
     void SetSize(int w, int h);
 
@@ -68,7 +69,12 @@ public:
     void WriteFlags(int mask, int bits);
     void SetFlags(int bits) { WriteFlags(-1, bits); }
     void ClearFlags(int bits) { WriteFlags(~bits, 0); }
-    void MarkChanged() { m_flags |= GUI_FLAG_CHANGED; }
+    // Marks the drawable to be drawn in full and tells the toolkit's
+    // damage sink where it lies.
+    void MarkChanged();
+    // Tells the damage sink where the drawable lies on the current screen;
+    // nothing when it is on none.
+    void ReportDamage() const;
 
     // Updates unless hidden, in full when marked changed; the mark is
     // cleared either way.

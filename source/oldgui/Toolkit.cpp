@@ -11,6 +11,7 @@ GUI_Screen* g_screen = nullptr;
 int g_running = 0;
 Uint32 g_threadId = 0;
 SDL_mutex* g_mutex = nullptr;
+void (*g_damageSink)(const SDL_Rect& area) = nullptr;
 
 void DispatchLocked(const SDL_Event& event)
 {
@@ -52,6 +53,19 @@ void GUI_Quit()
 void GUI_SetScreen(GUI_Screen* screen)
 {
     GUI_ObjectKeep(reinterpret_cast<GUI_Object**>(&g_screen), screen);
+    if (screen)
+        GUI_Damage(screen->GetArea());
+}
+
+void GUI_SetDamageSink(void (*sink)(const SDL_Rect& area))
+{
+    g_damageSink = sink;
+}
+
+void GUI_Damage(const SDL_Rect& area)
+{
+    if (g_damageSink)
+        g_damageSink(area);
 }
 
 GUI_Screen* GUI_GetScreen()

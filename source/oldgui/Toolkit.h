@@ -23,6 +23,10 @@ void GUI_Lock();
 void GUI_Unlock();
 // 1 when the calling thread is not the toolkit's and must take the lock.
 int GUI_MustLock();
+// Told the screen area of each drawable whose look changed, so that a
+// display drawing only what changed draws it again; null: nobody is told.
+void GUI_SetDamageSink(void (*sink)(const SDL_Rect& area));
+void GUI_Damage(const SDL_Rect& area);
 // Wakes a loop that waits for events.
 void GUI_TriggerUpdate();
 // Cuts dst to clip and src by the same amounts (src may be null); 0 when

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -229,4 +230,104 @@ TEST(kaCanvasScaler, ALaterFrameComesOutAsAFirstFrameWould)
             same("after forgetting");
         }
     }
+}
+
+// What changed comes out as a few rectangles that cover every changed
+// pixel: none for a frame like the last, the whole canvas for the first
+// frame and past half of it, few for scattered changes, and only where the
+// frame said it drew.
+TEST(kaCanvasScaler, ChangedRectanglesCoverEveryChangedPixelAndAreFew)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<SDL_Rect> painted;
+        // Where the frame drew, when it says; w = 0 means nowhere.
+        bool touchedGiven;
+        SDL_Rect touched;
+        size_t rectangles;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"nothing changed", {}, false, {}, 0, false},
+        {"one pixel", {{37, 50, 1, 1}}, false, {}, 1, false},
+        {"one button", {{100, 100, 120, 40}}, false, {}, 1, false},
+        {"two far apart", {{0, 0, 10, 10}, {300, 200, 10, 10}}, false, {}, 2, false},
+        {"forty bubbles", {}, false, {}, 8, false},
+        {"most of the canvas", {{0, 0, 800, 350}}, false, {}, 1, true},
+        {"outside what the frame drew", {{0, 0, 10, 10}}, true, {100, 100, 50, 50}, 0, false},
+        {"inside what the frame drew", {{100, 100, 10, 10}}, true, {96, 96, 50, 50}, 1, false},
+        {"a frame that drew nowhere", {{0, 0, 10, 10}}, true, {0, 0, 0, 0}, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SurfacePtr canvas = Make(800, 600, 16);
+        SurfacePtr display = Make(800, 600, 16);
+        SDL_FillRect(canvas.get(), nullptr, 0);
+        const kaViewport view(800, 600);
+        kaCanvasScaler scaler;
+        ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view));
+        ASSERT_EQ(scaler.GetChanged().size(), 1u) << "the first frame is whole";
+        std::vector<SDL_Rect> painted = c.painted;
+        if (painted.empty() && c.rectangles == 8)
+        {
+            for (int i = 0; i < 40; ++i)
+                painted.push_back(SDL_Rect{static_cast<Sint16>((i * 173) % 780), static_cast<Sint16>((i * 97) % 580), 12, 12});
+        }
+        for (SDL_Rect rect : painted)
+            SDL_FillRect(canvas.get(), &rect, 0xFFFF);
+        ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view, c.touchedGiven ? &c.touched : nullptr));
+        const std::vector<SDL_Rect>& changed = scaler.GetChanged();
+        EXPECT_EQ(changed.size(), c.rectangles) << c.what;
+        if (c.whole)
+        {
+            ASSERT_EQ(changed.size(), 1u) << c.what;
+            EXPECT_EQ(changed[0].w * changed[0].h, 800 * 600) << c.what;
+        }
+        long area = 0;
+        for (const SDL_Rect& rect : changed)
+            area += rect.w * rect.h;
+        if (!c.whole && !painted.empty())
+        {
+            EXPECT_LT(area, 800 * 600 / 2) << c.what;
+        }
+        // Every changed pixel the frame drew lies in a rectangle, and the
+        // display shows it.
+        for (int y = 0; y < 600; ++y)
+        {
+            for (int x = 0; x < 800; ++x)
+            {
+                if (Get(canvas.get(), x, y) == 0)
+                    continue;
+                const bool drawn = !c.touchedGiven || (x >= c.touched.x && x < c.touched.x + c.touched.w &&
+                                                       y >= c.touched.y && y < c.touched.y + c.touched.h);
+                bool covered = false;
+                for (const SDL_Rect& rect : changed)
+                    covered = covered || (x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h);
+                ASSERT_EQ(covered, drawn) << c.what << " at " << x << "," << y;
+                if (drawn)
+                {
+                    ASSERT_EQ(Get(display.get(), x, y), 0xFFFFu) << c.what << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// A rectangle drawn again though unchanged, as over the debug outlines,
+// comes from the canvas but is not counted as changed.
+TEST(kaCanvasScaler, RedrawRestoresTheDisplayWithoutCountingAsChanged)
+{
+    SurfacePtr canvas = Make(64, 48, 16);
+    SurfacePtr display = Make(64, 48, 16);
+    SDL_FillRect(canvas.get(), nullptr, 0x1234);
+    const kaViewport view(64, 48);
+    kaCanvasScaler scaler;
+    ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view));
+    SDL_Rect scribble{20, 20, 8, 8};
+    SDL_FillRect(display.get(), &scribble, 0xFFFF);
+    scaler.Redraw(scribble);
+    ASSERT_TRUE(scaler.Draw(canvas.get(), display.get(), view));
+    EXPECT_TRUE(scaler.GetChanged().empty());
+    EXPECT_EQ(Get(display.get(), 24, 24), 0x1234u);
 }

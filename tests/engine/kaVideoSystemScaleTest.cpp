@@ -160,3 +160,34 @@ TEST_F(VideoScale, ACanvasOfAnotherDepthIsRefused)
     EXPECT_EQ(video->Init(320, 240, false, 24), nullptr);
     EXPECT_NE(video->Init(320, 240, false, 32), nullptr);
 }
+
+// A frame outlines in the window what it shows anew, and the next frame
+// wipes the outlines from the canvas and shows that too; nothing is
+// outlined while nothing changes.
+TEST_F(VideoScale, RedrawOutlinesShowWhatChangedAndGoWithTheNextFrame)
+{
+    video->SetRedrawOutlines(true);
+    ASSERT_NE(Open(kaVideoSystem::SCALE_ONE), nullptr);
+    // The first frame is outlined whole, the second wipes that.
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE(video->Flip());
+    EXPECT_TRUE(video->GetShown().empty()) << "nothing changed";
+
+    video->FillScreenRect(100, 100, 4, 4, 255, 255, 255);
+    ASSERT_TRUE(video->Flip());
+    ASSERT_EQ(video->GetShown().size(), 1u);
+    const SDL_Rect shown = video->GetShown()[0];
+    EXPECT_LE(shown.w * shown.h, 32 * 32) << "one block or a few";
+    const Uint32 green = SDL_MapRGB(SDL_GetVideoSurface()->format, 0, 255, 0);
+    EXPECT_EQ(DisplayPixel(shown.x, shown.y), green);
+    EXPECT_EQ(DisplayPixel(shown.x + shown.w - 1, shown.y + shown.h - 1), green);
+    EXPECT_EQ(DisplayPixel(101, 101), White());
+
+    ASSERT_TRUE(video->Flip());
+    EXPECT_FALSE(video->GetShown().empty()) << "the outline is taken away";
+    EXPECT_EQ(DisplayPixel(shown.x, shown.y), 0u);
+    EXPECT_EQ(DisplayPixel(101, 101), White());
+    ASSERT_TRUE(video->Flip());
+    EXPECT_TRUE(video->GetShown().empty());
+    video->SetRedrawOutlines(false);
+}

@@ -102,6 +102,17 @@ TEST(CommandLine, RecordAndReplayTakeAFileEach)
     }
 }
 
+TEST(CommandLine, DebugRedrawIsASwitch)
+{
+    CommandLine commandLine;
+    ASSERT_TRUE(Parse(commandLine, {}));
+    EXPECT_EQ(commandLine.GetSettings().debugRedraw, 0);
+    ASSERT_TRUE(Parse(commandLine, {"--debug-redraw", "--windowed"}));
+    EXPECT_EQ(commandLine.GetSettings().debugRedraw, 1);
+    EXPECT_FALSE(Parse(commandLine, {"--debug-redraw=yes"}));
+    EXPECT_EQ(commandLine.GetError(), "option --debug-redraw takes no argument");
+}
+
 TEST(CommandLine, ScaleTakesAutoOrAWindowSizeAndRefusesAnythingElse)
 {
     struct Case
@@ -184,7 +195,7 @@ TEST(CommandLine, UsageNamesEveryOptionWithItsArgument)
     const std::string usage = CommandLine::Usage("/usr/games/marblefall");
     EXPECT_EQ(usage.rfind("Usage: /usr/games/marblefall [OPTION]...\n", 0), 0u) << usage;
     for (const char* line : {"\n  --help ", "\n  --version ", "\n  --windowed ", "\n  --fullscreen ", "\n  --scale N ",
-                             "\n  --data PATH ", "\n  --record FILE ", "\n  --replay FILE ", "\n  --language NAME ",
+                             "\n  --data PATH ", "\n  --debug-redraw ", "\n  --record FILE ", "\n  --replay FILE ", "\n  --language NAME ",
                              "\nLanguages: english, german, french, spanish, italian, brazilian, polish, russian\n"})
         EXPECT_NE(usage.find(line), std::string::npos) << line << " in\n" << usage;
 }
