@@ -470,8 +470,14 @@ TEST_F(kaSoundMix, EffectsPlayingTogetherShareTheHeadroomInsteadOfClipping)
     EXPECT_NEAR(tone->GetPeak(), 0.8f, 0.01f);
     m_manager->SetFxVolume(kaSoundManager::MAX_VOLUME);
     // Ten of the same tone at once add up in phase: 8 times full scale.
+    // The mixer waits until all ten are started, or a slow machine starts
+    // some a buffer later, out of phase.
+    SDL_LockAudio();
+    int started = 0;
     for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(m_manager->PlayEffect(tone.get(), 0));
+        started += m_manager->PlayEffect(tone.get(), 0) ? 1 : 0;
+    SDL_UnlockAudio();
+    ASSERT_EQ(started, 10);
     ASSERT_TRUE(EventuallyTrue([] { return Mix_Playing(-1) == 0; }));
     const int peak = WrittenPeak();
     EXPECT_LT(peak, 32767) << "nothing clipped";
