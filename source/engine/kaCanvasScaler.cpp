@@ -20,15 +20,6 @@ int AreaOf(const SDL_Rect& r)
     return r.w * r.h;
 }
 
-SDL_Rect Bounds(const SDL_Rect& a, const SDL_Rect& b)
-{
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.w, b.x + b.w);
-    const int bottom = std::max(a.y + a.h, b.y + b.h);
-    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
-                    static_cast<Uint16>(bottom - top)};
-}
 
 // A channel of a few bits spread over 0 to 255 by repeating its top bits
 // below it, as SDL's blitters do: 0 stays 0 and the top value becomes 255.
@@ -56,6 +47,20 @@ Uint8* PixelAt(const SDL_Surface* surface, int x, int y)
 bool kaCanvasScaler::sShape::operator==(const sShape& other) const
 {
     return std::memcmp(this, &other, sizeof(*this)) == 0;
+}
+
+SDL_Rect kaCanvasScaler::Union(const SDL_Rect& a, const SDL_Rect& b)
+{
+    if (a.w == 0 || a.h == 0)
+        return b;
+    if (b.w == 0 || b.h == 0)
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.w, b.x + b.w);
+    const int bottom = std::max(a.y + a.h, b.y + b.h);
+    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                    static_cast<Uint16>(bottom - top)};
 }
 
 bool kaCanvasScaler::IsUsable(const SDL_PixelFormat* format)
@@ -310,14 +315,14 @@ void kaCanvasScaler::CollectChanged(const SDL_Surface* canvas)
         for (size_t a = 0; a + 1 < m_changed.size(); ++a)
         {
             const int cost =
-                AreaOf(Bounds(m_changed[a], m_changed[a + 1])) - AreaOf(m_changed[a]) - AreaOf(m_changed[a + 1]);
+                AreaOf(Union(m_changed[a], m_changed[a + 1])) - AreaOf(m_changed[a]) - AreaOf(m_changed[a + 1]);
             if (a == 0 || cost < bestCost)
             {
                 bestCost = cost;
                 best = a;
             }
         }
-        m_changed[best] = Bounds(m_changed[best], m_changed[best + 1]);
+        m_changed[best] = Union(m_changed[best], m_changed[best + 1]);
         m_changed.erase(m_changed.begin() + static_cast<long>(best) + 1);
     }
 }

@@ -34,6 +34,8 @@ public:
     // merged into a few: none when nothing changed, the whole canvas when
     // it was drawn whole or most of it changed. Redraw's are not counted.
     const std::vector<SDL_Rect>& GetChanged() const { return m_changed; }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    static SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b);
 
 private:
     // What the tables were made for.

@@ -44,21 +44,6 @@ kaVideoSystem::~kaVideoSystem()
 
 namespace
 {
-// The smallest rectangle holding both; an empty one adds nothing.
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b)
-{
-    if (a.w == 0 || a.h == 0)
-        return b;
-    if (b.w == 0 || b.h == 0)
-        return a;
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.w, b.x + b.w);
-    const int bottom = std::max(a.y + a.h, b.y + b.h);
-    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
-                    static_cast<Uint16>(bottom - top)};
-}
-
 // Room left around a window for its frame and the desktop's panels.
 const int ROOM_PERCENT = 10;
 const Uint32 MASKS_16[3] = {0xF800, 0x07E0, 0x001F};
@@ -296,7 +281,7 @@ void kaVideoSystem::Invalidate(const SDL_Rect& canvas)
     const int bottom = std::min(m_height, canvas.y + canvas.h);
     if (right <= left || bottom <= top)
         return;
-    m_damage = Union(m_damage, SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
+    m_damage = kaCanvasScaler::Union(m_damage, SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
                                         static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)});
 }
 
@@ -315,7 +300,7 @@ bool kaVideoSystem::BeginDrawing()
     m_drawnKnown = true;
     if (!m_screen || clip.w == 0 || clip.h == 0)
         return false;
-    m_drawn = Union(m_drawn, clip);
+    m_drawn = kaCanvasScaler::Union(m_drawn, clip);
     SDL_SetClipRect(m_screen->GetSurface(), &clip);
     return true;
 }

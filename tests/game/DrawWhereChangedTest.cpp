@@ -108,14 +108,7 @@ protected:
         m_walkClock.reset();
         m_walkClock.reset(new WalkClock(2 * WALK_START));
         kaMathRandom::Seed(SEED);
-        ASSERT_TRUE(app->Init(kaTessera::SUBSYSTEM_VIDEO | kaTessera::SUBSYSTEM_AUDIO | kaTessera::SUBSYSTEM_GUI |
-                              kaTessera::SUBSYSTEM_INPUT | kaTessera::SUBSYSTEM_EVENTS));
-        SDL_Event scratch;
-        while (SDL_PollEvent(&scratch))
-        {
-        }
-        app->LoadResources();
-        app->LoadSounds();
+        ASSERT_NO_FATAL_FAILURE(StartGame());
         Watch();
         m_frames.clear();
     }
@@ -185,12 +178,7 @@ protected:
     void ClickOn(GUI_Widget* widget, const std::string& step)
     {
         ASSERT_NE(widget, nullptr) << step;
-        const SDL_Rect area = OnScreen(widget);
-        const int x = area.x + area.w / 2;
-        const int y = area.y + area.h / 2;
-        Push(Mouse(SDL_MOUSEMOTION, x, y));
-        Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y));
-        Push(Mouse(SDL_MOUSEBUTTONUP, x, y));
+        PushClick(widget);
         Frames(3, step);
     }
 

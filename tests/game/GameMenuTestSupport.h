@@ -1,6 +1,8 @@
 #ifndef GAME_MENU_TEST_SUPPORT_H
 #define GAME_MENU_TEST_SUPPORT_H
 
+#include "board/BoardItem.h"
+#include "board/PuzzleBoard.h"
 #include "engine/kaFileTestSupport.h"
 #include "engine/kaFiniteStateMachine.h"
 #include "engine/kaTickSource.h"
@@ -52,6 +54,12 @@ protected:
     void SetUp() override
     {
         app = GameApplication::GetInstance();
+        ASSERT_NO_FATAL_FAILURE(StartGame());
+    }
+
+    // The game as it starts, with no event of an earlier start left over.
+    void StartGame()
+    {
         ASSERT_TRUE(app->Init(kaTessera::SUBSYSTEM_VIDEO | kaTessera::SUBSYSTEM_AUDIO | kaTessera::SUBSYSTEM_GUI |
                               kaTessera::SUBSYSTEM_INPUT | kaTessera::SUBSYSTEM_EVENTS));
         SDL_Event scratch;
@@ -116,13 +124,19 @@ protected:
     void Click(GUI_Widget* widget)
     {
         ASSERT_NE(widget, nullptr);
+        PushClick(widget);
+        app->RunFrame();
+    }
+
+    // Queues a move to the middle of the widget and a click there.
+    void PushClick(GUI_Widget* widget)
+    {
         const SDL_Rect area = OnScreen(widget);
         const int x = area.x + area.w / 2;
         const int y = area.y + area.h / 2;
         Push(Mouse(SDL_MOUSEMOTION, x, y));
         Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y));
         Push(Mouse(SDL_MOUSEBUTTONUP, x, y));
-        app->RunFrame();
     }
 
     // Types the text as the keyboard would, then runs a frame.
@@ -206,6 +220,29 @@ protected:
         app->RunFrame();
         ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
         ASSERT_NE(app->GetBoard(), nullptr);
+    }
+
+    // Runs frames until the board waits for a move.
+    void SettleBoard()
+    {
+        PuzzleBoard* board = app->GetBoard();
+        for (int frame = 0; frame < 1000 && board->GetRoundState() != PuzzleBoard::ROUND_IDLE; ++frame)
+            app->RunFrame();
+        ASSERT_EQ(board->GetRoundState(), PuzzleBoard::ROUND_IDLE);
+    }
+
+    // The first marble that has a move, and its column and row.
+    void FindAMove(BoardItem*& marble, int& column, int& row)
+    {
+        PuzzleBoard* board = app->GetBoard();
+        PuzzleBoard::Grid grid;
+        board->BuildGrid(grid);
+        PuzzleBoard::ItemList moves;
+        board->FindMoves(grid, moves);
+        ASSERT_FALSE(moves.empty());
+        marble = moves.front();
+        column = (marble->GetX() - 240) / 64;
+        row = (marble->GetY() - 48) / 64;
     }
 
     kaTessera* m_engine;

@@ -116,19 +116,14 @@ TEST_F(Gamepad, SwapsOnTheBoardAndPausesWithStart)
     StartWithPlayer("Ann");
     StartRound();
     PuzzleBoard* board = app->GetBoard();
-    for (int frame = 0; frame < 1000 && board->GetRoundState() != PuzzleBoard::ROUND_IDLE; ++frame)
-        app->RunFrame();
-    ASSERT_EQ(board->GetRoundState(), PuzzleBoard::ROUND_IDLE);
+    ASSERT_NO_FATAL_FAILURE(SettleBoard());
 
     // The d-pad walks the cursor to a marble of a move, A picks it, and
     // the d-pad swaps it with the neighbour that makes the line.
-    PuzzleBoard::Grid grid;
-    board->BuildGrid(grid);
-    PuzzleBoard::ItemList moves;
-    board->FindMoves(grid, moves);
-    ASSERT_FALSE(moves.empty());
-    const int column = (moves.front()->GetX() - 240) / 64;
-    const int row = (moves.front()->GetY() - 48) / 64;
+    BoardItem* marble = nullptr;
+    int column = 0;
+    int row = 0;
+    ASSERT_NO_FATAL_FAILURE(FindAMove(marble, column, row));
     Hat(SDL_HAT_LEFT);
     ASSERT_TRUE(board->IsCursorShown());
     auto pick = [&] {
@@ -139,7 +134,7 @@ TEST_F(Gamepad, SwapsOnTheBoardAndPausesWithStart)
         Press(kaGamepad::BUTTON_A);
     };
     pick();
-    ASSERT_EQ(board->GetSelection(), moves.front());
+    ASSERT_EQ(board->GetSelection(), marble);
     const int score = app->GetCurrentProfile()->GetRoundScore();
     for (int way : {SDL_HAT_RIGHT, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_UP})
     {

@@ -202,19 +202,14 @@ TEST_F(Keyboard, FromTheTitleThroughARoundToTheTableAndOutWithoutTheMouse)
     app->RunFrame();
     ASSERT_EQ(State(), GameApplication::STATE_ARCADE);
     PuzzleBoard* board = app->GetBoard();
-    for (int frame = 0; frame < 1000 && board->GetRoundState() != PuzzleBoard::ROUND_IDLE; ++frame)
-        app->RunFrame();
-    ASSERT_EQ(board->GetRoundState(), PuzzleBoard::ROUND_IDLE);
+    ASSERT_NO_FATAL_FAILURE(SettleBoard());
 
     // The board has the focus: the arrows walk its cursor to a marble of a
     // move, Space picks it, an arrow swaps it.
-    PuzzleBoard::Grid grid;
-    board->BuildGrid(grid);
-    PuzzleBoard::ItemList moves;
-    board->FindMoves(grid, moves);
-    ASSERT_FALSE(moves.empty());
-    const int column = (moves.front()->GetX() - 240) / 64;
-    const int row = (moves.front()->GetY() - 48) / 64;
+    BoardItem* marble = nullptr;
+    int column = 0;
+    int row = 0;
+    ASSERT_NO_FATAL_FAILURE(FindAMove(marble, column, row));
     Key(SDLK_LEFT);
     ASSERT_TRUE(board->IsCursorShown());
     while (board->GetCursorColumn() != column)
@@ -222,7 +217,7 @@ TEST_F(Keyboard, FromTheTitleThroughARoundToTheTableAndOutWithoutTheMouse)
     while (board->GetCursorRow() != row)
         Key(board->GetCursorRow() < row ? SDLK_DOWN : SDLK_UP);
     Key(SDLK_SPACE);
-    ASSERT_EQ(board->GetSelection(), moves.front());
+    ASSERT_EQ(board->GetSelection(), marble);
     const int score = app->GetCurrentProfile()->GetRoundScore();
     for (SDLKey arrow : {SDLK_RIGHT, SDLK_DOWN, SDLK_LEFT, SDLK_UP})
     {
