@@ -281,14 +281,22 @@ void kaVideoSystem::Invalidate(const SDL_Rect& canvas)
     const int bottom = std::min(m_height, canvas.y + canvas.h);
     if (right <= left || bottom <= top)
         return;
-    m_damage = kaCanvasScaler::Union(m_damage, SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
-                                        static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)});
+    const SDL_Rect part{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                        static_cast<Uint16>(bottom - top)};
+    m_damage = kaCanvasScaler::Union(m_damage, part);
+    // A state that does not draw lets them pile up: their bounds will do.
+    if (m_damageParts.size() >= MAX_TOLD_PARTS)
+        m_damageParts.assign(1, m_damage);
+    else
+        m_damageParts.push_back(part);
 }
 
 void kaVideoSystem::InvalidateAll()
 {
-    if (m_width > 0 && m_height > 0)
-        m_damage = SDL_Rect{0, 0, static_cast<Uint16>(m_width), static_cast<Uint16>(m_height)};
+    if (m_width <= 0 || m_height <= 0)
+        return;
+    m_damage = SDL_Rect{0, 0, static_cast<Uint16>(m_width), static_cast<Uint16>(m_height)};
+    m_damageParts.assign(1, m_damage);
 }
 
 bool kaVideoSystem::BeginDrawing()
@@ -297,12 +305,93 @@ bool kaVideoSystem::BeginDrawing()
         InvalidateAll();
     SDL_Rect clip = m_damage;
     m_damage = SDL_Rect{0, 0, 0, 0};
+    m_damageParts.clear();
     m_drawnKnown = true;
     if (!m_screen || clip.w == 0 || clip.h == 0)
         return false;
     m_drawn = kaCanvasScaler::Union(m_drawn, clip);
     SDL_SetClipRect(m_screen->GetSurface(), &clip);
     return true;
+}
+
+bool kaVideoSystem::BeginDrawingParts(std::vector<SDL_Rect>& parts)
+{
+    if (m_drawWhole)
+        InvalidateAll();
+    parts.swap(m_damageParts);
+    m_damageParts.clear();
+    m_damage = SDL_Rect{0, 0, 0, 0};
+    m_drawnKnown = true;
+    if (!m_screen)
+        parts.clear();
+    MergeParts(parts);
+    for (const SDL_Rect& part : parts)
+        m_drawn = kaCanvasScaler::Union(m_drawn, part);
+    return !parts.empty();
+}
+
+void kaVideoSystem::MergeParts(std::vector<SDL_Rect>& parts) const
+{
+    // Each part draws every layer again, so a few larger parts beat many
+    // small ones: one that overlaps a part joins it, and past the limit the
+    // pair whose union grows least is merged.
+    const auto area = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
+    const auto overlap = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    std::vector<SDL_Rect> merged;
+    for (const SDL_Rect& told : parts)
+    {
+        SDL_Rect part = told;
+        for (size_t i = 0; i < merged.size();)
+        {
+            if (overlap(part, merged[i]))
+            {
+                part = kaCanvasScaler::Union(part, merged[i]);
+                merged.erase(merged.begin() + static_cast<long>(i));
+                i = 0;
+            }
+            else
+            {
+                ++i;
+            }
+        }
+        merged.push_back(part);
+        while (merged.size() > MAX_DRAWN_PARTS)
+        {
+            size_t bestA = 0;
+            size_t bestB = 1;
+            long bestGrowth = -1;
+            for (size_t a = 0; a < merged.size(); ++a)
+            {
+                for (size_t b = a + 1; b < merged.size(); ++b)
+                {
+                    const long growth = area(kaCanvasScaler::Union(merged[a], merged[b])) - area(merged[a]) - area(merged[b]);
+                    if (bestGrowth < 0 || growth < bestGrowth)
+                    {
+                        bestGrowth = growth;
+                        bestA = a;
+                        bestB = b;
+                    }
+                }
+            }
+            merged[bestA] = kaCanvasScaler::Union(merged[bestA], merged[bestB]);
+            merged.erase(merged.begin() + static_cast<long>(bestB));
+        }
+    }
+    long covered = 0;
+    for (const SDL_Rect& part : merged)
+        covered += area(part);
+    if (covered * 2 > static_cast<long>(m_width) * m_height)
+        merged.assign(1, SDL_Rect{0, 0, static_cast<Uint16>(m_width), static_cast<Uint16>(m_height)});
+    parts.swap(merged);
+}
+
+void kaVideoSystem::ClipTo(const SDL_Rect& part)
+{
+    SDL_Rect clip = part;
+    if (m_screen)
+        SDL_SetClipRect(m_screen->GetSurface(), &clip);
 }
 
 void kaVideoSystem::EndDrawing()

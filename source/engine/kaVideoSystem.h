@@ -69,6 +69,11 @@ public:
     // there; false when nothing changed and nothing need be drawn. A frame
     // that draws without it is compared whole with the last one.
     bool BeginDrawing();
+    // As BeginDrawing, but what changed as a few rectangles apart (the
+    // whole canvas when they cover more than half): the caller draws its
+    // layers once into each after ClipTo, then calls EndDrawing.
+    bool BeginDrawingParts(std::vector<SDL_Rect>& parts);
+    void ClipTo(const SDL_Rect& part);
     void EndDrawing();
     // Every BeginDrawing draws the whole canvas, as a reference for tests.
     void SetDrawWhole(bool whole) { m_drawWhole = whole; }
@@ -118,6 +123,10 @@ public:
     void ClearSpriteDatabase();
 
 private:
+    static const size_t MAX_DRAWN_PARTS = 8;
+    static const size_t MAX_TOLD_PARTS = 1024;
+    // Into a few parts covering every one told.
+    void MergeParts(std::vector<SDL_Rect>& parts) const;
     // Asks SDL to present by copying into the window rather than through
     // OpenGL, unless the environment says otherwise: the picture is already
     // of the window's size.
@@ -157,8 +166,10 @@ private:
     // this one.
     std::vector<SDL_Rect> m_outlined;
     SDL_Surface* m_shownCopy;
-    // What changed since the last BeginDrawing, as one rectangle.
+    // What changed since the last BeginDrawing, as one rectangle and as
+    // the rectangles told.
     SDL_Rect m_damage;
+    std::vector<SDL_Rect> m_damageParts;
     bool m_drawWhole;
     // What BeginDrawing let the frames draw since the last Flip; known
     // once a BeginDrawing came.

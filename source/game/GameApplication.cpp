@@ -30,10 +30,12 @@
 #include "platform/kaPlatform.h"
 #include "platform/kaPlatformFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 // Sections:
@@ -711,17 +713,7 @@ void GameApplication::StateArcade(eProcessState phase)
         UpdateHud();
         if (m_particles)
             m_particles->Update(m_frameFactor);
-        DrawMenu();
-        // Bubbles rise behind the HUD's bars and numbers, sparkles over the
-        // board.
-        if (m_particles && m_screen)
-            m_particles->DrawKind(m_screen, AmbientParticles::KIND_WRAPPING);
-        DrawHud();
-        DrawRound();
-        if (m_particles && m_screen)
-            m_particles->DrawKind(m_screen, AmbientParticles::KIND_ONCE);
-        if (m_screen)
-            GUI_Surface::WaterEffect(m_screen, m_frameFactor, 2, 12, 2.0f);
+        DrawRoundWhereChanged();
     }
 }
 
@@ -1013,6 +1005,8 @@ void GameApplication::ChangeDepth(int depth)
     m_hud->SetBackground(depth);
     if (m_menu)
         m_menu->SetDepth(depth);
+    // The round's picture behind everything changes.
+    kaVideoSystem::GetInstance()->InvalidateAll();
 }
 
 void GameApplication::OpenOptions()
@@ -1076,6 +1070,75 @@ bool GameApplication::HandleWatchingKey(const SDL_Event& event)
     return true;
 }
 
+void GameApplication::DrawRoundWhereChanged()
+{
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
+    InvalidateOnNewState();
+    if (m_menu)
+        m_menu->Prepare();
+    if (m_screen)
+    {
+        // A blit that is not the same as one of the last frame's changes
+        // the picture where it lands, and one gone where it landed.
+        m_roundOps.clear();
+        GUI_Surface::RecordDrawing(m_screen, &m_roundOps);
+        DrawRoundLayers();
+        GUI_Surface::RecordDrawing(nullptr, nullptr);
+        std::sort(m_roundOps.begin(), m_roundOps.end());
+        m_roundChanged.clear();
+        std::set_symmetric_difference(m_roundOps.begin(), m_roundOps.end(), m_lastRoundOps.begin(),
+                                      m_lastRoundOps.end(), std::back_inserter(m_roundChanged));
+        for (const GUI_DrawOp& op : m_roundChanged)
+            video->Invalidate(op.area);
+        m_lastRoundOps.swap(m_roundOps);
+        InvalidateWaterRows();
+    }
+    if (video->BeginDrawingParts(m_roundParts))
+    {
+        for (const SDL_Rect& part : m_roundParts)
+        {
+            video->ClipTo(part);
+            DrawMenu();
+            DrawRoundLayers();
+        }
+    }
+    // The rows it shifts were all drawn again above.
+    if (m_screen)
+        GUI_Surface::WaterEffect(m_screen, m_frameFactor, 2, 12, 2.0f);
+    video->EndDrawing();
+}
+
+void GameApplication::InvalidateWaterRows()
+{
+    // A row shifted in the last frame is drawn again, and so is every row
+    // it may rise to; a new wave starts in the bottom rows.
+    kaVideoSystem* video = kaVideoSystem::GetInstance();
+    const Uint16 width = static_cast<Uint16>(video->GetScreenResolutionX());
+    const int height = video->GetScreenResolutionY();
+    const int rise = GUI_Surface::GetWaterRise(m_frameFactor);
+    video->Invalidate(SDL_Rect{0, static_cast<Sint16>(height - rise), width, static_cast<Uint16>(rise)});
+    for (const WATEREFFECT_LINE& line : GUI_Surface::GetWaterLines())
+    {
+        const int row = static_cast<int>(line.y);
+        if (row < height)
+            video->Invalidate(SDL_Rect{0, static_cast<Sint16>(row - rise), width, static_cast<Uint16>(rise + 1)});
+    }
+}
+
+void GameApplication::DrawRoundLayers()
+{
+    if (!m_screen)
+        return;
+    // Bubbles rise behind the HUD's bars and numbers, sparkles over the
+    // board.
+    if (m_particles)
+        m_particles->DrawKind(m_screen, AmbientParticles::KIND_WRAPPING);
+    DrawHud();
+    DrawRound();
+    if (m_particles)
+        m_particles->DrawKind(m_screen, AmbientParticles::KIND_ONCE);
+}
+
 void GameApplication::DrawRound()
 {
     if (m_round->GetBoard() && m_screen)
@@ -1096,7 +1159,7 @@ void GameApplication::DrawHud()
     m_hud->DrawBarsAndNumbers(m_screen, *board);
     if (m_menu)
         m_menu->DrawOverFrame(m_screen);
-    m_hud->DrawAirAndFigure(m_screen, *board, m_frameFactor);
+    m_hud->DrawAirAndFigure(m_screen, *board);
 }
 
 bool GameApplication::CloseRound(bool showResult)

@@ -11,12 +11,14 @@
 #include "game/GameLanguages.h"
 #include "game/WindowScale.h"
 #include "game/menu/MenuHost.h"
+#include "oldgui/Surface.h"
 
 #include <SDL.h>
 
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class AmbientParticles;
 class GameHud;
@@ -236,6 +238,13 @@ private:
     // faded out.
     void ChooseMusic();
     void UpdateHud();
+    // The running round drawn only where it changed: its layers are drawn
+    // once unseen to learn which blits differ from the last frame's, and
+    // the water's rows are drawn again as they rise.
+    void DrawRoundWhereChanged();
+    void InvalidateWaterRows();
+    // Bubbles, HUD, board and sparkles, in that order.
+    void DrawRoundLayers();
     void DrawHud();
     void DrawRound();
     // Closes the round and records it in the profile store, and shows what
@@ -282,6 +291,11 @@ private:
     bool m_titleWasFading;
     // The state that ran the last frame, and so drew its canvas.
     int m_lastFrameState;
+    // What the round's layers drew in the last frame, sorted.
+    std::vector<GUI_DrawOp> m_lastRoundOps;
+    std::vector<GUI_DrawOp> m_roundOps;
+    std::vector<GUI_DrawOp> m_roundChanged;
+    std::vector<SDL_Rect> m_roundParts;
     bool m_quitRequested;
     // A release of the left button, or Return, Escape or Space, drained
     // this frame: the title goes on even when a click came and went

@@ -30,6 +30,12 @@ kaSprite* LoadSprite(int id, bool keyed)
     return sprite;
 }
 
+// The air left, as a fraction of the full minute.
+float AirLeft(const PuzzleBoard& board)
+{
+    return board.GetTimeLeft() * 0.016666668f;
+}
+
 // Draws the sprite's frame cut to width pixels from the left.
 void DrawCut(kaSprite* sprite, kaGuiSurface* screen, int x, int y, int width)
 {
@@ -108,6 +114,16 @@ void GameHud::Update(const PuzzleBoard& board, const PlayerProfile* profile, flo
     m_level->Update(frameFactor);
     m_score->Update(frameFactor);
     m_combo->Update(frameFactor);
+
+    // The less air is left, the faster the figure bobs and moves.
+    const float air = AirLeft(board);
+    m_phase += ((1.0f - air) * 0.25f + 0.04f) * frameFactor;
+    while (m_phase >= TWO_TURNS)
+        m_phase -= TWO_TURNS;
+    m_bobbing->SetPos(static_cast<int>(std::sin(m_phase * 0.5f) * 8.0f),
+                      static_cast<int>(std::sin(m_phase) * 16.0f + 450.0f));
+    m_bobbing->SetAnimSpeed(0, 100 - static_cast<int>(air * 98.0f));
+    m_bobbing->Update(frameFactor);
 }
 
 void GameHud::DrawBarsAndNumbers(kaGuiSurface* screen, const PuzzleBoard& board)
@@ -149,21 +165,10 @@ void GameHud::DrawBarsAndNumbers(kaGuiSurface* screen, const PuzzleBoard& board)
     m_score->Draw(screen);
 }
 
-void GameHud::DrawAirAndFigure(kaGuiSurface* screen, const PuzzleBoard& board, float frameFactor)
+void GameHud::DrawAirAndFigure(kaGuiSurface* screen, const PuzzleBoard& board)
 {
     if (!m_score)
         return;
-    // The air left, as a fraction of the full minute.
-    const float air = board.GetTimeLeft() * 0.016666668f;
-    DrawCut(m_bar.Get(), screen, 28, 205, static_cast<int>(static_cast<float>(m_bar->GetWidth()) * air));
-
-    // The less air is left, the faster the figure bobs and moves.
-    m_phase += ((1.0f - air) * 0.25f + 0.04f) * frameFactor;
-    while (m_phase >= TWO_TURNS)
-        m_phase -= TWO_TURNS;
-    m_bobbing->SetPos(static_cast<int>(std::sin(m_phase * 0.5f) * 8.0f),
-                      static_cast<int>(std::sin(m_phase) * 16.0f + 450.0f));
-    m_bobbing->SetAnimSpeed(0, 100 - static_cast<int>(air * 98.0f));
-    m_bobbing->Update(frameFactor);
+    DrawCut(m_bar.Get(), screen, 28, 205, static_cast<int>(static_cast<float>(m_bar->GetWidth()) * AirLeft(board)));
     m_bobbing->Draw(screen);
 }

@@ -28,13 +28,14 @@ public:
     // A new round starts the figure's bobbing from the top.
     void ResetPhase() { m_phase = 0.0f; }
 
-    // The score is the player's round score, or the board's without one.
+    // The score is the player's round score, or the board's without one;
+    // the figure bobs on. Drawing changes nothing, so a frame may draw twice.
     void Update(const PuzzleBoard& board, const PlayerProfile* profile, float frameFactor);
     // The level's progress, the combo timer and display, depth and score.
     void DrawBarsAndNumbers(kaGuiSurface* screen, const PuzzleBoard& board);
     // The air left and the bobbing figure, which go over whatever the
     // in-game frame draws after the numbers.
-    void DrawAirAndFigure(kaGuiSurface* screen, const PuzzleBoard& board, float frameFactor);
+    void DrawAirAndFigure(kaGuiSurface* screen, const PuzzleBoard& board);
 
     kaIndicator* GetScoreIndicator() const { return m_score.Get(); }
     kaIndicator* GetComboIndicator() const { return m_combo.Get(); }

@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 std::map<std::string, SDL_Surface*> GUI_Surface::m_dbMap;
 std::set<std::string> GUI_Surface::m_dbFailed;
 std::vector<WATEREFFECT_LINE> GUI_Surface::m_nLineList;
+GUI_Surface* GUI_Surface::m_recorded = nullptr;
+std::vector<GUI_DrawOp>* GUI_Surface::m_recordedOps = nullptr;
 
 namespace
 {
@@ -25,6 +28,50 @@ Uint8* PixelAddress(SDL_Surface* image, int x, int y)
 {
     return static_cast<Uint8*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
 }
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool RectBefore(const SDL_Rect& a, const SDL_Rect& b)
+{
+    if (a.x != b.x)
+        return a.x < b.x;
+    if (a.y != b.y)
+        return a.y < b.y;
+    if (a.w != b.w)
+        return a.w < b.w;
+    return a.h < b.h;
+}
+}
+
+bool GUI_DrawOp::operator<(const GUI_DrawOp& other) const
+{
+    if (source != other.source)
+        return std::less<const SDL_Surface*>()(source, other.source);
+    if (!SameRect(area, other.area))
+        return RectBefore(area, other.area);
+    if (!SameRect(from, other.from))
+        return RectBefore(from, other.from);
+    if (flags != other.flags)
+        return flags < other.flags;
+    if (key != other.key)
+        return key < other.key;
+    if (colour != other.colour)
+        return colour < other.colour;
+    return alpha < other.alpha;
+}
+
+bool GUI_DrawOp::operator==(const GUI_DrawOp& other) const
+{
+    return !(*this < other) && !(other < *this);
+}
+
+void GUI_Surface::RecordDrawing(GUI_Surface* target, std::vector<GUI_DrawOp>* ops)
+{
+    m_recorded = ops ? target : nullptr;
+    m_recordedOps = ops;
 }
 
 GUI_Surface::GUI_Surface(const char* name, SDL_Surface* image)
@@ -110,6 +157,20 @@ void GUI_Surface::SetColorKeyOrRelease()
 
 void GUI_Surface::Blit(SDL_Rect* sourceRect, GUI_Surface* destination, SDL_Rect* destinationRect)
 {
+    if (destination && destination == m_recorded)
+    {
+        // SDL takes the size from the source and the place from the
+        // destination.
+        const SDL_Rect from = sourceRect ? *sourceRect
+                                         : SDL_Rect{0, 0, static_cast<Uint16>(m_surface->w),
+                                                    static_cast<Uint16>(m_surface->h)};
+        const Sint16 x = destinationRect ? destinationRect->x : 0;
+        const Sint16 y = destinationRect ? destinationRect->y : 0;
+        m_recordedOps->push_back(GUI_DrawOp{m_surface, SDL_Rect{x, y, from.w, from.h}, from,
+                                            m_surface->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY),
+                                            m_surface->format->colorkey, 0, m_surface->format->alpha});
+        return;
+    }
     SDL_UpperBlit(m_surface, sourceRect, destination->m_surface, destinationRect);
 }
 
@@ -125,6 +186,13 @@ void GUI_Surface::UpdateRects(int count, SDL_Rect* rects)
 
 void GUI_Surface::Fill(SDL_Rect* rect, Uint32 color)
 {
+    if (this == m_recorded)
+    {
+        const SDL_Rect area = rect ? *rect
+                                   : SDL_Rect{0, 0, static_cast<Uint16>(m_surface->w), static_cast<Uint16>(m_surface->h)};
+        m_recordedOps->push_back(GUI_DrawOp{nullptr, area, SDL_Rect{0, 0, 0, 0}, 0, 0, color, 0});
+        return;
+    }
     SDL_FillRect(m_surface, rect, color);
 }
 
@@ -454,13 +522,18 @@ void GUI_Surface::WaterEffect(GUI_Surface* surface, float speed, int maxWaves, i
 
 int GUI_Surface::GetWaterTop(int height, float speed)
 {
-    // A line moves up by speed times at most 0.75 a call; a new one starts
-    // just below the picture.
-    const int rise = static_cast<int>(std::ceil(speed * 0.75f)) + 1;
+    // A new line starts just below the picture.
+    const int rise = GetWaterRise(speed);
     int top = height - rise;
     for (const WATEREFFECT_LINE& line : m_nLineList)
         top = std::min(top, static_cast<int>(line.y) - rise);
     return std::max(0, top);
+}
+
+int GUI_Surface::GetWaterRise(float speed)
+{
+    // A line moves up by speed times at most 0.75 a call.
+    return static_cast<int>(std::ceil(speed * 0.75f)) + 1;
 }
 
 void GUI_Surface::ResetWaterEffect()

@@ -21,6 +21,21 @@ struct WATEREFFECT_LINE
     float phase;
 };
 
+// One blit or fill into a recorded surface, with what decides its pixels.
+struct GUI_DrawOp
+{
+    const SDL_Surface* source;
+    SDL_Rect area;
+    SDL_Rect from;
+    Uint32 flags;
+    Uint32 key;
+    Uint32 colour;
+    Uint8 alpha;
+
+    bool operator<(const GUI_DrawOp& other) const;
+    bool operator==(const GUI_DrawOp& other) const;
+};
+
 // An image together with its pixel format, wrapping one SDL surface. Every
 // surface gets magenta as its colour key when it is made. Images loaded by
 // file name are shared through one process-wide image database, so a picture
@@ -100,7 +115,12 @@ public:
     // last call or its next one at up to this speed shifts: from there
     // down the picture must be drawn again before the next call.
     static int GetWaterTop(int height, float speed);
+    // How many rows up a line may move in one call at this speed.
+    static int GetWaterRise(float speed);
     static const std::vector<WATEREFFECT_LINE>& GetWaterLines() { return m_nLineList; }
+    // Blits and fills into target are noted in ops instead of drawn, to
+    // learn where a frame would change before drawing it; null ends it.
+    static void RecordDrawing(GUI_Surface* target, std::vector<GUI_DrawOp>* ops);
 
 private:
     static SDL_Surface* AddSurfaceToDatabase(const char* name, bool alpha);
@@ -118,6 +138,8 @@ private:
     static std::map<std::string, SDL_Surface*> m_dbMap;
     static std::set<std::string> m_dbFailed;
     static std::vector<WATEREFFECT_LINE> m_nLineList;
+    static GUI_Surface* m_recorded;
+    static std::vector<GUI_DrawOp>* m_recordedOps;
 };
 
 GUI_Surface* GUI_SurfaceLoad(const char* name);

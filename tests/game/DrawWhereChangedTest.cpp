@@ -1,6 +1,7 @@
 #include "GameMenuTestSupport.h"
 
 #include "board/BoardItem.h"
+#include "board/DailyDate.h"
 #include "board/PuzzleBoard.h"
 #include "engine/kaCanvasScaler.h"
 #include "engine/kaGuiSlider.h"
@@ -222,10 +223,9 @@ protected:
     }
 
     // Title, first name, every screen of the menu with hovers, the focus
-    // frame and the sliders, then a round quit at once and its result
-    // panel; with round events, a round first that swaps, bursts, goes a
-    // depth down and pauses.
-    void Walk(bool roundEvents)
+    // frame and the sliders, then a day's round that swaps, bursts, goes a
+    // depth down, pauses and is quit, and its result panel.
+    void Walk()
     {
         kaMathRandom::Seed(SEED);
         Frames(80, "the title fades in under rising water");
@@ -265,16 +265,14 @@ protected:
         Key(SDL_KEYDOWN, SDLK_ESCAPE, "the credits close");
         ASSERT_EQ(State(), GameApplication::STATE_MAIN_MENU);
 
-        app->GetStateMachine()->StateTransition(GameApplication::STATE_ARCADE_INIT);
-        // A walk to compare with another takes the same frames whatever
-        // the board's seed.
+        // A day's dive, so that every walk plays the same board.
+        app->StartDailyDive(DailyDate::FromDays(DAY));
         Frames(120, "the round fills");
-        for (int frame = 0; roundEvents && frame < 2000 && Board() && Board()->GetRoundState() != PuzzleBoard::ROUND_IDLE;
+        for (int frame = 0; frame < 2000 && Board() && Board()->GetRoundState() != PuzzleBoard::ROUND_IDLE;
              ++frame)
             Frame("the round fills");
         ASSERT_NE(Board(), nullptr);
-        if (roundEvents)
-            PlayRound();
+        PlayRound();
         kaMenuScreen* round = Menu().GetInGame().GetScreen();
         ClickOn(Named(round, "btn_ig_options"), "the options open over the round");
         ClickOn(Named(Menu().GetOptions().GetScreen(), "btn_opt_close"), "the round goes on");
@@ -331,6 +329,7 @@ protected:
     PuzzleBoard* Board() const { return app->GetBoard(); }
 
     static const unsigned int SEED = 20261213;
+    static const long DAY = 20800;
     SDL_Surface* m_shown = nullptr;
     SDL_Surface* m_whole = nullptr;
     static const Uint32 WALK_START = 100000000;
@@ -342,7 +341,7 @@ protected:
 
 TEST_F(DrawWhereChanged, TheWindowShowsEveryFrameAsTheCanvasHoldsIt)
 {
-    Walk(true);
+    Walk();
     EXPECT_FALSE(m_failed);
 }
 
@@ -354,27 +353,22 @@ TEST_F(DrawWhereChanged, AScaledWindowShowsEveryFrameAsTheCanvasHoldsIt)
     video->SetWindowScale(3);
     ASSERT_EQ(video->GetViewport().GetWholeFactor(), 0);
     Watch();
-    Walk(true);
+    Walk();
     EXPECT_FALSE(m_failed);
 }
 
 TEST_F(DrawWhereChanged, DrawingWhatChangedGivesTheCanvasOfDrawingWhole)
 {
     kaVideoSystem::GetInstance()->SetDrawWhole(true);
-    Walk(false);
+    Walk();
     const std::vector<sFrame> whole = m_frames;
     kaVideoSystem::GetInstance()->SetDrawWhole(false);
     StartAgain();
-    Walk(false);
+    Walk();
     ASSERT_EQ(m_frames.size(), whole.size());
     for (size_t i = 0; i < whole.size(); ++i)
     {
         ASSERT_EQ(m_frames[i].state, whole[i].state) << "frame " << i << " (" << whole[i].step << ")";
-        // The round's board is seeded from the clock: it differs from walk
-        // to walk, and the round draws whole.
-        const int state = whole[i].state;
-        if (state >= GameApplication::STATE_ARCADE_INIT && state <= GameApplication::STATE_ARCADE_QUIT)
-            continue;
         ASSERT_EQ(m_frames[i].canvas, whole[i].canvas)
             << "frame " << i << " (" << whole[i].step << ") differs from the frame drawn whole";
     }
