@@ -76,7 +76,7 @@ bool kaCanvasScaler::IsUsable(const SDL_PixelFormat* format)
 }
 
 bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view,
-                          const SDL_Rect* touched)
+                          const std::vector<SDL_Rect>* touched)
 {
     if (!canvas || !display || !IsUsable(canvas->format) || !IsUsable(display->format))
         return false;
@@ -87,7 +87,7 @@ bool kaCanvasScaler::Draw(const SDL_Surface* canvas, SDL_Surface* display, const
     if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) != 0)
         return false;
     Prepare(canvas, display, view);
-    if (touched && (touched->w == 0 || touched->h == 0) && !m_whole && !m_redrawPending)
+    if (touched && touched->empty() && !m_whole && !m_redrawPending)
     {
         // Nothing was drawn on the canvas and nothing is to be drawn again.
         m_changed.clear();
@@ -130,6 +130,7 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     m_canvasFormat.palette = nullptr;
     m_displayFormat.palette = nullptr;
     m_displayIsRgb = to->BytesPerPixel == 4 && to->Rmask == 0xFF0000 && to->Gmask == 0x00FF00 && to->Bmask == 0x0000FF;
+    m_canvasIs565 = from->BytesPerPixel == 2 && from->Rmask == 0xF800 && from->Gmask == 0x07E0 && from->Bmask == 0x001F;
 
     m_rgbOf16.clear();
     if (from->BytesPerPixel == 2)
@@ -184,37 +185,49 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     }
 }
 
-void kaCanvasScaler::FindChangedBlocks(const SDL_Surface* canvas, const SDL_Rect* touched)
+void kaCanvasScaler::FindChangedBlocks(const SDL_Surface* canvas, const std::vector<SDL_Rect>* touched)
 {
+    std::fill(m_blockChanged.begin(), m_blockChanged.end(), 0);
+    if (!touched || m_whole)
+    {
+        CompareBlocks(canvas, 0, canvas->h, 0, m_blocks);
+        return;
+    }
+    for (const SDL_Rect& rect : *touched)
+    {
+        CompareBlocks(canvas, std::max(0, static_cast<int>(rect.y)), std::min(canvas->h, rect.y + rect.h),
+                      std::max(0, rect.x / BLOCK), std::min(m_blocks, (rect.x + rect.w + BLOCK - 1) / BLOCK));
+    }
+}
+
+void kaCanvasScaler::CompareBlocks(const SDL_Surface* canvas, int top, int bottom, int first, int end)
+{
+    if (first >= end)
+        return;
     const size_t pixelBytes = canvas->format->BytesPerPixel;
     const size_t rowBytes = static_cast<size_t>(canvas->w) * pixelBytes;
     const size_t blockBytes = BLOCK * pixelBytes;
-    int top = 0;
-    int bottom = canvas->h;
-    int first = 0;
-    int end = m_blocks;
-    if (touched && !m_whole)
-    {
-        std::fill(m_blockChanged.begin(), m_blockChanged.end(), 0);
-        top = std::max(0, static_cast<int>(touched->y));
-        bottom = std::min(canvas->h, touched->y + touched->h);
-        first = std::max(0, touched->x / BLOCK);
-        end = std::min(m_blocks, (touched->x + touched->w + BLOCK - 1) / BLOCK);
-        if (touched->w == 0 || touched->h == 0)
-            bottom = top;
-    }
+    const size_t spanBegin = first * blockBytes;
+    const size_t spanBytes = std::min(end * blockBytes, rowBytes) - std::min(spanBegin, rowBytes);
     for (int y = top; y < bottom; ++y)
     {
         const Uint8* row = PixelAt(canvas, 0, y);
         Uint8* last = m_lastCanvas.data() + y * rowBytes;
+        // Most rows drawn again came out as they were.
+        if (!m_whole && std::memcmp(row + spanBegin, last + spanBegin, spanBytes) == 0)
+            continue;
         Uint8* changed = m_blockChanged.data() + static_cast<size_t>(y) * m_blocks;
         for (int b = first; b < end; ++b)
         {
             const size_t begin = b * blockBytes;
             const size_t bytes = std::min(blockBytes, rowBytes - begin);
-            changed[b] = m_whole || std::memcmp(row + begin, last + begin, bytes) != 0;
-            if (changed[b])
+            // A block two rectangles share is compared twice: the second
+            // time it matches the copy the first made.
+            if (m_whole || std::memcmp(row + begin, last + begin, bytes) != 0)
+            {
+                changed[b] = 1;
                 std::memcpy(last + begin, row + begin, bytes);
+            }
         }
     }
 }
@@ -238,6 +251,8 @@ void kaCanvasScaler::Redraw(const SDL_Rect& canvas)
 
 void kaCanvasScaler::TakeRedraws()
 {
+    if (!m_redrawPending)
+        return;
     for (size_t i = 0; i < m_blockRedraw.size(); ++i)
     {
         m_blockChanged[i] |= m_blockRedraw[i];
@@ -354,6 +369,20 @@ Uint32 kaCanvasScaler::ToDisplay(Uint32 rgb) const
 void kaCanvasScaler::ReadSpan(const SDL_Surface* canvas, int y, int first, int end, Uint32* out) const
 {
     const Uint8* row = PixelAt(canvas, 0, y);
+    if (m_canvasIs565)
+    {
+        // Worked out rather than looked up: the table does not stay in
+        // the cache.
+        const Uint16* pixels = reinterpret_cast<const Uint16*>(row);
+        for (int x = first; x < end; ++x)
+        {
+            const Uint32 r = pixels[x] >> 11;
+            const Uint32 g = (pixels[x] >> 5) & 63;
+            const Uint32 b = pixels[x] & 31;
+            *out++ = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+        }
+        return;
+    }
     if (canvas->format->BytesPerPixel == 2)
     {
         const Uint16* pixels = reinterpret_cast<const Uint16*>(row);
@@ -404,6 +433,11 @@ void kaCanvasScaler::DrawWhole(const SDL_Surface* canvas, SDL_Surface* display, 
             const int first = b * BLOCK;
             const int width = std::min(canvas->w, end * BLOCK) - first;
             const int left = picture.x + first * factor;
+            if (factor == 1 && m_displayIsRgb)
+            {
+                ReadSpan(canvas, y, first, first + width, reinterpret_cast<Uint32*>(PixelAt(display, left, top)));
+                continue;
+            }
             ReadSpan(canvas, y, first, first + width, canvasRow);
             if (factor == 1)
             {

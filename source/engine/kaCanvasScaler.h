@@ -21,9 +21,9 @@ class kaCanvasScaler
 public:
     // False, drawing nothing, when a format is not one of those. touched,
     // when given, is where the canvas may have changed since the last Draw
-    // (empty: nowhere); only there is it compared.
+    // (none: nowhere); only there is it compared.
     bool Draw(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view,
-              const SDL_Rect* touched = nullptr);
+              const std::vector<SDL_Rect>* touched = nullptr);
     // The display no longer holds the last picture (a new window, a new
     // mode): the next Draw draws all of it.
     void Forget() { m_whole = true; }
@@ -61,7 +61,9 @@ private:
     void WriteRow(const Uint32* rgb, SDL_Surface* display, int x, int y, int width) const;
     // Marks the blocks of canvas rows that differ from the last Draw's,
     // and keeps them for the next.
-    void FindChangedBlocks(const SDL_Surface* canvas, const SDL_Rect* touched);
+    void FindChangedBlocks(const SDL_Surface* canvas, const std::vector<SDL_Rect>* touched);
+    // Compares rows top to bottom - 1, blocks first to end - 1.
+    void CompareBlocks(const SDL_Surface* canvas, int top, int bottom, int first, int end);
     // Gathers the changed blocks into m_changed.
     void CollectChanged(const SDL_Surface* canvas);
     // Adds the blocks Redraw asked for to the changed ones.
@@ -85,6 +87,8 @@ private:
     SDL_PixelFormat m_displayFormat{};
     // The display takes 0x00RRGGBB as it is.
     bool m_displayIsRgb = false;
+    // The canvas is 16 bits a pixel, 5 red, 6 green and 5 blue.
+    bool m_canvasIs565 = false;
     // A 16-bit canvas's every pixel value as 0x00RRGGBB.
     std::vector<Uint32> m_rgbOf16;
     // For each picture column and row: the canvas column or row left of or

@@ -33,7 +33,7 @@ kaVideoSystem::kaVideoSystem()
     : m_screen(nullptr), m_display(nullptr), m_width(-1), m_height(-1), m_bitsPerPixel(-1), m_fullScreen(false),
       m_videoStarted(false), m_windowScale(SCALE_ONE), m_windowWidth(0), m_windowHeight(0), m_desktopWidth(0),
       m_desktopHeight(0), m_showWhole(true), m_viewport(1, 1), m_outlineRedraws(false),
-      m_shownCopy(nullptr), m_damage{0, 0, 0, 0}, m_drawWhole(false), m_drawn{0, 0, 0, 0}, m_drawnKnown(false)
+      m_shownCopy(nullptr), m_damage{0, 0, 0, 0}, m_drawWhole(false), m_drawnKnown(false)
 {
 }
 
@@ -58,6 +58,7 @@ kaGuiSurface* kaVideoSystem::Init(int width, int height, bool fullScreen, int bi
     m_bitsPerPixel = bitsPerPixel;
     m_fullScreen = fullScreen;
     m_viewport = kaViewport(width, height);
+    m_damageTiles.Resize(width, height);
 
     if (bitsPerPixel != 16 && bitsPerPixel != 32)
     {
@@ -240,7 +241,7 @@ bool kaVideoSystem::Flip()
     for (const SDL_Rect& outlined : m_outlined)
         m_scaler.Redraw(outlined);
     const bool drawn = m_scaler.Draw(m_screen->GetSurface(), target, m_viewport, m_drawnKnown ? &m_drawn : nullptr);
-    m_drawn = SDL_Rect{0, 0, 0, 0};
+    m_drawn.clear();
     m_drawnKnown = false;
     m_shown.clear();
     if (m_showWhole)
@@ -284,11 +285,7 @@ void kaVideoSystem::Invalidate(const SDL_Rect& canvas)
     const SDL_Rect part{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
                         static_cast<Uint16>(bottom - top)};
     m_damage = kaCanvasScaler::Union(m_damage, part);
-    // A state that does not draw lets them pile up: their bounds will do.
-    if (m_damageParts.size() >= MAX_TOLD_PARTS)
-        m_damageParts.assign(1, m_damage);
-    else
-        m_damageParts.push_back(part);
+    m_damageTiles.Mark(part);
 }
 
 void kaVideoSystem::InvalidateAll()
@@ -296,7 +293,7 @@ void kaVideoSystem::InvalidateAll()
     if (m_width <= 0 || m_height <= 0)
         return;
     m_damage = SDL_Rect{0, 0, static_cast<Uint16>(m_width), static_cast<Uint16>(m_height)};
-    m_damageParts.assign(1, m_damage);
+    m_damageTiles.MarkAll();
 }
 
 bool kaVideoSystem::BeginDrawing()
@@ -305,11 +302,11 @@ bool kaVideoSystem::BeginDrawing()
         InvalidateAll();
     SDL_Rect clip = m_damage;
     m_damage = SDL_Rect{0, 0, 0, 0};
-    m_damageParts.clear();
+    m_damageTiles.Clear();
     m_drawnKnown = true;
     if (!m_screen || clip.w == 0 || clip.h == 0)
         return false;
-    m_drawn = kaCanvasScaler::Union(m_drawn, clip);
+    NoteDrawn(&clip, 1);
     SDL_SetClipRect(m_screen->GetSurface(), &clip);
     return true;
 }
@@ -318,80 +315,28 @@ bool kaVideoSystem::BeginDrawingParts(std::vector<SDL_Rect>& parts)
 {
     if (m_drawWhole)
         InvalidateAll();
-    parts.swap(m_damageParts);
-    m_damageParts.clear();
+    const long covered = m_damageTiles.Take(parts);
     m_damage = SDL_Rect{0, 0, 0, 0};
     m_drawnKnown = true;
     if (!m_screen)
         parts.clear();
-    MergeParts(parts);
-    for (const SDL_Rect& part : parts)
-        m_drawn = kaCanvasScaler::Union(m_drawn, part);
+    if (!parts.empty() && (covered * 2 > static_cast<long>(m_width) * m_height || parts.size() > MAX_DRAWN_PARTS))
+        parts.assign(1, SDL_Rect{0, 0, static_cast<Uint16>(m_width), static_cast<Uint16>(m_height)});
+    NoteDrawn(parts.data(), parts.size());
     return !parts.empty();
 }
 
-void kaVideoSystem::MergeParts(std::vector<SDL_Rect>& parts) const
+void kaVideoSystem::NoteDrawn(const SDL_Rect* rects, size_t count)
 {
-    // Each part draws every layer again, so a few larger parts beat many
-    // small ones: one that overlaps a part joins it, and past the limit the
-    // pair whose union grows least is merged.
-    const auto area = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
-    const auto overlap = [](const SDL_Rect& a, const SDL_Rect& b) {
-        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-    };
-    std::vector<SDL_Rect> merged;
-    for (const SDL_Rect& told : parts)
+    m_drawn.insert(m_drawn.end(), rects, rects + count);
+    // Frames drawn without being shown pile up: their bounds will do.
+    if (m_drawn.size() > MAX_DRAWN_PARTS)
     {
-        SDL_Rect part = told;
-        for (size_t i = 0; i < merged.size();)
-        {
-            if (overlap(part, merged[i]))
-            {
-                part = kaCanvasScaler::Union(part, merged[i]);
-                merged.erase(merged.begin() + static_cast<long>(i));
-                i = 0;
-            }
-            else
-            {
-                ++i;
-            }
-        }
-        merged.push_back(part);
-        while (merged.size() > MAX_DRAWN_PARTS)
-        {
-            size_t bestA = 0;
-            size_t bestB = 1;
-            long bestGrowth = -1;
-            for (size_t a = 0; a < merged.size(); ++a)
-            {
-                for (size_t b = a + 1; b < merged.size(); ++b)
-                {
-                    const long growth = area(kaCanvasScaler::Union(merged[a], merged[b])) - area(merged[a]) - area(merged[b]);
-                    if (bestGrowth < 0 || growth < bestGrowth)
-                    {
-                        bestGrowth = growth;
-                        bestA = a;
-                        bestB = b;
-                    }
-                }
-            }
-            merged[bestA] = kaCanvasScaler::Union(merged[bestA], merged[bestB]);
-            merged.erase(merged.begin() + static_cast<long>(bestB));
-        }
+        SDL_Rect bounds{0, 0, 0, 0};
+        for (const SDL_Rect& rect : m_drawn)
+            bounds = kaCanvasScaler::Union(bounds, rect);
+        m_drawn.assign(1, bounds);
     }
-    long covered = 0;
-    for (const SDL_Rect& part : merged)
-        covered += area(part);
-    if (covered * 2 > static_cast<long>(m_width) * m_height)
-        merged.assign(1, SDL_Rect{0, 0, static_cast<Uint16>(m_width), static_cast<Uint16>(m_height)});
-    parts.swap(merged);
-}
-
-void kaVideoSystem::ClipTo(const SDL_Rect& part)
-{
-    SDL_Rect clip = part;
-    if (m_screen)
-        SDL_SetClipRect(m_screen->GetSurface(), &clip);
 }
 
 void kaVideoSystem::EndDrawing()

@@ -2,6 +2,7 @@
 #define KA_VIDEO_SYSTEM_H
 
 #include "engine/kaCanvasScaler.h"
+#include "engine/kaDamageGrid.h"
 #include "engine/kaGamepad.h"
 #include "engine/kaSingleton.h"
 #include "engine/kaString.h"
@@ -69,12 +70,15 @@ public:
     // there; false when nothing changed and nothing need be drawn. A frame
     // that draws without it is compared whole with the last one.
     bool BeginDrawing();
-    // As BeginDrawing, but what changed as a few rectangles apart (the
-    // whole canvas when they cover more than half): the caller draws its
-    // layers once into each after ClipTo, then calls EndDrawing.
+    // As BeginDrawing, but what changed as rectangles apart, in tiles of
+    // kaDamageGrid (one, the whole canvas, when they cover more than half
+    // or are too many): the caller draws there alone, then calls
+    // EndDrawing. The canvas is not clipped.
     bool BeginDrawingParts(std::vector<SDL_Rect>& parts);
-    void ClipTo(const SDL_Rect& part);
     void EndDrawing();
+    // Something changed the canvas there outside what BeginDrawingParts
+    // gave: the next Flip compares it too.
+    void MarkDrawn(const SDL_Rect& canvas) { NoteDrawn(&canvas, 1); }
     // Every BeginDrawing draws the whole canvas, as a reference for tests.
     void SetDrawWhole(bool whole) { m_drawWhole = whole; }
     // The window rectangles the last frame showed; none when nothing on
@@ -123,10 +127,10 @@ public:
     void ClearSpriteDatabase();
 
 private:
-    static const size_t MAX_DRAWN_PARTS = 8;
-    static const size_t MAX_TOLD_PARTS = 1024;
-    // Into a few parts covering every one told.
-    void MergeParts(std::vector<SDL_Rect>& parts) const;
+    // Past this many parts drawing each costs more than drawing all.
+    static const size_t MAX_DRAWN_PARTS = 256;
+    // Where the canvas was drawn on, for the next Flip to compare.
+    void NoteDrawn(const SDL_Rect* rects, size_t count);
     // Asks SDL to present by copying into the window rather than through
     // OpenGL, unless the environment says otherwise: the picture is already
     // of the window's size.
@@ -167,13 +171,13 @@ private:
     std::vector<SDL_Rect> m_outlined;
     SDL_Surface* m_shownCopy;
     // What changed since the last BeginDrawing, as one rectangle and as
-    // the rectangles told.
+    // tiles.
     SDL_Rect m_damage;
-    std::vector<SDL_Rect> m_damageParts;
+    kaDamageGrid m_damageTiles;
     bool m_drawWhole;
     // What BeginDrawing let the frames draw since the last Flip; known
     // once a BeginDrawing came.
-    SDL_Rect m_drawn;
+    std::vector<SDL_Rect> m_drawn;
     bool m_drawnKnown;
     kaPlatformWindowImage m_windowImage;
     kaGamepad m_gamepad;

@@ -1078,51 +1078,55 @@ void GameApplication::DrawRoundWhereChanged()
         m_menu->Prepare();
     if (m_screen)
     {
-        // A blit that is not the same as one of the last frame's changes
-        // the picture where it lands, and one gone where it landed.
+        // The frame is drawn once into a recording: a blit or fill that is
+        // not one of the last frame's changes the picture where it lands,
+        // and one gone where it landed.
         m_roundOps.clear();
         GUI_Surface::RecordDrawing(m_screen, &m_roundOps);
+        DrawMenu();
         DrawRoundLayers();
         GUI_Surface::RecordDrawing(nullptr, nullptr);
-        std::sort(m_roundOps.begin(), m_roundOps.end());
+        m_sortedRoundOps = m_roundOps;
+        std::sort(m_sortedRoundOps.begin(), m_sortedRoundOps.end());
         m_roundChanged.clear();
-        std::set_symmetric_difference(m_roundOps.begin(), m_roundOps.end(), m_lastRoundOps.begin(),
+        std::set_symmetric_difference(m_sortedRoundOps.begin(), m_sortedRoundOps.end(), m_lastRoundOps.begin(),
                                       m_lastRoundOps.end(), std::back_inserter(m_roundChanged));
         for (const GUI_DrawOp& op : m_roundChanged)
             video->Invalidate(op.area);
-        m_lastRoundOps.swap(m_roundOps);
-        InvalidateWaterRows();
+        m_lastRoundOps.swap(m_sortedRoundOps);
+        // The rows the water pushed are put back as drawn, so what is
+        // drawn below lands on the picture without water.
+        MarkWaterRows();
+        GUI_Surface::RestoreWaterRows(m_screen);
     }
     if (video->BeginDrawingParts(m_roundParts))
     {
-        for (const SDL_Rect& part : m_roundParts)
+        const bool whole = m_roundParts.size() == 1 && m_roundParts[0].w == video->GetScreenResolutionX() &&
+                           m_roundParts[0].h == video->GetScreenResolutionY();
+        if (whole)
         {
-            video->ClipTo(part);
             DrawMenu();
             DrawRoundLayers();
         }
+        else
+        {
+            GUI_Surface::ReplayDrawing(m_screen, m_roundOps, m_roundParts);
+        }
     }
-    // The rows it shifts were all drawn again above.
     if (m_screen)
-        GUI_Surface::WaterEffect(m_screen, m_frameFactor, 2, 12, 2.0f);
+    {
+        GUI_Surface::WaterEffect(m_screen, m_frameFactor, 2, 12, 2.0f, true);
+        MarkWaterRows();
+    }
     video->EndDrawing();
 }
 
-void GameApplication::InvalidateWaterRows()
+void GameApplication::MarkWaterRows()
 {
-    // A row shifted in the last frame is drawn again, and so is every row
-    // it may rise to; a new wave starts in the bottom rows.
     kaVideoSystem* video = kaVideoSystem::GetInstance();
     const Uint16 width = static_cast<Uint16>(video->GetScreenResolutionX());
-    const int height = video->GetScreenResolutionY();
-    const int rise = GUI_Surface::GetWaterRise(m_frameFactor);
-    video->Invalidate(SDL_Rect{0, static_cast<Sint16>(height - rise), width, static_cast<Uint16>(rise)});
-    for (const WATEREFFECT_LINE& line : GUI_Surface::GetWaterLines())
-    {
-        const int row = static_cast<int>(line.y);
-        if (row < height)
-            video->Invalidate(SDL_Rect{0, static_cast<Sint16>(row - rise), width, static_cast<Uint16>(rise + 1)});
-    }
+    for (int row : GUI_Surface::GetKeptWaterRows())
+        video->MarkDrawn(SDL_Rect{0, static_cast<Sint16>(row), width, 1});
 }
 
 void GameApplication::DrawRoundLayers()

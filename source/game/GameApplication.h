@@ -238,11 +238,13 @@ private:
     // faded out.
     void ChooseMusic();
     void UpdateHud();
-    // The running round drawn only where it changed: its layers are drawn
-    // once unseen to learn which blits differ from the last frame's, and
-    // the water's rows are drawn again as they rise.
+    // The running round drawn only where it changed: the frame is drawn
+    // once into a recording to learn which blits differ from the last
+    // frame's, then the recording is drawn there alone. The water pushes
+    // rows of the picture after, and puts them back before the next frame.
     void DrawRoundWhereChanged();
-    void InvalidateWaterRows();
+    // The rows the water pushed change on the window.
+    void MarkWaterRows();
     // Bubbles, HUD, board and sparkles, in that order.
     void DrawRoundLayers();
     void DrawHud();
@@ -291,9 +293,11 @@ private:
     bool m_titleWasFading;
     // The state that ran the last frame, and so drew its canvas.
     int m_lastFrameState;
-    // What the round's layers drew in the last frame, sorted.
-    std::vector<GUI_DrawOp> m_lastRoundOps;
+    // What the round drew in this frame, in order, and sorted, and in the
+    // last frame, sorted.
     std::vector<GUI_DrawOp> m_roundOps;
+    std::vector<GUI_DrawOp> m_sortedRoundOps;
+    std::vector<GUI_DrawOp> m_lastRoundOps;
     std::vector<GUI_DrawOp> m_roundChanged;
     std::vector<SDL_Rect> m_roundParts;
     bool m_quitRequested;

@@ -74,6 +74,9 @@ void GUI_Picture::SetImage(GUI_Surface* image)
     // The first image is the picture's own; only a change is redrawn.
     const bool first = !m_image;
     m_image.Assign(image);
+    // Pictures are mostly whole screens drawn again and again.
+    if (image)
+        image->DropUnusedColorKey();
     if (!first)
         MarkChanged();
 }

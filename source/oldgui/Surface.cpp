@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 std::map<std::string, SDL_Surface*> GUI_Surface::m_dbMap;
 std::set<std::string> GUI_Surface::m_dbFailed;
 std::vector<WATEREFFECT_LINE> GUI_Surface::m_nLineList;
+std::vector<int> GUI_Surface::m_keptRows;
+std::vector<Uint8> GUI_Surface::m_keptPixels;
 GUI_Surface* GUI_Surface::m_recorded = nullptr;
 std::vector<GUI_DrawOp>* GUI_Surface::m_recordedOps = nullptr;
 
@@ -27,6 +30,26 @@ const char* const DEFAULT_BITMAP_NAME = "screenshot.bmp";
 Uint8* PixelAddress(SDL_Surface* image, int x, int y)
 {
     return static_cast<Uint8*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
+}
+
+bool IntersectRects(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out)
+{
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w);
+    const int bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= left || bottom <= top)
+        return false;
+    out = SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                   static_cast<Uint16>(bottom - top)};
+    return true;
+}
+
+// Gives source the colour key and alpha op was drawn with.
+void SetDrawState(SDL_Surface* source, const GUI_DrawOp& op)
+{
+    SDL_SetColorKey(source, op.flags & SDL_SRCCOLORKEY, op.key);
+    SDL_SetAlpha(source, op.flags & SDL_SRCALPHA, op.alpha);
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
@@ -72,6 +95,52 @@ void GUI_Surface::RecordDrawing(GUI_Surface* target, std::vector<GUI_DrawOp>* op
 {
     m_recorded = ops ? target : nullptr;
     m_recordedOps = ops;
+}
+
+void GUI_Surface::ReplayDrawing(GUI_Surface* target, const std::vector<GUI_DrawOp>& ops,
+                                const std::vector<SDL_Rect>& parts)
+{
+    SDL_Surface* canvas = target ? target->m_surface : nullptr;
+    if (!canvas)
+        return;
+    // A source drawn with another key or alpha than it has now, as it is
+    // now, to be given back at the end.
+    std::vector<GUI_DrawOp> restore;
+    for (const GUI_DrawOp& op : ops)
+    {
+        SDL_Surface* source = const_cast<SDL_Surface*>(op.source);
+        bool stateSet = false;
+        for (const SDL_Rect& part : parts)
+        {
+            SDL_Rect area;
+            if (!IntersectRects(op.area, part, area))
+                continue;
+            if (!source)
+            {
+                SDL_FillRect(canvas, &area, op.colour);
+                continue;
+            }
+            if (!stateSet)
+            {
+                stateSet = true;
+                const Uint32 flags = source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY);
+                if (flags != op.flags || source->format->colorkey != op.key || source->format->alpha != op.alpha)
+                {
+                    restore.push_back(GUI_DrawOp{source, SDL_Rect{}, SDL_Rect{}, flags, source->format->colorkey, 0,
+                                                 source->format->alpha});
+                    SetDrawState(source, op);
+                }
+            }
+            // The same pixels of the source land where they did, cut to
+            // the part; SDL cuts the source to its picture as before.
+            SDL_Rect from{static_cast<Sint16>(op.from.x + area.x - op.area.x),
+                          static_cast<Sint16>(op.from.y + area.y - op.area.y), area.w, area.h};
+            SDL_UpperBlit(source, &from, canvas, &area);
+        }
+    }
+    // In reverse, so a source changed twice ends as it began.
+    for (auto state = restore.rbegin(); state != restore.rend(); ++state)
+        SetDrawState(const_cast<SDL_Surface*>(state->source), *state);
 }
 
 GUI_Surface::GUI_Surface(const char* name, SDL_Surface* image)
@@ -244,6 +313,32 @@ void GUI_Surface::ClearColorKey()
 {
     m_colorKey = 0;
     SDL_SetColorKey(m_surface, 0, 0);
+}
+
+void GUI_Surface::DropUnusedColorKey()
+{
+    if (!m_surface || !(m_surface->flags & SDL_SRCCOLORKEY))
+        return;
+    const int bytes = m_surface->format->BytesPerPixel;
+    if (bytes != 1 && bytes != 2 && bytes != 4)
+        return;
+    const Uint32 key = m_surface->format->colorkey;
+    bool used = false;
+    Lock();
+    for (int y = 0; y < m_surface->h && !used; ++y)
+    {
+        const Uint8* pixel = PixelAddress(m_surface, 0, y);
+        for (int x = 0; x < m_surface->w && !used; ++x, pixel += bytes)
+        {
+            const Uint32 value = bytes == 1 ? *pixel
+                                 : bytes == 2 ? *reinterpret_cast<const Uint16*>(pixel)
+                                              : *reinterpret_cast<const Uint32*>(pixel);
+            used = value == key;
+        }
+    }
+    Unlock();
+    if (!used)
+        SDL_SetColorKey(m_surface, 0, 0);
 }
 
 bool GUI_Surface::SaveBMP(const char* name)
@@ -456,7 +551,8 @@ void GUI_Surface::ClearSurfaceDatabase()
     m_dbFailed.clear();
 }
 
-void GUI_Surface::WaterEffect(GUI_Surface* surface, float speed, int maxWaves, int linesPerWave, float amplitude)
+void GUI_Surface::WaterEffect(GUI_Surface* surface, float speed, int maxWaves, int linesPerWave, float amplitude,
+                              bool keepRows)
 {
     SDL_Surface* image = surface ? surface->m_surface : nullptr;
     if (!image || image->format->BytesPerPixel != 2)
@@ -505,6 +601,13 @@ void GUI_Surface::WaterEffect(GUI_Surface* surface, float speed, int maxWaves, i
         if (shift <= 0 || shift >= width)
             continue;
         Uint16* pixel = reinterpret_cast<Uint16*>(pixels + row * image->pitch);
+        // A row two lines push is kept once, before the first.
+        if (keepRows && std::find(m_keptRows.begin(), m_keptRows.end(), row) == m_keptRows.end())
+        {
+            m_keptRows.push_back(row);
+            const Uint8* bytes = reinterpret_cast<const Uint8*>(pixel);
+            m_keptPixels.insert(m_keptPixels.end(), bytes, bytes + width * 2);
+        }
         for (int x = 0; x < width - shift; ++x)
             pixel[x] = pixel[x + shift];
     }
@@ -522,23 +625,38 @@ void GUI_Surface::WaterEffect(GUI_Surface* surface, float speed, int maxWaves, i
 
 int GUI_Surface::GetWaterTop(int height, float speed)
 {
-    // A new line starts just below the picture.
-    const int rise = GetWaterRise(speed);
+    // A line moves up by speed times at most 0.75 a call; a new one starts
+    // just below the picture.
+    const int rise = static_cast<int>(std::ceil(speed * 0.75f)) + 1;
     int top = height - rise;
     for (const WATEREFFECT_LINE& line : m_nLineList)
         top = std::min(top, static_cast<int>(line.y) - rise);
     return std::max(0, top);
 }
 
-int GUI_Surface::GetWaterRise(float speed)
+void GUI_Surface::RestoreWaterRows(GUI_Surface* surface)
 {
-    // A line moves up by speed times at most 0.75 a call.
-    return static_cast<int>(std::ceil(speed * 0.75f)) + 1;
+    SDL_Surface* image = surface ? surface->m_surface : nullptr;
+    if (image && image->format->BytesPerPixel == 2)
+    {
+        const size_t rowBytes = static_cast<size_t>(image->w) * 2;
+        surface->Lock();
+        for (size_t i = 0; i < m_keptRows.size() && (i + 1) * rowBytes <= m_keptPixels.size(); ++i)
+        {
+            if (m_keptRows[i] < image->h)
+                std::memcpy(PixelAddress(image, 0, m_keptRows[i]), m_keptPixels.data() + i * rowBytes, rowBytes);
+        }
+        surface->Unlock();
+    }
+    m_keptRows.clear();
+    m_keptPixels.clear();
 }
 
 void GUI_Surface::ResetWaterEffect()
 {
     m_nLineList.clear();
+    m_keptRows.clear();
+    m_keptPixels.clear();
 }
 
 GUI_Surface* GUI_SurfaceLoad(const char* name)

@@ -74,6 +74,9 @@ public:
     void SetColorKey(Uint32 key);
     // For images whose own alpha says what is transparent.
     void ClearColorKey();
+    // Drops the colour key when no pixel has it: the image then draws as a
+    // plain copy, much faster than a keyed one, and looks the same.
+    void DropUnusedColorKey();
     Uint32 GetColorKey() const { return m_colorKey; }
     // Writes the image as a BMP file under name, or "screenshot.bmp" in the
     // working folder when no name is given; false when it cannot be written.
@@ -109,18 +112,31 @@ public:
     // it cannot be had.
     static SDL_Surface* DecodeImage(const char* name);
     // Rising rows that push a 16-bit image sideways; call once per frame.
-    static void WaterEffect(GUI_Surface* surface, float speed, int maxWaves, int linesPerWave, float amplitude);
+    // With keepRows each row is kept as it was before being pushed, for
+    // RestoreWaterRows to put back: a frame then draws only what changed
+    // under the water, not every row it pushed.
+    static void WaterEffect(GUI_Surface* surface, float speed, int maxWaves, int linesPerWave, float amplitude,
+                            bool keepRows = false);
     static void ResetWaterEffect();
     // The highest row of a surface of this height that the water effect's
     // last call or its next one at up to this speed shifts: from there
     // down the picture must be drawn again before the next call.
     static int GetWaterTop(int height, float speed);
-    // How many rows up a line may move in one call at this speed.
-    static int GetWaterRise(float speed);
     static const std::vector<WATEREFFECT_LINE>& GetWaterLines() { return m_nLineList; }
+    // Puts back the rows the last WaterEffect kept, as they were before it
+    // pushed them, and forgets them.
+    static void RestoreWaterRows(GUI_Surface* surface);
+    // The rows the last WaterEffect kept, in the order it kept them.
+    static const std::vector<int>& GetKeptWaterRows() { return m_keptRows; }
     // Blits and fills into target are noted in ops instead of drawn, to
     // learn where a frame would change before drawing it; null ends it.
     static void RecordDrawing(GUI_Surface* target, std::vector<GUI_DrawOp>* ops);
+    // Draws the recorded ops into target again, in their order, but only
+    // inside the parts, which must not overlap. Their sources must still
+    // be alive; each is drawn with the colour key and alpha it had when
+    // recorded, and left with those it has now.
+    static void ReplayDrawing(GUI_Surface* target, const std::vector<GUI_DrawOp>& ops,
+                              const std::vector<SDL_Rect>& parts);
 
 private:
     static SDL_Surface* AddSurfaceToDatabase(const char* name, bool alpha);
@@ -138,6 +154,9 @@ private:
     static std::map<std::string, SDL_Surface*> m_dbMap;
     static std::set<std::string> m_dbFailed;
     static std::vector<WATEREFFECT_LINE> m_nLineList;
+    static std::vector<int> m_keptRows;
+    // The kept rows' pixels, one after another.
+    static std::vector<Uint8> m_keptPixels;
     static GUI_Surface* m_recorded;
     static std::vector<GUI_DrawOp>* m_recordedOps;
 };

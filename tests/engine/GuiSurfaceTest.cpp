@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -411,6 +412,107 @@ TEST(GuiSurface, WaterEffectShiftsWholeRowsLeftAndEndsItsLines)
     EXPECT_TRUE(shifted);
     EXPECT_TRUE(GUI_Surface::GetWaterLines().empty());
     EXPECT_EQ(snapshot(deep), deepBefore);
+}
+
+// Restoring the kept rows before each frame gives back the picture as
+// drawn, and what was kept is exactly the rows the water changed.
+TEST(GuiSurface, RestoringTheRowsTheWaterKeptGivesBackThePictureAsDrawn)
+{
+    const int width = 40;
+    const int height = 12;
+    GUI_Surface surface("water", SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
+    const auto snapshot = [&surface]() {
+        std::vector<Uint32> pixels;
+        surface.Lock();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(surface.GetPixel(x, y));
+        surface.Unlock();
+        return pixels;
+    };
+    surface.Lock();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            surface.DrawPixel(x, y, static_cast<Uint8>(x * 6), static_cast<Uint8>(y * 20), 0);
+    surface.Unlock();
+    const std::vector<Uint32> drawn = snapshot();
+
+    GUI_Surface::ResetWaterEffect();
+    kaMathRandom::Seed(1);
+    bool pushed = false;
+    for (int frame = 0; frame < 3000; ++frame)
+    {
+        GUI_Surface::RestoreWaterRows(&surface);
+        ASSERT_EQ(snapshot(), drawn) << "frame " << frame;
+        EXPECT_TRUE(GUI_Surface::GetKeptWaterRows().empty());
+        GUI_Surface::WaterEffect(&surface, 1.0f, 2, 4, 3.0f, true);
+        const std::vector<Uint32> after = snapshot();
+        const std::vector<int>& kept = GUI_Surface::GetKeptWaterRows();
+        for (int y = 0; y < height; ++y)
+        {
+            const bool changed = !std::equal(&drawn[y * width], &drawn[y * width] + width, &after[y * width]);
+            const bool wasKept = std::find(kept.begin(), kept.end(), y) != kept.end();
+            ASSERT_EQ(wasKept, changed) << "frame " << frame << ", row " << y;
+            pushed = pushed || changed;
+        }
+        EXPECT_EQ(std::set<int>(kept.begin(), kept.end()).size(), kept.size()) << "a row kept twice";
+    }
+    EXPECT_TRUE(pushed);
+    GUI_Surface::ResetWaterEffect();
+    EXPECT_TRUE(GUI_Surface::GetKeptWaterRows().empty());
+}
+
+// Drawn again from a recording, the ops give inside the parts what drawing
+// them gave, with the alpha each was drawn with, and nothing outside.
+TEST(GuiSurface, ARecordingDrawsAgainOnlyInsideItsParts)
+{
+    GUI_Surface sprite("sprite", SDL_SWSURFACE, 6, 6, 16, 0xF800, 0x07E0, 0x001F, 0);
+    sprite.Fill(nullptr, 0x07E0);
+    SDL_Rect hole{2, 2, 2, 2};
+    sprite.Fill(&hole, sprite.MapRGB(255, 0, 255));
+    const auto drawFrame = [&sprite](GUI_Surface* target) {
+        target->Fill(nullptr, 0x001F);
+        SDL_Rect bar{0, 8, 30, 3};
+        target->Fill(&bar, 0xF800);
+        SDL_SetAlpha(sprite.GetSurface(), SDL_SRCALPHA, 128);
+        SDL_Rect at{3, 1, 0, 0};
+        sprite.Blit(nullptr, target, &at);
+        SDL_SetAlpha(sprite.GetSurface(), 0, 255);
+        SDL_Rect corner{1, 1, 4, 4};
+        SDL_Rect later{20, 5, 0, 0};
+        sprite.Blit(&corner, target, &later);
+    };
+    GUI_Surface whole("whole", SDL_SWSURFACE, 30, 12, 16, 0xF800, 0x07E0, 0x001F, 0);
+    drawFrame(&whole);
+
+    GUI_Surface replayed("replayed", SDL_SWSURFACE, 30, 12, 16, 0xF800, 0x07E0, 0x001F, 0);
+    replayed.Fill(nullptr, 0);
+    std::vector<GUI_DrawOp> ops;
+    GUI_Surface::RecordDrawing(&replayed, &ops);
+    drawFrame(&replayed);
+    GUI_Surface::RecordDrawing(nullptr, nullptr);
+    ASSERT_EQ(ops.size(), 4u);
+    replayed.Lock();
+    EXPECT_EQ(replayed.GetPixel(0, 0), 0u) << "recording draws nothing";
+    replayed.Unlock();
+
+    const std::vector<SDL_Rect> parts = {{0, 0, 8, 12}, {18, 4, 12, 4}};
+    GUI_Surface::ReplayDrawing(&replayed, ops, parts);
+    EXPECT_EQ(sprite.GetSurface()->flags & SDL_SRCALPHA, 0u) << "the sprite's own alpha is left as it was";
+    whole.Lock();
+    replayed.Lock();
+    for (int y = 0; y < 12; ++y)
+    {
+        for (int x = 0; x < 30; ++x)
+        {
+            bool inside = false;
+            for (const SDL_Rect& part : parts)
+                inside = inside || (x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h);
+            EXPECT_EQ(replayed.GetPixel(x, y), inside ? whole.GetPixel(x, y) : 0u) << x << "," << y;
+        }
+    }
+    replayed.Unlock();
+    whole.Unlock();
 }
 
 TEST(GuiSurface, SaveBMPWritesTheGivenNameOrTheScreenshot)

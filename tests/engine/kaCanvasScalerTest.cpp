@@ -242,9 +242,9 @@ TEST(kaCanvasScaler, ChangedRectanglesCoverEveryChangedPixelAndAreFew)
     {
         const char* what;
         std::vector<SDL_Rect> painted;
-        // Where the frame drew, when it says; w = 0 means nowhere.
+        // Where the frame drew, when it says; none means nowhere.
         bool touchedGiven;
-        SDL_Rect touched;
+        std::vector<SDL_Rect> touched;
         size_t rectangles;
         bool whole;
     };
@@ -255,9 +255,13 @@ TEST(kaCanvasScaler, ChangedRectanglesCoverEveryChangedPixelAndAreFew)
         {"two far apart", {{0, 0, 10, 10}, {300, 200, 10, 10}}, false, {}, 2, false},
         {"forty bubbles", {}, false, {}, 8, false},
         {"most of the canvas", {{0, 0, 800, 350}}, false, {}, 1, true},
-        {"outside what the frame drew", {{0, 0, 10, 10}}, true, {100, 100, 50, 50}, 0, false},
-        {"inside what the frame drew", {{100, 100, 10, 10}}, true, {96, 96, 50, 50}, 1, false},
-        {"a frame that drew nowhere", {{0, 0, 10, 10}}, true, {0, 0, 0, 0}, 0, false},
+        {"outside what the frame drew", {{0, 0, 10, 10}}, true, {{100, 100, 50, 50}}, 0, false},
+        {"inside what the frame drew", {{100, 100, 10, 10}}, true, {{96, 96, 50, 50}}, 1, false},
+        {"a frame that drew nowhere", {{0, 0, 10, 10}}, true, {}, 0, false},
+        {"in two parts apart, not between", {{100, 100, 10, 10}, {300, 100, 10, 10}, {500, 100, 10, 10}}, true,
+         {{96, 96, 50, 50}, {496, 96, 50, 50}}, 2, false},
+        {"in two parts sharing a block", {{100, 100, 4, 4}, {104, 100, 4, 4}}, true,
+         {{100, 100, 4, 4}, {104, 100, 4, 4}}, 1, false},
     };
     for (const Case& c : cases)
     {
@@ -299,8 +303,9 @@ TEST(kaCanvasScaler, ChangedRectanglesCoverEveryChangedPixelAndAreFew)
             {
                 if (Get(canvas.get(), x, y) == 0)
                     continue;
-                const bool drawn = !c.touchedGiven || (x >= c.touched.x && x < c.touched.x + c.touched.w &&
-                                                       y >= c.touched.y && y < c.touched.y + c.touched.h);
+                bool drawn = !c.touchedGiven;
+                for (const SDL_Rect& rect : c.touched)
+                    drawn = drawn || (x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h);
                 bool covered = false;
                 for (const SDL_Rect& rect : changed)
                     covered = covered || (x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h);
