@@ -178,6 +178,8 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     m_canvasRow.assign(canvas->w, 0);
     m_lowerRow.assign(canvas->w, 0);
     m_pictureRow.assign(picture.w, 0);
+    m_acrossUpper.assign(picture.w, 0);
+    m_acrossLower.assign(picture.w, 0);
     for (int slot = 0; slot < 2; ++slot)
     {
         m_stretched[slot].assign(picture.w, 0);
@@ -481,28 +483,37 @@ const Uint32* kaCanvasScaler::StretchedRow(const SDL_Surface* canvas, int y, int
 }
 
 void kaCanvasScaler::DrawSpan(const SDL_Surface* canvas, SDL_Surface* display, const SDL_Rect& picture, int y,
-                              int upper, int lower, Uint32 w, int start, int end)
+                              int upper, int lower, Uint32 w, int start, int end, bool again)
 {
-    const int last = canvas->w - 1;
-    const int first = m_columnFrom[start];
-    const int after = std::min(last, m_columnFrom[end - 1] + 1) + 1;
-    const Uint32* above = m_canvasRow.data();
-    const Uint32* below = m_lowerRow.data();
-    ReadSpan(canvas, upper, first, after, m_canvasRow.data());
-    if (w != 0)
-        ReadSpan(canvas, lower, first, after, m_lowerRow.data());
-    Uint32* out = m_pictureRow.data();
-    for (int x = start; x < end; ++x)
+    Uint32* acrossUpper = m_acrossUpper.data();
+    Uint32* acrossLower = m_acrossLower.data();
+    if (!again)
     {
-        const int from = m_columnFrom[x] - first;
-        const int next = m_columnFrom[x] < last ? from + 1 : from;
-        const Uint32 across = m_columnWeight[x];
-        Uint32 pixel = across == 0 ? above[from] : Blend(above[from], above[next], across);
+        const int last = canvas->w - 1;
+        const int first = m_columnFrom[start];
+        const int after = std::min(last, m_columnFrom[end - 1] + 1) + 1;
+        const Uint32* above = m_canvasRow.data();
+        const Uint32* below = m_lowerRow.data();
+        ReadSpan(canvas, upper, first, after, m_canvasRow.data());
         if (w != 0)
-            pixel = Blend(pixel, across == 0 ? below[from] : Blend(below[from], below[next], across), w);
-        *out++ = pixel;
+            ReadSpan(canvas, lower, first, after, m_lowerRow.data());
+        for (int x = start; x < end; ++x)
+        {
+            const int from = m_columnFrom[x] - first;
+            const int next = m_columnFrom[x] < last ? from + 1 : from;
+            const Uint32 across = m_columnWeight[x];
+            acrossUpper[x] = across == 0 ? above[from] : Blend(above[from], above[next], across);
+            if (w != 0)
+                acrossLower[x] = across == 0 ? below[from] : Blend(below[from], below[next], across);
+        }
     }
-    WriteRow(m_pictureRow.data(), display, picture.x + start, picture.y + y, end - start);
+    // Straight into a window that takes 0x00RRGGBB.
+    Uint32* out = m_displayIsRgb ? reinterpret_cast<Uint32*>(PixelAt(display, picture.x + start, picture.y + y))
+                                 : m_pictureRow.data();
+    for (int x = start; x < end; ++x)
+        *out++ = w == 0 ? acrossUpper[x] : Blend(acrossUpper[x], acrossLower[x], w);
+    if (!m_displayIsRgb)
+        WriteRow(m_pictureRow.data(), display, picture.x + start, picture.y + y, end - start);
 }
 
 void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display, const kaViewport& view)
@@ -512,6 +523,12 @@ void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display,
     // The stretched rows are kept from one picture row to the next, not
     // from one frame to the next: the canvas changes in between.
     m_stretchedRow[0] = m_stretchedRow[1] = -1;
+    // The canvas rows, and whether the lower one counts, whose spans the
+    // last picture row blended across: the next picture row between the
+    // same two has the same spans.
+    int acrossUpper = -1;
+    int acrossLower = -1;
+    bool acrossLowerCounts = false;
     Uint32* blended = m_pictureRow.data();
     for (int y = 0; y < picture.h; ++y)
     {
@@ -527,11 +544,15 @@ void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display,
         if (b != 0 || end != m_blocks)
         {
             // Part of the row: only the columns its changed blocks reach.
+            const bool again = from == acrossUpper && next == acrossLower && (w != 0) == acrossLowerCounts;
             for (; b < m_blocks; b = NextRun(upperChanged, lowerChanged, end, end))
             {
                 if (m_blockStart[b] < m_blockEnd[end - 1])
-                    DrawSpan(canvas, display, picture, y, from, next, w, m_blockStart[b], m_blockEnd[end - 1]);
+                    DrawSpan(canvas, display, picture, y, from, next, w, m_blockStart[b], m_blockEnd[end - 1], again);
             }
+            acrossUpper = from;
+            acrossLower = next;
+            acrossLowerCounts = w != 0;
             continue;
         }
         // The whole row, from stretched canvas rows that the next picture
@@ -544,8 +565,10 @@ void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display,
             continue;
         }
         const Uint32* lower = StretchedRow(canvas, next, next & 1);
+        Uint32* out = m_displayIsRgb ? reinterpret_cast<Uint32*>(PixelAt(display, picture.x, picture.y + y)) : blended;
         for (int x = 0; x < picture.w; ++x)
-            blended[x] = Blend(upper[x], lower[x], w);
-        WriteRow(blended, display, picture.x, picture.y + y, picture.w);
+            out[x] = Blend(upper[x], lower[x], w);
+        if (!m_displayIsRgb)
+            WriteRow(blended, display, picture.x, picture.y + y, picture.w);
     }
 }

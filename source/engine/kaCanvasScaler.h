@@ -77,9 +77,10 @@ private:
     // The canvas row y stretched to the picture's width.
     const Uint32* StretchedRow(const SDL_Surface* canvas, int y, int slot);
     // Picture columns start to end - 1 of a picture row from canvas rows
-    // upper and lower, weighted w out of 256.
+    // upper and lower, weighted w out of 256. again: the last call blended
+    // across the same columns of the same rows.
     void DrawSpan(const SDL_Surface* canvas, SDL_Surface* display, const SDL_Rect& picture, int y, int upper,
-                  int lower, Uint32 w, int start, int end);
+                  int lower, Uint32 w, int start, int end, bool again);
 
     bool m_prepared = false;
     sShape m_shape{};
@@ -100,6 +101,10 @@ private:
     std::vector<Uint32> m_canvasRow;
     std::vector<Uint32> m_lowerRow;
     std::vector<Uint32> m_pictureRow;
+    // The upper and lower canvas rows stretched across, at the picture
+    // columns of the spans last drawn.
+    std::vector<Uint32> m_acrossUpper;
+    std::vector<Uint32> m_acrossLower;
     // Two stretched canvas rows and which rows they hold (-1: none yet).
     std::vector<Uint32> m_stretched[2];
     int m_stretchedRow[2] = {-1, -1};
