@@ -124,6 +124,7 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
     m_lastCanvas.assign(static_cast<size_t>(canvas->w) * canvas->h * from->BytesPerPixel, 0);
     m_blocks = (canvas->w + BLOCK - 1) / BLOCK;
     m_blockChanged.assign(static_cast<size_t>(canvas->h) * m_blocks, 1);
+    m_rowChanged.assign(canvas->h, 1);
     m_blockRedraw.assign(m_blockChanged.size(), 0);
     m_canvasFormat = *from;
     m_displayFormat = *to;
@@ -190,6 +191,7 @@ void kaCanvasScaler::Prepare(const SDL_Surface* canvas, const SDL_Surface* displ
 void kaCanvasScaler::FindChangedBlocks(const SDL_Surface* canvas, const std::vector<SDL_Rect>* touched)
 {
     std::fill(m_blockChanged.begin(), m_blockChanged.end(), 0);
+    std::fill(m_rowChanged.begin(), m_rowChanged.end(), 0);
     if (!touched || m_whole)
     {
         CompareBlocks(canvas, 0, canvas->h, 0, m_blocks);
@@ -228,6 +230,7 @@ void kaCanvasScaler::CompareBlocks(const SDL_Surface* canvas, int top, int botto
             if (m_whole || std::memcmp(row + begin, last + begin, bytes) != 0)
             {
                 changed[b] = 1;
+                m_rowChanged[y] = 1;
                 std::memcpy(last + begin, row + begin, bytes);
             }
         }
@@ -258,6 +261,7 @@ void kaCanvasScaler::TakeRedraws()
     for (size_t i = 0; i < m_blockRedraw.size(); ++i)
     {
         m_blockChanged[i] |= m_blockRedraw[i];
+        m_rowChanged[i / m_blocks] |= m_blockRedraw[i];
         m_blockRedraw[i] = 0;
     }
     m_redrawPending = false;
@@ -284,6 +288,8 @@ void kaCanvasScaler::CollectChanged(const SDL_Surface* canvas)
         std::fill(band.begin(), band.end(), 0);
         for (int y = top; y < top + height; ++y)
         {
+            if (!m_rowChanged[y])
+                continue;
             const Uint8* changed = m_blockChanged.data() + static_cast<size_t>(y) * m_blocks;
             for (int b = 0; b < m_blocks; ++b)
                 band[b] |= changed[b];
@@ -427,6 +433,8 @@ void kaCanvasScaler::DrawWhole(const SDL_Surface* canvas, SDL_Surface* display, 
     Uint32* pictureRow = m_pictureRow.data();
     for (int y = 0; y < canvas->h; ++y)
     {
+        if (!m_rowChanged[y])
+            continue;
         const int top = picture.y + y * factor;
         const Uint8* changed = m_blockChanged.data() + static_cast<size_t>(y) * m_blocks;
         int end = 0;
@@ -535,6 +543,8 @@ void kaCanvasScaler::DrawSmooth(const SDL_Surface* canvas, SDL_Surface* display,
         const int from = m_rowFrom[y];
         const Uint32 w = m_rowWeight[y];
         const int next = from < last ? from + 1 : last;
+        if (!m_rowChanged[from] && (w == 0 || !m_rowChanged[next]))
+            continue;
         const Uint8* upperChanged = m_blockChanged.data() + static_cast<size_t>(from) * m_blocks;
         const Uint8* lowerChanged = w == 0 ? upperChanged : m_blockChanged.data() + static_cast<size_t>(next) * m_blocks;
         int end = 0;

@@ -112,6 +112,8 @@ private:
     // blocks of BLOCK pixels of each row this Draw found changed.
     std::vector<Uint8> m_lastCanvas;
     std::vector<Uint8> m_blockChanged;
+    // Which canvas rows have a changed block, so the rest are passed over.
+    std::vector<Uint8> m_rowChanged;
     // Blocks to draw again though unchanged, marked as m_blockChanged.
     std::vector<Uint8> m_blockRedraw;
     bool m_redrawPending = false;
