@@ -642,15 +642,16 @@ void GameApplication::StateTitle(eProcessState phase)
         if (fading || m_titleWasFading)
             video->InvalidateAll();
         m_titleWasFading = fading;
-        // The rising rows are drawn again from the picture under them,
-        // which they then shift.
-        const int waterTop = GUI_Surface::GetWaterTop(video->GetScreenResolutionY(), m_frameFactor);
-        video->Invalidate(SDL_Rect{0, static_cast<Sint16>(waterTop), static_cast<Uint16>(video->GetScreenResolutionX()),
-                                   static_cast<Uint16>(video->GetScreenResolutionY() - waterTop)});
+        // The rows the water pushed are put back as drawn and pushed anew.
+        MarkWaterRows();
+        GUI_Surface::RestoreWaterRows(m_screen);
         if (video->BeginDrawing())
             DrawMenu();
         if (m_screen)
-            GUI_Surface::WaterEffect(m_screen, m_frameFactor, 3, 100, 10.0f);
+        {
+            GUI_Surface::WaterEffect(m_screen, m_frameFactor, 3, 100, 10.0f, true);
+            MarkWaterRows();
+        }
         // Events wait until the picture has faded in; held keys and the
         // mouse button still count below.
         if (m_titleFade < 1.0f)

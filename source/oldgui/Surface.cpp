@@ -623,17 +623,6 @@ void GUI_Surface::WaterEffect(GUI_Surface* surface, float speed, int maxWaves, i
     surface->Unlock();
 }
 
-int GUI_Surface::GetWaterTop(int height, float speed)
-{
-    // A line moves up by speed times at most 0.75 a call; a new one starts
-    // just below the picture.
-    const int rise = static_cast<int>(std::ceil(speed * 0.75f)) + 1;
-    int top = height - rise;
-    for (const WATEREFFECT_LINE& line : m_nLineList)
-        top = std::min(top, static_cast<int>(line.y) - rise);
-    return std::max(0, top);
-}
-
 void GUI_Surface::RestoreWaterRows(GUI_Surface* surface)
 {
     SDL_Surface* image = surface ? surface->m_surface : nullptr;

@@ -118,10 +118,6 @@ public:
     static void WaterEffect(GUI_Surface* surface, float speed, int maxWaves, int linesPerWave, float amplitude,
                             bool keepRows = false);
     static void ResetWaterEffect();
-    // The highest row of a surface of this height that the water effect's
-    // last call or its next one at up to this speed shifts: from there
-    // down the picture must be drawn again before the next call.
-    static int GetWaterTop(int height, float speed);
     static const std::vector<WATEREFFECT_LINE>& GetWaterLines() { return m_nLineList; }
     // Puts back the rows the last WaterEffect kept, as they were before it
     // pushed them, and forgets them.

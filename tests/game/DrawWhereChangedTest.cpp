@@ -12,6 +12,7 @@
 #include "game/menu/MainMenuController.h"
 #include "game/menu/OptionsController.h"
 #include "game/menu/ResultController.h"
+#include "oldgui/Surface.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -229,6 +230,11 @@ protected:
     {
         kaMathRandom::Seed(SEED);
         Frames(80, "the title fades in under rising water");
+        // On until a wave rises into the picture, and while it rises.
+        for (int i = 0; i < 2000 && GUI_Surface::GetKeptWaterRows().empty(); ++i)
+            Frame("the title waits for a wave");
+        ASSERT_FALSE(GUI_Surface::GetKeptWaterRows().empty()) << "no wave rose over the title";
+        Frames(30, "a wave rises over the title");
         Push(Mouse(SDL_MOUSEBUTTONDOWN, 400, 300));
         Push(Mouse(SDL_MOUSEBUTTONUP, 400, 300));
         Frames(3, "the title is clicked");
