@@ -12,8 +12,8 @@
 class kaDamageGrid
 {
 public:
-    static const int TILE_WIDTH = 8;
-    static const int TILE_HEIGHT = 4;
+    static constexpr int TILE_WIDTH = 8;
+    static constexpr int TILE_HEIGHT = 4;
 
     // A grid for a canvas of this size, with nothing marked.
     void Resize(int width, int height);

@@ -128,7 +128,7 @@ public:
 
 private:
     // Past this many parts drawing each costs more than drawing all.
-    static const size_t MAX_DRAWN_PARTS = 256;
+    static constexpr size_t MAX_DRAWN_PARTS = 256;
     // Where the canvas was drawn on, for the next Flip to compare.
     void NoteDrawn(const SDL_Rect* rects, size_t count);
     // Asks SDL to present by copying into the window rather than through
