@@ -12,19 +12,29 @@ void kaDamageGrid::Resize(int width, int height)
     m_any = false;
 }
 
+bool kaDamageGrid::CutToCanvas(const SDL_Rect& rect, SDL_Rect& cut) const
+{
+    const int left = std::max(0, static_cast<int>(rect.x));
+    const int top = std::max(0, static_cast<int>(rect.y));
+    const int right = std::min(m_width, rect.x + rect.w);
+    const int bottom = std::min(m_height, rect.y + rect.h);
+    if (right <= left || bottom <= top)
+        return false;
+    cut = SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                   static_cast<Uint16>(bottom - top)};
+    return true;
+}
+
 void kaDamageGrid::Mark(const SDL_Rect& canvas)
 {
-    const int left = std::max(0, static_cast<int>(canvas.x));
-    const int top = std::max(0, static_cast<int>(canvas.y));
-    const int right = std::min(m_width, canvas.x + canvas.w);
-    const int bottom = std::min(m_height, canvas.y + canvas.h);
-    if (right <= left || bottom <= top)
+    SDL_Rect cut;
+    if (!CutToCanvas(canvas, cut))
         return;
-    const int lastColumn = (right - 1) / TILE_WIDTH;
-    for (int row = top / TILE_HEIGHT; row <= (bottom - 1) / TILE_HEIGHT; ++row)
+    const int lastColumn = (cut.x + cut.w - 1) / TILE_WIDTH;
+    for (int row = cut.y / TILE_HEIGHT; row <= (cut.y + cut.h - 1) / TILE_HEIGHT; ++row)
     {
         Uint8* tile = m_tiles.data() + static_cast<size_t>(row) * m_columns;
-        std::fill(tile + left / TILE_WIDTH, tile + lastColumn + 1, 1);
+        std::fill(tile + cut.x / TILE_WIDTH, tile + lastColumn + 1, 1);
     }
     m_any = true;
 }

@@ -17,6 +17,8 @@ public:
 
     // A grid for a canvas of this size, with nothing marked.
     void Resize(int width, int height);
+    // The part of rect inside the canvas; false when none is.
+    bool CutToCanvas(const SDL_Rect& rect, SDL_Rect& cut) const;
     // Marks every tile the rectangle touches; outside the canvas is ignored.
     void Mark(const SDL_Rect& canvas);
     void MarkAll();

@@ -276,14 +276,9 @@ bool kaVideoSystem::Flip()
 
 void kaVideoSystem::Invalidate(const SDL_Rect& canvas)
 {
-    const int left = std::max(0, static_cast<int>(canvas.x));
-    const int top = std::max(0, static_cast<int>(canvas.y));
-    const int right = std::min(m_width, canvas.x + canvas.w);
-    const int bottom = std::min(m_height, canvas.y + canvas.h);
-    if (right <= left || bottom <= top)
+    SDL_Rect part;
+    if (!m_damageTiles.CutToCanvas(canvas, part))
         return;
-    const SDL_Rect part{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
-                        static_cast<Uint16>(bottom - top)};
     m_damage = kaCanvasScaler::Union(m_damage, part);
     m_damageTiles.Mark(part);
 }

@@ -6,6 +6,7 @@
 #include "engine/kaMathRandom.h"
 #include "oldgui/Exception.h"
 #include "oldgui/ImageHeader.h"
+#include "oldgui/Toolkit.h"
 
 #include <SDL_image.h>
 
@@ -30,19 +31,6 @@ const char* const DEFAULT_BITMAP_NAME = "screenshot.bmp";
 Uint8* PixelAddress(SDL_Surface* image, int x, int y)
 {
     return static_cast<Uint8*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
-}
-
-bool IntersectRects(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out)
-{
-    const int left = std::max(a.x, b.x);
-    const int top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.w, b.x + b.w);
-    const int bottom = std::min(a.y + a.h, b.y + b.h);
-    if (right <= left || bottom <= top)
-        return false;
-    out = SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
-                   static_cast<Uint16>(bottom - top)};
-    return true;
 }
 
 // Gives source the colour key and alpha op was drawn with.
@@ -112,8 +100,11 @@ void GUI_Surface::ReplayDrawing(GUI_Surface* target, const std::vector<GUI_DrawO
         bool stateSet = false;
         for (const SDL_Rect& part : parts)
         {
-            SDL_Rect area;
-            if (!IntersectRects(op.area, part, area))
+            // The same pixels of the source land where they did, cut to
+            // the part; SDL cuts the source to its picture as before.
+            SDL_Rect area = op.area;
+            SDL_Rect from = op.from;
+            if (!GUI_ClipRect(source ? &from : nullptr, &area, &part))
                 continue;
             if (!source)
             {
@@ -131,10 +122,6 @@ void GUI_Surface::ReplayDrawing(GUI_Surface* target, const std::vector<GUI_DrawO
                     SetDrawState(source, op);
                 }
             }
-            // The same pixels of the source land where they did, cut to
-            // the part; SDL cuts the source to its picture as before.
-            SDL_Rect from{static_cast<Sint16>(op.from.x + area.x - op.area.x),
-                          static_cast<Sint16>(op.from.y + area.y - op.area.y), area.w, area.h};
             SDL_UpperBlit(source, &from, canvas, &area);
         }
     }

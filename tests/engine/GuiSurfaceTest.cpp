@@ -357,28 +357,41 @@ TEST(GuiSurface, FadeToBlackDarkensSixteenBitImagesThroughTheirPitch)
     deep.Unlock();
 }
 
+namespace
+{
+// Every pixel, row after row.
+std::vector<Uint32> Snapshot(GUI_Surface& surface)
+{
+    std::vector<Uint32> pixels;
+    surface.Lock();
+    for (int y = 0; y < surface.GetHeight(); ++y)
+        for (int x = 0; x < surface.GetWidth(); ++x)
+            pixels.push_back(surface.GetPixel(x, y));
+    surface.Unlock();
+    return pixels;
+}
+
+// Red rising along the rows and green down the columns, so that a row
+// pushed sideways shows.
+void PaintRamps(GUI_Surface& surface)
+{
+    surface.Lock();
+    for (int y = 0; y < surface.GetHeight(); ++y)
+        for (int x = 0; x < surface.GetWidth(); ++x)
+            surface.DrawPixel(x, y, static_cast<Uint8>(x * 6), static_cast<Uint8>(y * 20), 0);
+    surface.Unlock();
+}
+}
+
 TEST(GuiSurface, WaterEffectShiftsWholeRowsLeftAndEndsItsLines)
 {
     const int width = 40;
     const int height = 12;
     GUI_Surface surface("water", SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
     GUI_Surface deep("deep", SDL_SWSURFACE, width, height, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    const auto snapshot = [](GUI_Surface& s) {
-        std::vector<Uint32> pixels;
-        s.Lock();
-        for (int y = 0; y < s.GetHeight(); ++y)
-            for (int x = 0; x < s.GetWidth(); ++x)
-                pixels.push_back(s.GetPixel(x, y));
-        s.Unlock();
-        return pixels;
-    };
-    surface.Lock();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            surface.DrawPixel(x, y, static_cast<Uint8>(x * 6), static_cast<Uint8>(y * 20), 0);
-    surface.Unlock();
+    PaintRamps(surface);
     deep.Fill(nullptr, 0x123456);
-    const std::vector<Uint32> deepBefore = snapshot(deep);
+    const std::vector<Uint32> deepBefore = Snapshot(deep);
 
     GUI_Surface::ResetWaterEffect();
     kaMathRandom::Seed(1);
@@ -386,13 +399,13 @@ TEST(GuiSurface, WaterEffectShiftsWholeRowsLeftAndEndsItsLines)
     bool shifted = false;
     for (int frame = 0; frame < 20000 && !(started && GUI_Surface::GetWaterLines().empty()); ++frame)
     {
-        const std::vector<Uint32> before = snapshot(surface);
+        const std::vector<Uint32> before = Snapshot(surface);
         GUI_Surface::WaterEffect(&surface, 1.0f, 1, 4, 3.0f);
         GUI_Surface::WaterEffect(&deep, 1.0f, 1, 4, 3.0f);
         EXPECT_FALSE(surface.IsLocked());
         ASSERT_LE(GUI_Surface::GetWaterLines().size(), 4u);
         started = started || !GUI_Surface::GetWaterLines().empty();
-        const std::vector<Uint32> after = snapshot(surface);
+        const std::vector<Uint32> after = Snapshot(surface);
         for (int y = 0; y < height; ++y)
         {
             const Uint32* was = &before[y * width];
@@ -411,7 +424,7 @@ TEST(GuiSurface, WaterEffectShiftsWholeRowsLeftAndEndsItsLines)
     EXPECT_TRUE(started);
     EXPECT_TRUE(shifted);
     EXPECT_TRUE(GUI_Surface::GetWaterLines().empty());
-    EXPECT_EQ(snapshot(deep), deepBefore);
+    EXPECT_EQ(Snapshot(deep), deepBefore);
 }
 
 // Restoring the kept rows before each frame gives back the picture as
@@ -421,21 +434,8 @@ TEST(GuiSurface, RestoringTheRowsTheWaterKeptGivesBackThePictureAsDrawn)
     const int width = 40;
     const int height = 12;
     GUI_Surface surface("water", SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
-    const auto snapshot = [&surface]() {
-        std::vector<Uint32> pixels;
-        surface.Lock();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(surface.GetPixel(x, y));
-        surface.Unlock();
-        return pixels;
-    };
-    surface.Lock();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            surface.DrawPixel(x, y, static_cast<Uint8>(x * 6), static_cast<Uint8>(y * 20), 0);
-    surface.Unlock();
-    const std::vector<Uint32> drawn = snapshot();
+    PaintRamps(surface);
+    const std::vector<Uint32> drawn = Snapshot(surface);
 
     GUI_Surface::ResetWaterEffect();
     kaMathRandom::Seed(1);
@@ -443,10 +443,10 @@ TEST(GuiSurface, RestoringTheRowsTheWaterKeptGivesBackThePictureAsDrawn)
     for (int frame = 0; frame < 3000; ++frame)
     {
         GUI_Surface::RestoreWaterRows(&surface);
-        ASSERT_EQ(snapshot(), drawn) << "frame " << frame;
+        ASSERT_EQ(Snapshot(surface), drawn) << "frame " << frame;
         EXPECT_TRUE(GUI_Surface::GetKeptWaterRows().empty());
         GUI_Surface::WaterEffect(&surface, 1.0f, 2, 4, 3.0f, true);
-        const std::vector<Uint32> after = snapshot();
+        const std::vector<Uint32> after = Snapshot(surface);
         const std::vector<int>& kept = GUI_Surface::GetKeptWaterRows();
         for (int y = 0; y < height; ++y)
         {
